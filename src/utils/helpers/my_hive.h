@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <QVariant>
+
+#include <utility>
+#include <vector>
+
+// The saved settings as a list of (key, value) in their fixed order.
+using SettingsMap = std::vector<std::pair<QString, QVariant>>;
+
+// In-memory mirror of the saved settings. Filled once at start-up by MyHive::initialize();
+// afterwards every reader takes settings from here, never from the box.
+class SavedData
+{
+public:
+    SavedData() = delete;
+
+    static inline bool isAuthenticated = false;
+    static inline bool isDarkMode = false;
+    static inline qint64 language = 1;
+    static inline qint64 branchId = 0;
+    static inline QString strBaseUrl;
+    static inline QString strToken; // the token itself, never its protected form
+    static inline QString strOrgID;
+    static inline QString strBranchName;
+
+    // All nine keys, in order, each with its stored value or its default.
+    static SettingsMap getData();
+    static void setData(const SettingsMap &map);
+};
+
+// Owner of the settings box: opens it at start-up and saves one setting per method. Each save
+// completes after the box file write has completed, then updates the mirror. A failed save
+// throws (a std::exception) to the caller, except saveStrToken, which logs and goes on.
+class MyHive
+{
+public:
+    static MyHive &instance();
+
+    QCoro::Task<> initialize();
+
+    QCoro::Task<> saveStrToken(QString token);
+    QCoro::Task<> saveStrOrgID(QString id);
+    QCoro::Task<> saveStrBaseURL(QString url);
+    QCoro::Task<> saveBranchId(qint64 id);
+    QCoro::Task<> saveStrBranchName(QString name);
+    QCoro::Task<> saveCurrentPriceType(qint64 type);
+    QCoro::Task<> saveIsAuthenticated();
+    QCoro::Task<> saveLanguage(qint64 code);
+
+private:
+    MyHive() = default;
+    static MyHive *_myHive;
+};
