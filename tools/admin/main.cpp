@@ -1,5 +1,7 @@
 #include "admin_command.h"
 
+#include "platform/app_identity.h"
+
 #include <QCoreApplication>
 #include <QTextStream>
 
@@ -32,6 +34,7 @@ AdminCommand::AdminCommand(const char *name, const char *usage, Run run)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    setApplicationIdentity();
     QTextStream err(stderr);
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty())
