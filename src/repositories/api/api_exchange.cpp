@@ -121,13 +121,13 @@ QCoro::Task<ApiReply> sendApiRequest(
     }
 }
 
-nlohmann::json readApiReply(const ApiReply &reply)
+nlohmann::ordered_json readApiReply(const ApiReply &reply)
 {
     if (const auto bad = firstInvalidUtf8(reply.body))
         throw ApiFailure(QStringLiteral("the reply is not valid UTF-8 (byte %1)").arg(*bad));
     try {
-        return nlohmann::json::parse(reply.body.cbegin(), reply.body.cend());
-    } catch (const nlohmann::json::parse_error &e) {
+        return nlohmann::ordered_json::parse(reply.body.cbegin(), reply.body.cend());
+    } catch (const nlohmann::ordered_json::parse_error &e) {
         throw ApiFailure(
             QStringLiteral("the reply is not JSON: %1").arg(QString::fromUtf8(e.what())));
     }
