@@ -81,7 +81,11 @@ QCoro::Task<ApiReply> sendApiRequest(
         for (const auto &[name, value] : headers) {
             if (!sendAuthorization && isHeader(name, QLatin1StringView("Authorization")))
                 continue;
-            request.setRawHeader(name.toUtf8(), value.toUtf8());
+            // A null value would remove the header; an empty one is still sent.
+            QByteArray bytes = value.toUtf8();
+            if (bytes.isNull())
+                bytes = QByteArray("");
+            request.setRawHeader(name.toUtf8(), bytes);
         }
         std::unique_ptr<QNetworkReply> reply(
             postBody ? manager.post(request, *postBody) : manager.get(request));
