@@ -51,6 +51,7 @@ public:
 
     quint16 port() const { return m_server.serverPort(); }
     QString url() const { return QStringLiteral("http://127.0.0.1:%1/").arg(port()); }
+    void close() { m_server.close(); }
     void setHandler(Handler handler) { m_handler = std::move(handler); }
     // Answers every request with the same reply.
     void reply(const QByteArray &bytes)

@@ -9,7 +9,7 @@
 #include <QCoro/QCoroTask>
 #include <QTest>
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 namespace
 {

@@ -25,7 +25,7 @@ ApiHeaders ApiConst::headers()
     };
 }
 
-bool ApiConst::responseIsSuccess(const nlohmann::json &reply)
+bool ApiConst::responseIsSuccess(const nlohmann::ordered_json &reply)
 {
     if (!reply.is_object())
         throw ApiFailure("the reply is not a JSON object");

@@ -26,5 +26,5 @@ public:
 
     // True when "code" is numerically 0 and "message" is exactly "OK". Throws when the reply
     // is not a JSON object.
-    static bool responseIsSuccess(const nlohmann::json &reply);
+    static bool responseIsSuccess(const nlohmann::ordered_json &reply);
 };

@@ -81,7 +81,11 @@ QCoro::Task<ApiReply> sendApiRequest(
         for (const auto &[name, value] : headers) {
             if (!sendAuthorization && isHeader(name, QLatin1StringView("Authorization")))
                 continue;
-            request.setRawHeader(name.toUtf8(), value.toUtf8());
+            // A null value would remove the header; an empty one is still sent.
+            QByteArray bytes = value.toUtf8();
+            if (bytes.isNull())
+                bytes = QByteArray("");
+            request.setRawHeader(name.toUtf8(), bytes);
         }
         std::unique_ptr<QNetworkReply> reply(
             postBody ? manager.post(request, *postBody) : manager.get(request));
@@ -121,13 +125,13 @@ QCoro::Task<ApiReply> sendApiRequest(
     }
 }
 
-nlohmann::json readApiReply(const ApiReply &reply)
+nlohmann::ordered_json readApiReply(const ApiReply &reply)
 {
     if (const auto bad = firstInvalidUtf8(reply.body))
         throw ApiFailure(QStringLiteral("the reply is not valid UTF-8 (byte %1)").arg(*bad));
     try {
-        return nlohmann::json::parse(reply.body.cbegin(), reply.body.cend());
-    } catch (const nlohmann::json::parse_error &e) {
+        return nlohmann::ordered_json::parse(reply.body.cbegin(), reply.body.cend());
+    } catch (const nlohmann::ordered_json::parse_error &e) {
         throw ApiFailure(
             QStringLiteral("the reply is not JSON: %1").arg(QString::fromUtf8(e.what())));
     }

@@ -23,4 +23,4 @@ QCoro::Task<ApiReply> sendApiRequest(
 
 // The body decoded as strict UTF-8 and parsed as JSON, whatever the reply's character set.
 // Throws on ill-formed UTF-8 or text that is not JSON.
-nlohmann::json readApiReply(const ApiReply &reply);
+nlohmann::ordered_json readApiReply(const ApiReply &reply);

@@ -15,7 +15,7 @@ namespace
 }
 } // namespace
 
-const nlohmann::json *member(const nlohmann::json &object, const char *name)
+const nlohmann::ordered_json *member(const nlohmann::ordered_json &object, const char *name)
 {
     const auto it = object.find(name);
     if (it == object.end() || it->is_null())
@@ -23,9 +23,9 @@ const nlohmann::json *member(const nlohmann::json &object, const char *name)
     return &*it;
 }
 
-qint64 integer(const nlohmann::json &object, const char *name, qint64 fallback)
+qint64 integer(const nlohmann::ordered_json &object, const char *name, qint64 fallback)
 {
-    const nlohmann::json *value = member(object, name);
+    const nlohmann::ordered_json *value = member(object, name);
     if (!value)
         return fallback;
     if (value->is_number_unsigned()) {
@@ -38,9 +38,9 @@ qint64 integer(const nlohmann::json &object, const char *name, qint64 fallback)
     return value->get<qint64>();
 }
 
-QString string(const nlohmann::json &object, const char *name)
+QString string(const nlohmann::ordered_json &object, const char *name)
 {
-    const nlohmann::json *value = member(object, name);
+    const nlohmann::ordered_json *value = member(object, name);
     if (!value)
         return {};
     if (!value->is_string())
@@ -48,9 +48,9 @@ QString string(const nlohmann::json &object, const char *name)
     return QString::fromStdString(value->get_ref<const std::string &>());
 }
 
-double number(const nlohmann::json &object, const char *name, double fallback)
+double number(const nlohmann::ordered_json &object, const char *name, double fallback)
 {
-    const nlohmann::json *value = member(object, name);
+    const nlohmann::ordered_json *value = member(object, name);
     if (!value)
         return fallback;
     if (!value->is_number())
@@ -58,7 +58,7 @@ double number(const nlohmann::json &object, const char *name, double fallback)
     return value->get<double>();
 }
 
-const nlohmann::json &object(const nlohmann::json &value, const char *what)
+const nlohmann::ordered_json &object(const nlohmann::ordered_json &value, const char *what)
 {
     if (!value.is_object())
         throw ApiFailure(QStringLiteral("%1 is not a JSON object").arg(QString::fromUtf8(what)));

@@ -8,12 +8,12 @@
 // An integer is a number written without fraction or exponent (5.0 is not one).
 namespace JsonFields
 {
-qint64 integer(const nlohmann::json &object, const char *name, qint64 fallback);
-QString string(const nlohmann::json &object, const char *name);
-double number(const nlohmann::json &object, const char *name, double fallback);
+qint64 integer(const nlohmann::ordered_json &object, const char *name, qint64 fallback);
+QString string(const nlohmann::ordered_json &object, const char *name);
+double number(const nlohmann::ordered_json &object, const char *name, double fallback);
 
 // Throws ApiFailure unless value is a JSON object; what names it in the description.
-const nlohmann::json &object(const nlohmann::json &value, const char *what);
+const nlohmann::ordered_json &object(const nlohmann::ordered_json &value, const char *what);
 // The member name of object, or nullptr when it is missing or null.
-const nlohmann::json *member(const nlohmann::json &object, const char *name);
+const nlohmann::ordered_json *member(const nlohmann::ordered_json &object, const char *name);
 } // namespace JsonFields

@@ -13,15 +13,15 @@ QCoro::Task<QList<BranchModel>> BranchApi::branches()
         const QString address = SavedData::strBaseUrl + QStringLiteral("branches");
         debugLog(address);
         const ApiReply reply = co_await sendApiRequest(address, ApiConst::headers());
-        const nlohmann::json json = readApiReply(reply);
+        const nlohmann::ordered_json json = readApiReply(reply);
         debugLog(QString::fromStdString(json.dump()));
-        const nlohmann::json *data
+        const nlohmann::ordered_json *data
             = JsonFields::member(JsonFields::object(json, "the reply"), "data");
         if (!data || !data->is_array())
             throw ApiFailure("\"data\" is not an array");
         QList<BranchModel> list;
         list.reserve(qsizetype(data->size()));
-        for (const nlohmann::json &branch : *data)
+        for (const nlohmann::ordered_json &branch : *data)
             list.append(BranchModel::fromJson(JsonFields::object(branch, "a branch")));
         co_return list;
     } catch (const std::exception &failure) {

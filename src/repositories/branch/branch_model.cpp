@@ -2,7 +2,7 @@
 
 #include "repositories/api/json_fields.h"
 
-BranchModel BranchModel::fromJson(const nlohmann::json &json)
+BranchModel BranchModel::fromJson(const nlohmann::ordered_json &json)
 {
     BranchModel branch;
     branch.id = JsonFields::integer(json, "id", 0);

@@ -9,7 +9,9 @@ struct BranchModel {
     QString name;
     qint64 priceType = 1;
 
+    bool operator==(const BranchModel &) const = default;
+
     // Throws ApiFailure on a member of the wrong type; "comment", "address" and "inn" are
     // not kept but must be strings when present.
-    static BranchModel fromJson(const nlohmann::json &json);
+    static BranchModel fromJson(const nlohmann::ordered_json &json);
 };

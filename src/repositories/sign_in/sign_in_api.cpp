@@ -10,7 +10,7 @@
 namespace
 {
 // The reply as one line of text, with the token masked so that it never reaches a log.
-QString maskedReplyText(nlohmann::json reply)
+QString maskedReplyText(nlohmann::ordered_json reply)
 {
     const auto data = reply.find("data");
     if (data != reply.end() && data->is_object() && data->contains("token"))
@@ -36,7 +36,7 @@ QCoro::Task<int> SignInApi::signIn(QString login, QString orgId, QString passwor
             { "login", login.toStdString() }, { "password", password.toStdString() } };
         const ApiReply reply = co_await sendApiRequest(
             address(), ApiConst::headers(), QByteArray::fromStdString(body.dump()));
-        const nlohmann::json json = readApiReply(reply);
+        const nlohmann::ordered_json json = readApiReply(reply);
         if (!ApiConst::responseIsSuccess(json)) {
             debugLog(
                 QStringLiteral("sign_in_api --> signIn --> response --> ") + rawReplyText(reply));
@@ -44,7 +44,7 @@ QCoro::Task<int> SignInApi::signIn(QString login, QString orgId, QString passwor
         }
         debugLog(maskedReplyText(json));
 
-        const nlohmann::json *data = JsonFields::member(json, "data");
+        const nlohmann::ordered_json *data = JsonFields::member(json, "data");
         if (!data)
             throw ApiFailure("\"data\" is missing");
         JsonFields::object(*data, "\"data\"");

@@ -13,7 +13,7 @@ namespace
 {
 constexpr qint64 itemNotFoundCode = 50026;
 
-bool isItemNotFound(const nlohmann::json &reply)
+bool isItemNotFound(const nlohmann::ordered_json &reply)
 {
     const auto code = reply.find("code");
     return code != reply.end() && code->is_number()
@@ -32,7 +32,7 @@ QCoro::Task<ItemLookupResult> ItemApi::itemByBarcode(QString barcode)
     try {
         const ApiReply reply
             = co_await sendApiRequest(address(ApiConst::baseUrl(), barcode), ApiConst::headers());
-        const nlohmann::json json = readApiReply(reply);
+        const nlohmann::ordered_json json = readApiReply(reply);
         if (ApiConst::responseIsSuccess(json)) {
             debugLog(QStringLiteral("ITEM FETCH"));
             const auto data = json.find("data");

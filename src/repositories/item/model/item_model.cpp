@@ -3,7 +3,7 @@
 #include "repositories/api/api_failure.h"
 #include "repositories/api/json_fields.h"
 
-PriceModel PriceModel::fromJson(const nlohmann::json &json)
+PriceModel PriceModel::fromJson(const nlohmann::ordered_json &json)
 {
     JsonFields::integer(json, "id", 0);
     PriceModel price;
@@ -13,16 +13,16 @@ PriceModel PriceModel::fromJson(const nlohmann::json &json)
     return price;
 }
 
-ItemModel ItemModel::fromJson(const nlohmann::json &json)
+ItemModel ItemModel::fromJson(const nlohmann::ordered_json &json)
 {
-    const nlohmann::json *prices = JsonFields::member(json, "prices");
+    const nlohmann::ordered_json *prices = JsonFields::member(json, "prices");
     if (!prices)
         throw ApiFailure("\"prices\" is missing");
     if (!prices->is_array())
         throw ApiFailure("\"prices\" is not an array");
     ItemModel item;
     item.prices.reserve(qsizetype(prices->size()));
-    for (const nlohmann::json &price : *prices)
+    for (const nlohmann::ordered_json &price : *prices)
         item.prices.append(PriceModel::fromJson(JsonFields::object(price, "a price")));
 
     JsonFields::integer(json, "id", 0);

@@ -15,5 +15,5 @@ struct ItemModel {
 
     // Converts "prices" first (all or nothing), then the other members. Throws ApiFailure on a
     // missing or null "prices" or a member of the wrong type.
-    static ItemModel fromJson(const nlohmann::json &json);
+    static ItemModel fromJson(const nlohmann::ordered_json &json);
 };

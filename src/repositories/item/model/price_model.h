@@ -9,5 +9,5 @@ struct PriceModel {
     double value = 0.0;
 
     // Throws ApiFailure on a member of the wrong type.
-    static PriceModel fromJson(const nlohmann::json &json);
+    static PriceModel fromJson(const nlohmann::ordered_json &json);
 };
