@@ -3,9 +3,13 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <QVariant>
-
 #include <utility>
 #include <vector>
+
+namespace box
+{
+class Box;
+}
 
 // The saved settings as a list of (key, value) in their fixed order.
 using SettingsMap = std::vector<std::pair<QString, QVariant>>;
@@ -50,7 +54,14 @@ public:
     QCoro::Task<> saveIsAuthenticated();
     QCoro::Task<> saveLanguage(qint64 code);
 
+    // Closes the settings box after its pending saves; initialize() opens it again. The kiosk
+    // never closes it; tools and tests that need to let go of the files do.
+    QCoro::Task<> close();
+
 private:
     MyHive() = default;
     static MyHive *_myHive;
 };
+
+// The open settings box; throws box::Error before MyHive::initialize() has completed.
+box::Box &myBox();

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "box_store/file_layer.h"
+#include "box_store/value.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace box
+{
+
+// The data file's extension; the compaction file adds a "c".
+inline constexpr const char *kDataExtension = ".zbox";
+inline constexpr const char *kCompactionExtension = ".zboxc";
+inline constexpr const char *kLockExtension = ".lock";
+
+// Compaction starts when more than this many entries of the file are superseded...
+inline constexpr std::size_t kCompactionMinSuperseded = 60;
+// ...and they are more than this share of the live keys.
+inline constexpr double kCompactionRatio = 0.15;
+
+// A write that failed before its entries reached the file; nothing changed.
+class AppendError : public Error
+{
+public:
+    using Error::Error;
+};
+
+// The compaction started by a write failed; the write's own entries are in the file.
+class CompactionError : public Error
+{
+public:
+    using Error::Error;
+};
+
+// The three files of one box.
+struct BoxPaths {
+    std::string directory; // without a trailing separator
+    std::string data;
+    std::string compaction;
+    std::string lock;
+};
+
+// Lower-cases the box name (ASCII letters) as the file names and open boxes use it.
+std::string normalBoxName(const std::string &name);
+BoxPaths boxPaths(const std::string &directory, const std::string &name);
+
+// One key to write: a value, or none to delete the key.
+struct EntryWrite {
+    Key key;
+    std::optional<Value> value;
+};
+
+// The file side of one open box: its handles, its lock, where each live entry lies in the data
+// file, and compaction. Not thread-safe: one thread at a time (the box's writer thread).
+class BoxFile
+{
+public:
+    // Opens the box: takes the lock, tidies the data and compaction files, reads every entry
+    // (repairing framing damage by cutting the file) and fills `values` with the live ones.
+    // Throws LockedError, DecodeError or Error; on failure nothing stays open or locked.
+    static std::unique_ptr<BoxFile> open(FileLayer &layer, const std::string &directory,
+        const std::string &name, std::map<Key, Value> &values);
+
+    // Deletes a closed box's files. Refuses (LockedError) while another process has it open.
+    static void deleteFiles(
+        FileLayer &layer, const std::string &directory, const std::string &name);
+
+    ~BoxFile();
+    BoxFile(const BoxFile &) = delete;
+    BoxFile &operator=(const BoxFile &) = delete;
+
+    // Appends the entries with one write, then compacts when the rule says so. Throws
+    // AppendError when the append failed (file and index as before), CompactionError when the
+    // append succeeded but the compaction did not (data file keeps its content).
+    void write(const std::vector<EntryWrite> &entries);
+
+    // Rewrites the data file with only the latest entry of each live key, byte for byte, in
+    // their old order. Throws CompactionError.
+    void compact();
+
+    // Closes the handles and deletes the lock file.
+    void close();
+    // Closes the box and deletes its files.
+    void closeAndDeleteFiles();
+
+    const BoxPaths &paths() const { return m_paths; }
+    std::uint64_t endOffset() const { return m_end; }
+    std::size_t supersededCount() const { return m_superseded; }
+    std::size_t liveCount() const { return m_index.size(); }
+
+private:
+    struct Location {
+        std::uint64_t offset;
+        std::uint32_t length;
+    };
+
+    BoxFile(FileLayer &layer, BoxPaths paths);
+    void openDataHandles();
+    void closeDataHandles() noexcept;
+    void place(const Key &key, std::optional<Location> location);
+
+    FileLayer &m_layer;
+    BoxPaths m_paths;
+    Handle m_read = -1;
+    Handle m_write = -1;
+    Handle m_lock = -1;
+    std::map<Key, Location> m_index;
+    std::size_t m_superseded = 0;
+    std::uint64_t m_end = 0;
+};
+
+} // namespace box

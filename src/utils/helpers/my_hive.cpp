@@ -1,0 +1,212 @@
+#include "utils/helpers/my_hive.h"
+
+#include "box_store/box_store.h"
+#include "platform/debug_log.h"
+#include "platform/token_protection.h"
+
+#include <QDir>
+#include <QStandardPaths>
+#include <exception>
+
+namespace
+{
+
+constexpr char kBoxName[] = "zelt_price_checker_box";
+
+constexpr char kIsAuthenticated[] = "is_authenticated";
+constexpr char kIsDarkMode[] = "is_dark_mode";
+constexpr char kLanguage[] = "language";
+constexpr char kBranchId[] = "branch_id";
+constexpr char kCurrentPriceType[] = "current_price_type";
+constexpr char kBaseUrl[] = "base_url";
+constexpr char kStrToken[] = "str_token";
+constexpr char kStrOrgId[] = "str_org_id";
+constexpr char kStrBranchName[] = "str_branch_name";
+
+struct Setting {
+    const char *key;
+    box::Type type;
+    QVariant defaultValue;
+};
+
+const std::vector<Setting> &settings()
+{
+    static const std::vector<Setting> table {
+        { kIsAuthenticated, box::Type::Bool, false },
+        { kIsDarkMode, box::Type::Bool, false },
+        { kLanguage, box::Type::Int, qint64(1) },
+        { kBranchId, box::Type::Int, qint64(0) },
+        { kCurrentPriceType, box::Type::Int, qint64(1) },
+        { kBaseUrl, box::Type::String, QString() },
+        { kStrToken, box::Type::String, QString() },
+        { kStrOrgId, box::Type::String, QString() },
+        { kStrBranchName, box::Type::String, QString() },
+    };
+    return table;
+}
+
+box::BoxStore &store()
+{
+    static box::BoxStore s;
+    return s;
+}
+
+// A value of another type than the setting's (written by some other program) reads as the
+// default, like an absent one.
+QVariant readSetting(const box::Box &b, const Setting &s)
+{
+    const std::optional<box::Value> v = b.get(box::Key(std::string(s.key)));
+    if (!v || v->type() != s.type)
+        return s.defaultValue;
+    switch (s.type) {
+    case box::Type::Bool:
+        return v->as<bool>();
+    case box::Type::Int:
+        return qint64(v->as<std::int64_t>());
+    default:
+        return QString::fromStdString(v->as<std::string>());
+    }
+}
+
+QCoro::Task<> save(const char *key, box::Value value)
+{
+    co_await myBox().put(box::Key(std::string(key)), std::move(value));
+}
+
+box::Value text(const QString &s)
+{
+    return box::Value::string(s.toStdString());
+}
+
+QVariant valueOf(const SettingsMap &map, const char *key)
+{
+    for (const auto &[k, v] : map) {
+        if (k == QLatin1String(key))
+            return v;
+    }
+    return {};
+}
+
+} // namespace
+
+MyHive *MyHive::_myHive = nullptr;
+
+MyHive &MyHive::instance()
+{
+    if (!_myHive)
+        _myHive = new MyHive;
+    return *_myHive;
+}
+
+box::Box &myBox()
+{
+    return store().box(kBoxName);
+}
+
+QCoro::Task<> MyHive::initialize()
+{
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (dir.isEmpty())
+        throw box::Error("The platform names no application-data folder for the settings.");
+    if (!QDir().mkpath(dir))
+        throw box::Error("Cannot create the settings folder " + dir.toStdString());
+    store().init(QDir::toNativeSeparators(dir).toStdString());
+
+    bool refused = false;
+    try {
+        co_await store().openBox(kBoxName);
+    } catch (const box::LockedError &) {
+        // Another process has the box open: its files are sound and in use, not to be deleted.
+        throw;
+    } catch (const std::exception &e) {
+        debugLog(QStringLiteral("The settings file cannot be read and starts afresh: ")
+            + QString::fromStdString(e.what()));
+        refused = true;
+    }
+    if (refused) {
+        co_await store().deleteBoxFromDisk(kBoxName);
+        co_await store().openBox(kBoxName);
+    }
+    SavedData::setData(SavedData::getData());
+}
+
+QCoro::Task<> MyHive::close()
+{
+    co_await store().closeBox(kBoxName);
+}
+
+SettingsMap SavedData::getData()
+{
+    const box::Box &b = myBox();
+    SettingsMap map;
+    for (const Setting &s : settings()) {
+        QVariant v = readSetting(b, s);
+        if (QLatin1String(s.key) == QLatin1String(kStrToken))
+            v = unprotectToken(v.toString());
+        map.emplace_back(QLatin1String(s.key), v);
+    }
+    return map;
+}
+
+void SavedData::setData(const SettingsMap &map)
+{
+    isAuthenticated = valueOf(map, kIsAuthenticated).toBool();
+    isDarkMode = valueOf(map, kIsDarkMode).toBool();
+    language = valueOf(map, kLanguage).toLongLong();
+    branchId = valueOf(map, kBranchId).toLongLong();
+    strBaseUrl = valueOf(map, kBaseUrl).toString();
+    strToken = valueOf(map, kStrToken).toString();
+    strOrgID = valueOf(map, kStrOrgId).toString();
+    strBranchName = valueOf(map, kStrBranchName).toString();
+}
+
+QCoro::Task<> MyHive::saveStrToken(QString token)
+{
+    try {
+        co_await save(kStrToken, text(protectToken(token)));
+        SavedData::strToken = token;
+    } catch (const std::exception &e) {
+        debugLog(QStringLiteral("error in save token: ") + QString::fromStdString(e.what()));
+    }
+}
+
+QCoro::Task<> MyHive::saveStrOrgID(QString id)
+{
+    co_await save(kStrOrgId, text(id));
+    SavedData::strOrgID = id;
+}
+
+QCoro::Task<> MyHive::saveStrBaseURL(QString url)
+{
+    co_await save(kBaseUrl, text(url));
+    SavedData::strBaseUrl = url;
+}
+
+QCoro::Task<> MyHive::saveBranchId(qint64 id)
+{
+    co_await save(kBranchId, box::Value::integer(id));
+    SavedData::branchId = id;
+}
+
+QCoro::Task<> MyHive::saveStrBranchName(QString name)
+{
+    co_await save(kStrBranchName, text(name));
+    SavedData::strBranchName = name;
+}
+
+QCoro::Task<> MyHive::saveCurrentPriceType(qint64 type)
+{
+    co_await save(kCurrentPriceType, box::Value::integer(type));
+}
+
+QCoro::Task<> MyHive::saveIsAuthenticated()
+{
+    co_await save(kIsAuthenticated, box::Value::boolean(true));
+    SavedData::isAuthenticated = true;
+}
+
+QCoro::Task<> MyHive::saveLanguage(qint64 code)
+{
+    co_await save(kLanguage, box::Value::integer(code));
+    SavedData::language = code;
+}

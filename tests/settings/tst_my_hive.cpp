@@ -1,0 +1,261 @@
+#include "box_store/box.h"
+#include "box_store/box_file.h"
+#include "box_store/codec.h"
+#include "box_store/crc32.h"
+#include "box_store/file_layer.h"
+#include "box_store/wait.h"
+#include "platform/app_identity.h"
+#include "platform/token_protection.h"
+#include "utils/helpers/my_hive.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTest>
+#include <cstring>
+
+namespace
+{
+
+QStringList g_log;
+void capture(QtMsgType, const QMessageLogContext &, const QString &msg)
+{
+    g_log << msg;
+}
+
+QString settingsDir()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+QString dataPath()
+{
+    return settingsDir() + QStringLiteral("/zelt_price_checker_box.zbox");
+}
+
+QByteArray dataFile()
+{
+    QFile f(dataPath());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void scrambleMirror()
+{
+    SavedData::isAuthenticated = true;
+    SavedData::isDarkMode = true;
+    SavedData::language = -5;
+    SavedData::branchId = -5;
+    SavedData::strBaseUrl = SavedData::strToken = SavedData::strOrgID = SavedData::strBranchName
+        = QStringLiteral("junk");
+}
+
+void restart()
+{
+    box::waitForTask(MyHive::instance().close());
+    scrambleMirror();
+    box::waitForTask(MyHive::instance().initialize());
+}
+
+void putRaw(const char *key, box::Value value)
+{
+    box::waitForTask(myBox().put(box::Key(std::string(key)), std::move(value)));
+}
+
+void verifyDefaults()
+{
+    QCOMPARE(SavedData::isAuthenticated, false);
+    QCOMPARE(SavedData::isDarkMode, false);
+    QCOMPARE(SavedData::language, 1);
+    QCOMPARE(SavedData::branchId, 0);
+    QCOMPARE(SavedData::strBaseUrl, QString());
+    QCOMPARE(SavedData::strToken, QString());
+    QCOMPARE(SavedData::strOrgID, QString());
+    QCOMPARE(SavedData::strBranchName, QString());
+}
+
+} // namespace
+
+// The saved settings over the real settings file in the test's own data home.
+class TestMyHive : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        g_log.clear();
+        qInstallMessageHandler(capture);
+        box::waitForTask(MyHive::instance().close());
+        QDir(settingsDir()).removeRecursively();
+        scrambleMirror();
+        box::waitForTask(MyHive::instance().initialize());
+    }
+    void cleanup()
+    {
+        box::testing::clearFaults();
+        qInstallMessageHandler(nullptr);
+    }
+
+    void firstStart()
+    {
+        verifyDefaults();
+        QVERIFY(QFile::exists(dataPath()));
+        QCOMPARE(dataFile(), QByteArray());
+        const SettingsMap map = SavedData::getData();
+        QStringList keys;
+        for (const auto &[k, v] : map)
+            keys << k;
+        QCOMPARE(keys,
+            QStringList({ "is_authenticated", "is_dark_mode", "language", "branch_id",
+                "current_price_type", "base_url", "str_token", "str_org_id", "str_branch_name" }));
+        QCOMPARE(map[4].second, QVariant(qint64(1)));
+        QVERIFY(g_log.isEmpty());
+    }
+
+    void savesSurviveARestart()
+    {
+        const QString token = QStringLiteral("eyJhbGciOi.секрет-TOKEN-42");
+        auto &hive = MyHive::instance();
+        box::waitForTask(hive.saveStrToken(token));
+        box::waitForTask(hive.saveStrOrgID(QStringLiteral("org 7")));
+        box::waitForTask(hive.saveStrBaseURL(QStringLiteral("http://127.0.0.1:8080/api/")));
+        box::waitForTask(hive.saveBranchId(42));
+        box::waitForTask(hive.saveStrBranchName(QStringLiteral("Филиал №1")));
+        box::waitForTask(hive.saveCurrentPriceType(3));
+        box::waitForTask(hive.saveIsAuthenticated());
+        box::waitForTask(hive.saveLanguage(2));
+        QCOMPARE(SavedData::strToken, token);
+        QCOMPARE(SavedData::language, 2);
+
+        const QByteArray file = dataFile();
+        QVERIFY(!file.contains(token.toUtf8()));
+        QVERIFY(!file.contains("TOKEN"));
+        QVERIFY(file.contains(kProtectedTokenPrefix));
+
+        restart();
+        QCOMPARE(SavedData::isAuthenticated, true);
+        QCOMPARE(SavedData::isDarkMode, false);
+        QCOMPARE(SavedData::language, 2);
+        QCOMPARE(SavedData::branchId, 42);
+        QCOMPARE(SavedData::strBaseUrl, QStringLiteral("http://127.0.0.1:8080/api/"));
+        QCOMPARE(SavedData::strToken, token);
+        QCOMPARE(SavedData::strOrgID, QStringLiteral("org 7"));
+        QCOMPARE(SavedData::strBranchName, QStringLiteral("Филиал №1"));
+        QCOMPARE(myBox().get(box::Key(std::string("current_price_type"))),
+            std::optional(box::Value::integer(3)));
+        QVERIFY(g_log.isEmpty());
+    }
+
+    void storedTokenForms_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<bool>("logged");
+        QTest::newRow("plain value is the token") << "plain-token"
+                                                  << "plain-token" << false;
+        QTest::newRow("not base64") << "sealed1:***"
+                                    << "" << true;
+        QTest::newRow("too short") << "sealed1:AAAA"
+                                   << "" << true;
+        QTest::newRow("tampered") << "sealed1:"
+                + QString::fromLatin1(QByteArray(60, 'x').toBase64())
+                                  << "" << true;
+    }
+    void storedTokenForms()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, token);
+        QFETCH(bool, logged);
+        box::waitForTask(MyHive::instance().saveStrToken(QStringLiteral("make the key")));
+        putRaw("str_token", box::Value::string(stored.toStdString()));
+        g_log.clear();
+        restart();
+        QCOMPARE(SavedData::strToken, token);
+        QCOMPARE(g_log.size(), logged ? 1 : 0);
+        if (logged)
+            QVERIFY(!g_log[0].contains(stored.mid(8)));
+    }
+
+    // A value of the wrong type (another writer) reads as the default.
+    void wrongTypeReadsAsDefault()
+    {
+        putRaw("language", box::Value::string("2"));
+        putRaw("is_authenticated", box::Value::integer(1));
+        restart();
+        QCOMPARE(SavedData::language, 1);
+        QCOMPARE(SavedData::isAuthenticated, false);
+    }
+
+    void refusedFileStartsAfresh()
+    {
+        box::waitForTask(MyHive::instance().saveLanguage(2));
+        box::waitForTask(MyHive::instance().close());
+        std::string bad;
+        box::encodeEntry(bad, box::Key(std::string("str_org_id")), nullptr);
+        bad[4] = 2; // key type that no reader knows, with the check value made to match
+        const std::uint32_t crc = box::crc32(bad.data(), bad.size() - 4);
+        std::memcpy(bad.data() + bad.size() - 4, &crc, 4);
+        QFile f(dataPath());
+        QVERIFY(f.open(QIODevice::Append));
+        f.write(bad.data(), qint64(bad.size()));
+        f.close();
+
+        scrambleMirror();
+        box::waitForTask(MyHive::instance().initialize());
+        verifyDefaults();
+        QCOMPARE(dataFile(), QByteArray());
+    }
+
+    // The files of a box that another process holds are in use, not broken.
+    void lockedBoxIsLeftAlone()
+    {
+        box::waitForTask(MyHive::instance().saveLanguage(2));
+        box::waitForTask(MyHive::instance().close());
+        const QByteArray before = dataFile();
+        std::map<box::Key, box::Value> values;
+        auto holder = box::BoxFile::open(
+            box::defaultFileLayer(), settingsDir().toStdString(), "zelt_price_checker_box", values);
+        QVERIFY_THROWS_EXCEPTION(
+            box::LockedError, box::waitForTask(MyHive::instance().initialize()));
+        QCOMPARE(dataFile(), before);
+        holder.reset();
+        box::waitForTask(MyHive::instance().initialize());
+        QCOMPARE(SavedData::language, 2);
+    }
+
+    void failedSaves()
+    {
+        auto &hive = MyHive::instance();
+        box::waitForTask(hive.saveLanguage(2));
+        box::waitForTask(hive.saveStrToken(QStringLiteral("old-token")));
+        g_log.clear();
+
+        box::testing::failNextWrites();
+        QVERIFY_THROWS_EXCEPTION(std::exception, box::waitForTask(hive.saveLanguage(0)));
+        QCOMPARE(SavedData::language, 2);
+        QCOMPARE(
+            myBox().get(box::Key(std::string("language"))), std::optional(box::Value::integer(2)));
+
+        box::testing::failNextWrites();
+        box::waitForTask(hive.saveStrToken(QStringLiteral("new-token")));
+        QCOMPARE(SavedData::strToken, QStringLiteral("old-token"));
+        QCOMPARE(g_log.size(), 1);
+        QVERIFY(g_log[0].startsWith(QStringLiteral("error in save token: ")));
+        QVERIFY(!g_log[0].contains(QStringLiteral("new-token")));
+
+        box::waitForTask(hive.saveLanguage(0)); // the fault was for one write only
+        restart();
+        QCOMPARE(SavedData::language, 0);
+        QCOMPARE(SavedData::strToken, QStringLiteral("old-token"));
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    setApplicationIdentity();
+    TestMyHive test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_my_hive.moc"
