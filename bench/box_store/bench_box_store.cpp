@@ -110,31 +110,50 @@ void benchOpen(const std::string &dir)
         file.size(), s.p50, sc.p50, r.p50, rc.p50);
 }
 
+// The baseline of a write: the same bytes appended with a plain pwrite() to a file of its own.
+class RawAppender
+{
+public:
+    explicit RawAppender(const std::string &path)
+        : m_fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644))
+    {
+    }
+    ~RawAppender() { ::close(m_fd); }
+
+    // Appends the entry of (key, value) and returns how long the write() took, in us.
+    double append(const Key &key, const Value &value)
+    {
+        std::string bytes;
+        encodeEntry(bytes, key, &value);
+        const auto t0 = Clock::now();
+        if (::pwrite(m_fd, bytes.data(), bytes.size(), off_t(m_end)) != ssize_t(bytes.size()))
+            std::abort();
+        const double took = us(Clock::now() - t0);
+        m_end += bytes.size();
+        return took;
+    }
+
+private:
+    int m_fd;
+    std::uint64_t m_end = 0;
+};
+
 void benchAppend(const std::string &dir)
 {
     constexpr int kWrites = 20000;
     std::map<Key, Value> values;
     auto box = BoxFile::open(defaultFileLayer(), dir, "append", values);
-    const int rawFd = ::open((dir + "/raw.bin").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::uint64_t rawEnd = 0;
+    RawAppender baseline(dir + "/raw.bin");
     std::vector<double> store, raw, compactions;
     for (int i = 0; i < kWrites; ++i) {
         auto [key, value] = settingsWrite(i);
-        std::string bytes;
-        encodeEntry(bytes, key, &value);
         // Alternating keeps both on equal terms with the page cache and the disk.
-        auto t0 = Clock::now();
-        if (::pwrite(rawFd, bytes.data(), bytes.size(), off_t(rawEnd)) != ssize_t(bytes.size()))
-            std::abort();
-        raw.push_back(us(Clock::now() - t0));
-        rawEnd += bytes.size();
-
+        raw.push_back(baseline.append(key, value));
         const bool compacts = box->supersededCount() == kCompactionMinSuperseded;
-        t0 = Clock::now();
+        const auto t0 = Clock::now();
         box->write({ { key, value } });
         (compacts ? compactions : store).push_back(us(Clock::now() - t0));
     }
-    ::close(rawFd);
     const Stats s = stats(store), r = stats(raw), c = stats(compactions);
     std::printf("append (settings-sized entries, %d writes without compaction): p50 %.2f us, "
                 "p99 %.2f us | raw write(): p50 %.2f us, p99 %.2f us | p50 %.2fx\n",
@@ -149,24 +168,15 @@ void benchPut(const std::string &dir)
     BoxStore store;
     store.init(dir);
     Box *box = waitForTask(store.openBox("put"));
-    const int rawFd = ::open((dir + "/raw2.bin").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::uint64_t rawEnd = 0;
+    RawAppender baseline(dir + "/raw2.bin");
     std::vector<double> puts, raw;
     for (int i = 0; i < kWrites; ++i) {
         auto [key, value] = settingsWrite(i);
-        std::string bytes;
-        encodeEntry(bytes, key, &value);
-        auto t0 = Clock::now();
-        if (::pwrite(rawFd, bytes.data(), bytes.size(), off_t(rawEnd)) != ssize_t(bytes.size()))
-            std::abort();
-        raw.push_back(us(Clock::now() - t0));
-        rawEnd += bytes.size();
-
-        t0 = Clock::now();
+        raw.push_back(baseline.append(key, value));
+        const auto t0 = Clock::now();
         waitForTask(box->put(key, value));
         puts.push_back(us(Clock::now() - t0));
     }
-    ::close(rawFd);
     const Stats p = stats(puts), r = stats(raw);
     std::printf("put() from the UI thread via the writer thread (%d writes, compactions "
                 "included): p50 %.1f us, p99 %.1f us | raw write(): p50 %.2f us | p50 %.1fx\n",
