@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QObject>
+#include <functional>
+
+// Kinds of network link the operating system reports as up.
+namespace Connectivity
+{
+Q_NAMESPACE
+
+enum class ConnectivityKind { wifi, mobile, ethernet, bluetooth, vpn, other, none };
+Q_ENUM_NS(ConnectivityKind)
+
+using ConnectivityKinds = QList<ConnectivityKind>;
+
+// Something that lists the links that are up. It may block (it reads the OS's interface table),
+// so it always runs on a worker thread and must not touch objects of the UI thread.
+using Source = std::function<ConnectivityKinds()>;
+
+// The links that are up, each kind once, in the enum's order; { none } when no link is up.
+// The OS is asked on a worker thread; the task resumes on the calling (UI) thread.
+QCoro::Task<ConnectivityKinds> checkConnectivity();
+
+// Replaces where checkConnectivity() takes its answer from; an empty Source restores the
+// operating system's. Meant for tests that present a chosen set of links.
+void setSource(Source source);
+
+// The operating system's own answer, blocking; one implementation per platform.
+ConnectivityKinds systemConnectivity();
+
+// Orders kinds as the enum does, drops repeats, and turns an empty list into { none }.
+ConnectivityKinds normalized(const ConnectivityKinds &kinds);
+} // namespace Connectivity

@@ -1,0 +1,284 @@
+#include "platform/instance_guard.h"
+
+#include "platform/debug_log.h"
+#include "platform/instance_guard_platform.h"
+
+#include <QDeadlineTimer>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QTimer>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+
+namespace
+{
+
+// A later start waits this long for a first copy that holds the lock but is not listening
+// yet; the whole hand-over is bounded by the second figure.
+constexpr int connectBudgetMs = 2000;
+constexpr int handOverBudgetMs = 5000;
+constexpr int retryPauseMs = 50;
+
+// Deeper values are refused: writing one back out as text recurses once per level.
+constexpr int maxNestingDepth = 64;
+
+struct TooDeep {
+};
+
+// Lives on the guard's thread and owns the server and its connections there. Each complete
+// message is decoded on that thread and passed to deliver, in the order the connections end.
+class HandOverListener : public QObject
+{
+public:
+    explicit HandOverListener(std::function<void(QStringList)> deliver)
+        : m_server(this)
+        , m_deliver(std::move(deliver))
+    {
+    }
+
+    bool listen(const QString &name)
+    {
+        m_server.setSocketOptions(QLocalServer::UserAccessOption);
+        if (!m_server.listen(name))
+            return false;
+        connect(&m_server, &QLocalServer::newConnection, this, &HandOverListener::acceptAll);
+        return true;
+    }
+
+    QString errorString() const { return m_server.errorString(); }
+
+private:
+    struct Pending {
+        QByteArray bytes;
+        bool over = false;
+    };
+
+    void acceptAll()
+    {
+        while (QLocalSocket *socket = m_server.nextPendingConnection())
+            watch(socket);
+    }
+
+    // A message ends when its sender closes the connection. Whichever comes first of that,
+    // the size bound and the time-out decides the connection's fate, once.
+    void watch(QLocalSocket *socket)
+    {
+        socket->setReadBufferSize(InstanceGuard::maxMessageBytes + 1);
+        auto pending = std::make_shared<Pending>();
+        auto end = [this, socket, pending](bool complete) {
+            if (pending->over)
+                return;
+            pending->over = true;
+            if (complete) {
+                if (auto arguments = InstanceGuard::decodeHandOver(pending->bytes))
+                    m_deliver(std::move(*arguments));
+            } else {
+                socket->abort();
+            }
+            socket->deleteLater();
+        };
+        auto take = [socket, pending, end] {
+            if (pending->over)
+                return;
+            pending->bytes
+                += socket->read(InstanceGuard::maxMessageBytes + 1 - pending->bytes.size());
+            if (pending->bytes.size() > InstanceGuard::maxMessageBytes)
+                end(false);
+        };
+        auto finished = [take, end] {
+            take();
+            end(true);
+        };
+        connect(socket, &QLocalSocket::readyRead, socket, take);
+        connect(socket, &QLocalSocket::disconnected, socket, finished);
+        QTimer::singleShot(InstanceGuard::connectionTimeoutMs, socket, [end] { end(false); });
+        if (socket->state() == QLocalSocket::UnconnectedState)
+            finished();
+    }
+
+    QLocalServer m_server;
+    std::function<void(QStringList)> m_deliver;
+};
+
+} // namespace
+
+InstanceGuard::InstanceGuard(std::unique_ptr<QLockFile> lock, Callback callback)
+    : m_lock(std::move(lock))
+    , m_callback(std::move(callback))
+{
+    m_thread.setObjectName(QStringLiteral("instance guard"));
+}
+
+InstanceGuard::~InstanceGuard()
+{
+    // The server goes before the lock: on POSIX closing it removes the socket path, which by
+    // then could belong to a copy that took the lock after us.
+    m_thread.quit();
+    m_thread.wait();
+}
+
+QString InstanceGuard::lockFilePath(const QString &guardName)
+{
+    const QString dir = instance_guard_platform::lockDirectory();
+    return dir.isEmpty() ? QString() : dir + QLatin1Char('/') + guardName + QStringLiteral(".lock");
+}
+
+std::unique_ptr<InstanceGuard> InstanceGuard::ensureSingleInstance(const QStringList &arguments,
+    const QString &guardName, const QString &pipePath, Callback callback)
+{
+    if (auto guard = tryBecomeFirst(guardName, pipePath, std::move(callback)))
+        return guard;
+    sendHandOver(guardName, pipePath, arguments);
+    std::exit(0);
+}
+
+std::unique_ptr<InstanceGuard> InstanceGuard::tryBecomeFirst(
+    const QString &guardName, const QString &pipePath, Callback callback)
+{
+    const QString lockPath = lockFilePath(guardName);
+    auto lock = std::make_unique<QLockFile>(lockPath);
+    // Only a dead holder makes the lock stale, never its age: the kiosk runs for months.
+    lock->setStaleLockTime(0);
+    if (lockPath.isEmpty() || !lock->tryLock(0)) {
+        if (!lockPath.isEmpty() && lock->error() == QLockFile::LockFailedError)
+            return nullptr;
+        // Better a kiosk without the guard than no kiosk at all.
+        debugLog(QStringLiteral("single-instance guard: cannot take the lock ") + lockPath
+            + QStringLiteral("; running without it"));
+        return std::unique_ptr<InstanceGuard>(new InstanceGuard(nullptr, std::move(callback)));
+    }
+
+    std::unique_ptr<InstanceGuard> guard(new InstanceGuard(std::move(lock), std::move(callback)));
+    const QString name = instance_guard_platform::serverName(guardName, pipePath);
+    // A copy that was killed leaves its socket behind. Only the lock holder may remove it, so
+    // a live copy's socket is never taken away.
+    QLocalServer::removeServer(name);
+    guard->listen(name);
+    return guard;
+}
+
+void InstanceGuard::listen(const QString &serverName)
+{
+    auto *listener = new HandOverListener([this](QStringList arguments) {
+        QMetaObject::invokeMethod(
+            this, [this, arguments = std::move(arguments)] { handle(arguments); },
+            Qt::QueuedConnection);
+    });
+    listener->moveToThread(&m_thread);
+    connect(&m_thread, &QThread::finished, listener, &QObject::deleteLater);
+    m_thread.start();
+
+    bool listening = false;
+    QString error;
+    QMetaObject::invokeMethod(
+        listener,
+        [&] {
+            listening = listener->listen(serverName);
+            if (!listening)
+                error = listener->errorString();
+        },
+        Qt::BlockingQueuedConnection);
+    if (!listening)
+        debugLog(QStringLiteral("single-instance guard: cannot listen on %1: %2")
+                     .arg(serverName, error));
+}
+
+void InstanceGuard::handle(const QStringList &arguments)
+{
+    if (m_callback)
+        m_callback(arguments);
+    bringToFront(m_window);
+    emit handOverHandled();
+}
+
+void InstanceGuard::setMainWindow(QWindow *window)
+{
+    m_window = window;
+}
+
+void InstanceGuard::bringToFront(QWindow *window)
+{
+    if (!window)
+        return;
+    window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
+    window->setVisible(true);
+    window->raise();
+    window->requestActivate();
+}
+
+void InstanceGuard::sendHandOver(
+    const QString &guardName, const QString &pipePath, const QStringList &arguments)
+{
+    const QString name = instance_guard_platform::serverName(guardName, pipePath);
+    if (name.isEmpty())
+        return;
+    instance_guard_platform::allowRunningCopyToTakeForeground();
+    const QByteArray message = encodeHandOver(arguments);
+
+    const QDeadlineTimer connectDeadline(connectBudgetMs);
+    const QDeadlineTimer deadline(handOverBudgetMs);
+    QLocalSocket socket;
+    // The first copy takes the lock a moment before it listens; a start in that moment would
+    // otherwise find nobody.
+    for (;;) {
+        socket.connectToServer(name, QIODevice::WriteOnly);
+        if (socket.waitForConnected(int(connectDeadline.remainingTime())))
+            break;
+        const auto error = socket.error();
+        socket.abort();
+        if (connectDeadline.hasExpired()
+            || (error != QLocalSocket::ServerNotFoundError
+                && error != QLocalSocket::ConnectionRefusedError))
+            return;
+        QThread::msleep(retryPauseMs);
+    }
+    socket.write(message);
+    while (socket.bytesToWrite() > 0) {
+        if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
+            return;
+    }
+    socket.disconnectFromServer();
+    if (socket.state() != QLocalSocket::UnconnectedState)
+        socket.waitForDisconnected(int(deadline.remainingTime()));
+}
+
+QByteArray InstanceGuard::encodeHandOver(const QStringList &arguments)
+{
+    auto array = nlohmann::json::array();
+    for (const QString &argument : arguments)
+        array.push_back(argument.toStdString());
+    // Replacing keeps a malformed argument from losing the whole message.
+    const std::string text = array.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return QByteArray(text.data(), qsizetype(text.size()));
+}
+
+std::optional<QStringList> InstanceGuard::decodeHandOver(const QByteArray &message)
+{
+    using nlohmann::json;
+    // The parser would take a zero byte for the end of the text; JSON has no place for one.
+    if (message.contains('\0'))
+        return std::nullopt;
+    json value;
+    try {
+        value = json::parse(
+            message.begin(), message.end(),
+            [](int depth, json::parse_event_t, json &) {
+                if (depth > maxNestingDepth)
+                    throw TooDeep();
+                return true;
+            },
+            false);
+    } catch (const TooDeep &) {
+        return std::nullopt;
+    }
+    if (value.is_discarded() || !value.is_array())
+        return std::nullopt;
+    QStringList arguments;
+    arguments.reserve(qsizetype(value.size()));
+    for (const json &element : value) {
+        const std::string text = element.is_string() ? element.get<std::string>() : element.dump();
+        arguments << QString::fromStdString(text);
+    }
+    return arguments;
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QThread>
+#include <QWindow>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QLockFile;
+
+// Keeps one running copy of the kiosk per user. The first copy holds a per-user lock for its
+// whole life and listens on a local server; a later start hands its command-line arguments to
+// that server as one UTF-8 JSON array and ends. The listener runs on its own thread and hands
+// each decoded message to the UI thread, in arrival order.
+class InstanceGuard : public QObject
+{
+    Q_OBJECT
+public:
+    using Callback = std::function<void(const QStringList &)>;
+
+    // A message larger than this is dropped; so is a connection that has not finished within
+    // the time-out. Neither can keep the listener from serving the next start.
+    static constexpr qsizetype maxMessageBytes = 1024 * 1024;
+    static constexpr int connectionTimeoutMs = 5000;
+
+    // In the first copy: starts the listener and returns the guard, which must outlive the
+    // event loop. In a later start: hands the arguments over and ends the process with exit
+    // code 0, whether or not a running copy could be reached; the call does not return then.
+    static std::unique_ptr<InstanceGuard> ensureSingleInstance(const QStringList &arguments,
+        const QString &guardName, const QString &pipePath, Callback callback);
+
+    // The first-copy half of ensureSingleInstance: null when another live copy holds the lock.
+    static std::unique_ptr<InstanceGuard> tryBecomeFirst(
+        const QString &guardName, const QString &pipePath, Callback callback);
+
+    // The later-start half: one connection, one message, bounded in time. Reports nothing.
+    static void sendHandOver(
+        const QString &guardName, const QString &pipePath, const QStringList &arguments);
+
+    // Where the first copy keeps its lock; empty when this user has no private folder for it.
+    static QString lockFilePath(const QString &guardName);
+
+    // The hand-over message and its reading: a JSON array becomes the text form of each
+    // element; anything else is no message.
+    static QByteArray encodeHandOver(const QStringList &arguments);
+    static std::optional<QStringList> decodeHandOver(const QByteArray &message);
+
+    // Restores, raises and activates the window, keeping a full-screen or maximised state.
+    static void bringToFront(QWindow *window);
+
+    ~InstanceGuard() override;
+
+    // The window each hand-over brings to the front; none until the root view exists.
+    void setMainWindow(QWindow *window);
+
+signals:
+    // After a hand-over has been passed to the callback and the window brought to the front.
+    void handOverHandled();
+
+private:
+    InstanceGuard(std::unique_ptr<QLockFile> lock, Callback callback);
+    void listen(const QString &serverName);
+    void handle(const QStringList &arguments);
+
+    std::unique_ptr<QLockFile> m_lock;
+    Callback m_callback;
+    QPointer<QWindow> m_window;
+    QThread m_thread; // runs the listener
+};

@@ -1,0 +1,24 @@
+#include "platform/instance_guard_platform.h"
+
+#include <QStandardPaths>
+
+namespace instance_guard_platform
+{
+
+// The XDG runtime directory belongs to this user alone (Qt checks for mode 0700 and makes a
+// private fallback when it is unset), so neither the lock nor the socket can be reached or
+// squatted by another user.
+QString lockDirectory()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+}
+
+QString serverName(const QString &guardName, const QString &)
+{
+    const QString dir = lockDirectory();
+    return dir.isEmpty() ? QString() : dir + QLatin1Char('/') + guardName;
+}
+
+void allowRunningCopyToTakeForeground() { }
+
+} // namespace instance_guard_platform

@@ -1,0 +1,51 @@
+#include "providers/global_providers/appearance_provider.h"
+
+#include "utils/helpers/app_fonts.h"
+#include "utils/helpers/my_hive.h"
+#include "utils/helpers/process_singleton.h"
+#include "utils/helpers/size_config.h"
+
+#include <QtMath>
+
+AppearanceProvider::AppearanceProvider(QObject *parent)
+    : QObject(parent)
+    , m_themeModel(MyThemeModel::getTheme(SavedData::isDarkMode))
+{
+}
+
+AppearanceProvider *AppearanceProvider::instance()
+{
+    // Its texts need the fonts; this also keeps the font registration linked into every
+    // program that shows screens.
+    registerAppFonts();
+    static auto *provider = new AppearanceProvider(nullptr);
+    return provider;
+}
+
+AppearanceProvider *AppearanceProvider::create(QQmlEngine *, QJSEngine *)
+{
+    return exposeToQml(instance());
+}
+
+void AppearanceProvider::setItemModel(
+    const QString &barcode, const QString &message, const QVariant &item)
+{
+    m_currentItem = item;
+    m_searchMessage = message;
+    m_scannedBarcode = barcode;
+    emit changed();
+}
+
+TextStyle AppearanceProvider::getTextStyleInter500(qreal size, int fontWeight) const
+{
+    return textStyleInter500(size, fontWeight, SizeConfig::sp());
+}
+
+TextStyle AppearanceProvider::textStyleInter500(qreal size, int fontWeight, qreal sp) const
+{
+    QFont font(QStringLiteral("Inter500"));
+    // Text items take whole pixels; 12 units in a 900 px high window give 36.
+    font.setPixelSize(qMax(1, qRound(size * sp)));
+    font.setWeight(static_cast<QFont::Weight>(fontWeight));
+    return { font, m_themeModel.textColor };
+}

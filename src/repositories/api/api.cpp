@@ -1,0 +1,37 @@
+#include "repositories/api/api.h"
+
+#include "repositories/api/api_failure.h"
+#include "utils/helpers/my_hive.h"
+
+#include <optional>
+
+QString ApiConst::baseUrl()
+{
+    // Fixed at the first read on purpose: a later sign-in in the same process does not move
+    // the lookups to another server.
+    static const QString value = SavedData::strBaseUrl;
+    return value;
+}
+
+ApiHeaders ApiConst::headers()
+{
+    return {
+        { QStringLiteral("OrgID"), SavedData::strOrgID },
+        { QStringLiteral("Branch"), QString::number(SavedData::branchId) },
+        { QStringLiteral("Authorization"), SavedData::strToken },
+        { QStringLiteral("Content-Type"), QStringLiteral("application/json") },
+        { QStringLiteral("User-Agent"), QStringLiteral("PriceChecker/1.0") },
+        { QStringLiteral("Warehouse"), QStringLiteral("1") },
+    };
+}
+
+bool ApiConst::responseIsSuccess(const nlohmann::ordered_json &reply)
+{
+    if (!reply.is_object())
+        throw ApiFailure("the reply is not a JSON object");
+    const auto code = reply.find("code");
+    if (code == reply.end() || !code->is_number() || code->get<double>() != 0.0)
+        return false;
+    const auto message = reply.find("message");
+    return message != reply.end() && message->is_string() && message->get<std::string>() == "OK";
+}

@@ -1,0 +1,32 @@
+#include "repositories/branch/branch_api.h"
+
+#include "platform/debug_log.h"
+#include "repositories/api/api.h"
+#include "repositories/api/api_exchange.h"
+#include "repositories/api/api_failure.h"
+#include "repositories/api/json_fields.h"
+#include "utils/helpers/my_hive.h"
+
+QCoro::Task<QList<BranchModel>> BranchApi::branches()
+{
+    try {
+        const QString address = SavedData::strBaseUrl + QStringLiteral("branches");
+        debugLog(address);
+        const ApiReply reply = co_await sendApiRequest(address, ApiConst::headers());
+        const nlohmann::ordered_json json = readApiReply(reply);
+        debugLog(QString::fromStdString(json.dump()));
+        const nlohmann::ordered_json *data
+            = JsonFields::member(JsonFields::object(json, "the reply"), "data");
+        if (!data || !data->is_array())
+            throw ApiFailure("\"data\" is not an array");
+        QList<BranchModel> list;
+        list.reserve(qsizetype(data->size()));
+        for (const nlohmann::ordered_json &branch : *data)
+            list.append(BranchModel::fromJson(JsonFields::object(branch, "a branch")));
+        co_return list;
+    } catch (const std::exception &failure) {
+        debugLog(
+            QStringLiteral("branch_api --> branches --> error --> ") + failureDescription(failure));
+        co_return QList<BranchModel>();
+    }
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "repositories/branch/branch_model.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+
+// The branch list request to the saved organisation server.
+class BranchApi
+{
+public:
+    // Completes on the calling (UI) thread with the branches in reply order; never throws.
+    // Every failure gives the empty list, and so does an empty "data" array.
+    QCoro::Task<QList<BranchModel>> branches();
+};

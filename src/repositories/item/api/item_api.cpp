@@ -1,0 +1,53 @@
+#include "repositories/item/api/item_api.h"
+
+#include "platform/debug_log.h"
+#include "repositories/api/api.h"
+#include "repositories/api/api_exchange.h"
+#include "repositories/api/api_failure.h"
+#include "repositories/api/json_fields.h"
+#include "repositories/api/reply_text.h"
+
+#include <QUrl>
+
+namespace
+{
+constexpr qint64 itemNotFoundCode = 50026;
+
+bool isItemNotFound(const nlohmann::ordered_json &reply)
+{
+    const auto code = reply.find("code");
+    return code != reply.end() && code->is_number()
+        && code->get<double>() == double(itemNotFoundCode);
+}
+} // namespace
+
+QString ItemApi::address(const QString &baseUrl, const QString &barcode)
+{
+    return baseUrl + QStringLiteral("priceCheck?barcode=")
+        + QString::fromLatin1(QUrl::toPercentEncoding(barcode));
+}
+
+QCoro::Task<ItemLookupResult> ItemApi::itemByBarcode(QString barcode)
+{
+    try {
+        const ApiReply reply
+            = co_await sendApiRequest(address(ApiConst::baseUrl(), barcode), ApiConst::headers());
+        const nlohmann::ordered_json json = readApiReply(reply);
+        if (ApiConst::responseIsSuccess(json)) {
+            debugLog(QStringLiteral("ITEM FETCH"));
+            const auto data = json.find("data");
+            if (data == json.end())
+                throw ApiFailure("\"data\" is missing");
+            co_return ItemLookupResult { QString(),
+                ItemModel::fromJson(JsonFields::object(*data, "\"data\"")) };
+        }
+        const QString text = rawReplyText(reply);
+        debugLog(QStringLiteral("item_api --> item --> response --> ") + text);
+        co_return ItemLookupResult { isItemNotFound(json) ? QStringLiteral("item_not_found") : text,
+            std::nullopt };
+    } catch (const std::exception &failure) {
+        const QString description = failureDescription(failure);
+        debugLog(QStringLiteral("item_api --> item --> error --> ") + description);
+        co_return ItemLookupResult { description, std::nullopt };
+    }
+}

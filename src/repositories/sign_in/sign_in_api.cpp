@@ -1,0 +1,60 @@
+#include "repositories/sign_in/sign_in_api.h"
+
+#include "platform/debug_log.h"
+#include "repositories/api/api.h"
+#include "repositories/api/api_exchange.h"
+#include "repositories/api/api_failure.h"
+#include "repositories/api/json_fields.h"
+#include "repositories/api/reply_text.h"
+
+namespace
+{
+// The reply as one line of text, with the token masked so that it never reaches a log.
+QString maskedReplyText(nlohmann::ordered_json reply)
+{
+    const auto data = reply.find("data");
+    if (data != reply.end() && data->is_object() && data->contains("token"))
+        (*data)["token"] = "********";
+    return QString::fromStdString(reply.dump());
+}
+} // namespace
+
+QString SignInApi::address()
+{
+    QString base = qEnvironmentVariable("PRICE_CHECKER_SIGN_IN_URL");
+    if (base.isEmpty())
+        base = QStringLiteral(PRICE_CHECKER_SIGN_IN_BASE);
+    while (base.endsWith(u'/'))
+        base.chop(1);
+    return base + QStringLiteral("/signIn");
+}
+
+QCoro::Task<int> SignInApi::signIn(QString login, QString orgId, QString password)
+{
+    try {
+        const nlohmann::ordered_json body = { { "org_id", orgId.toStdString() },
+            { "login", login.toStdString() }, { "password", password.toStdString() } };
+        const ApiReply reply = co_await sendApiRequest(
+            address(), ApiConst::headers(), QByteArray::fromStdString(body.dump()));
+        const nlohmann::ordered_json json = readApiReply(reply);
+        if (!ApiConst::responseIsSuccess(json)) {
+            debugLog(
+                QStringLiteral("sign_in_api --> signIn --> response --> ") + rawReplyText(reply));
+            co_return Refused;
+        }
+        debugLog(maskedReplyText(json));
+
+        const nlohmann::ordered_json *data = JsonFields::member(json, "data");
+        if (!data)
+            throw ApiFailure("\"data\" is missing");
+        JsonFields::object(*data, "\"data\"");
+        const QString token = JsonFields::string(*data, "token");
+        const QString baseUrl = JsonFields::string(*data, "base_url_http");
+        if (!token.isEmpty() && !baseUrl.isEmpty()) { }
+        co_return Accepted;
+    } catch (const std::exception &failure) {
+        debugLog(
+            QStringLiteral("sign_in_api --> signIn --> error --> ") + failureDescription(failure));
+        co_return Failed;
+    }
+}

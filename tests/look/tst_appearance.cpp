@@ -1,0 +1,133 @@
+#include "providers/global_providers/appearance_provider.h"
+#include "utils/helpers/my_hive.h"
+#include "utils/helpers/size_config.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QSignalSpy>
+#include <QTest>
+
+// Theme colours, the shared lookup state, the text style and the window units.
+class TestAppearance : public QObject
+{
+    Q_OBJECT
+private slots:
+    void themes()
+    {
+        const MyThemeModel light = MyThemeModel::getTheme(false);
+        QCOMPARE(light.backgroundColor, QColor("#CECECE"));
+        QCOMPARE(light.barColor, QColor("#FFFFFF"));
+        QCOMPARE(light.cardColor, QColor("#F7F8FB"));
+        QCOMPARE(light.textColor, QColor("#000000"));
+        QCOMPARE(light.secondaryTextColor, QColor("#3C3C3C"));
+        const MyThemeModel dark = MyThemeModel::getTheme(true);
+        QCOMPARE(dark.backgroundColor, QColor("#18191D"));
+        QCOMPARE(dark.barColor, QColor("#33393F"));
+        QCOMPARE(dark.cardColor, QColor("#F7F8FB"));
+        QCOMPARE(dark.textColor, QColor("#FFFFFF"));
+        QCOMPARE(dark.secondaryTextColor, QColor("#7C8896"));
+        for (const QColor &c : { light.backgroundColor, dark.secondaryTextColor })
+            QCOMPARE(c.alpha(), 255);
+    }
+
+    void newHolderFollowsSavedDarkFlag()
+    {
+        SavedData::isDarkMode = false;
+        AppearanceProvider light(nullptr);
+        QCOMPARE(light.themeModel(), MyThemeModel::getTheme(false));
+        QVERIFY(!light.currentItem().isValid());
+        QVERIFY(light.searchMessage().isEmpty());
+        QVERIFY(light.scannedBarcode().isEmpty());
+        SavedData::isDarkMode = true;
+        AppearanceProvider dark(nullptr);
+        SavedData::isDarkMode = false;
+        QCOMPARE(dark.themeModel(), MyThemeModel::getTheme(true));
+    }
+
+    // All three fields change before the one notification, and nothing of the previous
+    // lookup survives.
+    void setItemModelReplacesAllThree()
+    {
+        AppearanceProvider provider(nullptr);
+        QStringList seen;
+        connect(&provider, &AppearanceProvider::changed, this, [&] {
+            seen << provider.scannedBarcode() + '|' + provider.searchMessage() + '|'
+                    + provider.currentItem().toString();
+        });
+        provider.setItemModel("123", "", QVariant(QStringLiteral("item")));
+        provider.setItemModel("456", "item_not_found", QVariant());
+        QCOMPARE(seen, QStringList({ "123||item", "456|item_not_found|" }));
+        QVERIFY(!provider.currentItem().isValid());
+    }
+
+    void windowUnits()
+    {
+        QSignalSpy spy(SizeConfig::instance(), &SizeConfig::changed);
+        SizeConfig::instance()->setWindowSize(1280, 800);
+        QCOMPARE(SizeConfig::horizontal(), 12.8);
+        QCOMPARE(SizeConfig::vertical(), 8.0);
+        QVERIFY(qAbs(SizeConfig::sp() - 2.667) < 0.001);
+        QCOMPARE(spy.count(), 1);
+        SizeConfig::instance()->setWindowSize(1280, 800);
+        QCOMPARE(spy.count(), 1);
+    }
+
+    // Sizes scale with the height only; family, weight and colour come from the holder.
+    void textStyleFollowsHeight()
+    {
+        AppearanceProvider provider(nullptr);
+        SizeConfig::instance()->setWindowSize(1600, 900);
+        TextStyle style = provider.getTextStyleInter500(12);
+        QCOMPARE(style.font.family(), QStringLiteral("Inter500"));
+        QCOMPARE(style.font.pixelSize(), 36);
+        QCOMPARE(style.font.weight(), QFont::Normal);
+        QCOMPARE(style.color, provider.themeModel().textColor);
+        QCOMPARE(provider.getTextStyleInter500(14, 700).font.weight(), QFont::Bold);
+        SizeConfig::instance()->setWindowSize(400, 900);
+        QCOMPARE(provider.getTextStyleInter500(12).font.pixelSize(), 36);
+        SizeConfig::instance()->setWindowSize(1600, 450);
+        QCOMPARE(provider.getTextStyleInter500(12).font.pixelSize(), 18);
+    }
+
+    // QML reads the same process-wide objects, bindings follow their changes, and the
+    // singletons outlive an engine that used them.
+    void qmlSeesTheSameObjects()
+    {
+        for (int round = 0; round < 2; ++round) {
+            QQmlEngine engine;
+            engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+            QQmlComponent component(&engine);
+            component.setData(R"(
+                import QtQuick
+                import PriceChecker
+                QtObject {
+                    property real sp: SizeConfig.sp
+                    property color card: AppearanceProvider.themeModel.cardColor
+                    property string code: AppearanceProvider.scannedBarcode
+                    property string money: MyTimeStringHelper.moneyFormat(1234.5)
+                    property int px: AppearanceProvider.getTextStyleInter500(10, 700).font.pixelSize
+                    property Inter500Text text: Inter500Text { size: 10; fontWeight: Font.Bold }
+                })",
+                QUrl());
+            SizeConfig::instance()->setWindowSize(1000, 600);
+            std::unique_ptr<QObject> object(component.create());
+            QVERIFY2(object, qPrintable(component.errorString()));
+            auto *text = object->property("text").value<QObject *>();
+            QCOMPARE(text->property("font").value<QFont>().pixelSize(), 20);
+            QCOMPARE(text->property("font").value<QFont>().family(), QStringLiteral("Inter500"));
+            SizeConfig::instance()->setWindowSize(1000, 300);
+            QCOMPARE(object->property("sp").toReal(), 1.0);
+            QCOMPARE(text->property("font").value<QFont>().pixelSize(), 10);
+            QCOMPARE(text->property("font").value<QFont>().weight(), QFont::Bold);
+            QCOMPARE(text->property("color").value<QColor>(), QColor(Qt::black));
+            QCOMPARE(object->property("card").value<QColor>(), QColor("#F7F8FB"));
+            QCOMPARE(object->property("money").toString(), QStringLiteral("1,234.5"));
+            QCOMPARE(object->property("px").toInt(), 20);
+            AppearanceProvider::instance()->setItemModel(QString::number(round), "", {});
+            QCOMPARE(object->property("code").toString(), QString::number(round));
+        }
+    }
+};
+
+QTEST_MAIN(TestAppearance)
+#include "tst_appearance.moc"

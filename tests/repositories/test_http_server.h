@@ -1,0 +1,127 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QList>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+// A request as it arrived on the wire.
+struct RecordedRequest {
+    QByteArray method;
+    QByteArray target; // path and query exactly as sent
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+
+    QList<QByteArray> values(const QByteArray &name) const
+    {
+        QList<QByteArray> found;
+        for (const auto &[n, v] : headers) {
+            if (n.compare(name, Qt::CaseInsensitive) == 0)
+                found << v;
+        }
+        return found;
+    }
+    QByteArray value(const QByteArray &name) const { return values(name).value(0); }
+    bool has(const QByteArray &name) const { return !values(name).isEmpty(); }
+};
+
+// What the server sends back: raw bytes, after an optional delay.
+struct ScriptedReply {
+    QByteArray bytes;
+    int delayMs = 0;
+};
+
+// A real HTTP/1.1 server on 127.0.0.1 that a test scripts: every request is recorded and
+// answered with the bytes the handler returns, then the connection is closed.
+class TestHttpServer
+{
+public:
+    using Handler = std::function<ScriptedReply(const RecordedRequest &)>;
+
+    TestHttpServer()
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] { accept(); });
+    }
+
+    quint16 port() const { return m_server.serverPort(); }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/").arg(port()); }
+    void close() { m_server.close(); }
+    void setHandler(Handler handler) { m_handler = std::move(handler); }
+    // Answers every request with the same reply.
+    void reply(const QByteArray &bytes)
+    {
+        setHandler([bytes](const RecordedRequest &) { return ScriptedReply { bytes }; });
+    }
+
+    QList<RecordedRequest> requests;
+
+    // A complete response with the given status, Content-Type (none when empty) and body.
+    static QByteArray response(int status, const QByteArray &body,
+        const QByteArray &contentType = "application/json", const QByteArray &extraHeaders = {})
+    {
+        QByteArray out = "HTTP/1.1 " + QByteArray::number(status) + " Status\r\n";
+        if (!contentType.isEmpty())
+            out += "Content-Type: " + contentType + "\r\n";
+        out += extraHeaders;
+        out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+        out += "Connection: close\r\n\r\n";
+        return out + body;
+    }
+    static QByteArray redirect(int status, const QByteArray &location)
+    {
+        return response(status, {}, {}, "Location: " + location + "\r\n");
+    }
+
+private:
+    void accept()
+    {
+        while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+            auto buffer = std::make_shared<QByteArray>();
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
+                *buffer += socket->readAll();
+                read(socket, *buffer);
+            });
+        }
+    }
+
+    void read(QTcpSocket *socket, QByteArray &buffer)
+    {
+        const qsizetype end = buffer.indexOf("\r\n\r\n");
+        if (end < 0)
+            return;
+        RecordedRequest request;
+        const QList<QByteArray> lines = buffer.left(end).split('\n');
+        const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+        request.method = first.value(0);
+        request.target = first.value(1);
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const qsizetype colon = lines[i].indexOf(':');
+            if (colon > 0)
+                request.headers.append({ lines[i].left(colon), lines[i].mid(colon + 1).trimmed() });
+        }
+        const qsizetype length = request.value("Content-Length").toLongLong();
+        if (buffer.size() < end + 4 + length)
+            return;
+        request.body = buffer.mid(end + 4, length);
+        buffer.clear();
+        requests.append(request);
+        const ScriptedReply reply = m_handler ? m_handler(request) : ScriptedReply {};
+        QPointer<QTcpSocket> guarded(socket);
+        QTimer::singleShot(reply.delayMs, socket, [guarded, bytes = reply.bytes] {
+            if (!guarded)
+                return;
+            guarded->write(bytes);
+            guarded->disconnectFromHost();
+        });
+    }
+
+    QTcpServer m_server;
+    Handler m_handler;
+};

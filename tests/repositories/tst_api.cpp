@@ -1,0 +1,293 @@
+#include "log_capture.h"
+#include "repositories/api/api.h"
+#include "repositories/api/api_exchange.h"
+#include "repositories/api/api_failure.h"
+#include "repositories/api/reply_text.h"
+#include "test_http_server.h"
+#include "utils/helpers/my_hive.h"
+
+#include <QCoro/QCoroTask>
+#include <QTest>
+
+using json = nlohmann::ordered_json;
+
+namespace
+{
+// Runs one exchange to its end; the failure's description, or the reply.
+struct Outcome {
+    ApiReply reply;
+    QString failure;
+};
+
+Outcome runExchange(const QString &address, const ApiHeaders &headers,
+    std::optional<QByteArray> body = std::nullopt)
+{
+    auto run = [](QString address, ApiHeaders headers,
+                   std::optional<QByteArray> body) -> QCoro::Task<Outcome> {
+        // The reply goes through a named variable: GCC 12 destroys a co_await result twice
+        // when it sits inside a braced initializer.
+        try {
+            ApiReply reply = co_await sendApiRequest(address, headers, body);
+            co_return Outcome { std::move(reply), {} };
+        } catch (const std::exception &e) {
+            co_return Outcome { {}, failureDescription(e) };
+        }
+    };
+    return QCoro::waitFor(run(address, headers, std::move(body)));
+}
+
+QByteArray envelope(int code = 0, const char *message = "OK")
+{
+    return QByteArray::fromStdString(json { { "code", code }, { "message", message } }.dump());
+}
+} // namespace
+
+// The common conventions: header set, success test, sending, redirects and reply text.
+class TestApi : public QObject
+{
+    Q_OBJECT
+private slots:
+    void successTest_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<bool>("success");
+        QTest::newRow("0 and OK") << QByteArray(R"({"code":0,"message":"OK"})") << true;
+        QTest::newRow("0.0") << QByteArray(R"({"code":0.0,"message":"OK","data":1})") << true;
+        QTest::newRow("-0.0") << QByteArray(R"({"code":-0.0,"message":"OK"})") << true;
+        QTest::newRow("lower-case ok") << QByteArray(R"({"code":0,"message":"ok"})") << false;
+        QTest::newRow("no message") << QByteArray(R"({"code":0})") << false;
+        QTest::newRow("message null") << QByteArray(R"({"code":0,"message":null})") << false;
+        QTest::newRow("code as text") << QByteArray(R"({"code":"0","message":"OK"})") << false;
+        QTest::newRow("code 1") << QByteArray(R"({"code":1,"message":"OK"})") << false;
+        QTest::newRow("no code") << QByteArray(R"({"message":"OK"})") << false;
+        QTest::newRow("code 1e-9") << QByteArray(R"({"code":1e-9,"message":"OK"})") << false;
+    }
+    void successTest()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(bool, success);
+        QCOMPARE(ApiConst::responseIsSuccess(json::parse(reply.toStdString())), success);
+    }
+
+    void successTestRaisesOnNonObject()
+    {
+        QVERIFY_THROWS_EXCEPTION(ApiFailure, ApiConst::responseIsSuccess(json::array()));
+        QVERIFY_THROWS_EXCEPTION(ApiFailure, ApiConst::responseIsSuccess(json("OK")));
+    }
+
+    void headersFollowSavedDataAtEachRead()
+    {
+        SavedData::strOrgID.clear();
+        SavedData::branchId = 0;
+        SavedData::strToken.clear();
+        const ApiHeaders fresh = ApiConst::headers();
+        const ApiHeaders expected = { { "OrgID", "" }, { "Branch", "0" }, { "Authorization", "" },
+            { "Content-Type", "application/json" }, { "User-Agent", "PriceChecker/1.0" },
+            { "Warehouse", "1" } };
+        QCOMPARE(fresh, expected);
+
+        SavedData::strOrgID = QStringLiteral("org-7");
+        SavedData::branchId = -12;
+        SavedData::strToken = QStringLiteral("tok en");
+        const ApiHeaders later = ApiConst::headers();
+        QCOMPARE(later[0].second, QStringLiteral("org-7"));
+        QCOMPARE(later[1].second, QStringLiteral("-12"));
+        QCOMPARE(later[2].second, QStringLiteral("tok en"));
+        QCOMPARE(fresh[0].second, QString()); // an earlier map keeps its values
+    }
+
+    void getAndPostOnTheWire()
+    {
+        TestHttpServer server;
+        server.reply(TestHttpServer::response(200, envelope()));
+        ApiHeaders headers = { { "OrgID", "Орг" }, { "Branch", "3" }, { "Authorization", "secret" },
+            { "Content-Type", "application/json" }, { "User-Agent", "PriceChecker/1.0" },
+            { "Warehouse", "1" } };
+
+        QVERIFY(runExchange(server.url() + "branches", headers).failure.isEmpty());
+        const QByteArray body = R"({"login":"Логин"})";
+        QVERIFY(runExchange(server.url() + "signIn", headers, body).failure.isEmpty());
+
+        QCOMPARE(server.requests.size(), 2);
+        const RecordedRequest &get = server.requests[0];
+        QCOMPARE(get.method, "GET");
+        QCOMPARE(get.target, "/branches");
+        QCOMPARE(get.values("Content-Type"), QList<QByteArray>({ "application/json" }));
+        QCOMPARE(get.value("OrgID"), QStringLiteral("Орг").toUtf8());
+        QCOMPARE(get.value("Branch"), "3");
+        QCOMPARE(get.value("Authorization"), "secret");
+        QCOMPARE(get.value("User-Agent"), "PriceChecker/1.0");
+        QCOMPARE(get.value("Warehouse"), "1");
+        QVERIFY(get.body.isEmpty());
+
+        const RecordedRequest &post = server.requests[1];
+        QCOMPARE(post.method, "POST");
+        QCOMPARE(post.target, "/signIn");
+        QCOMPARE(
+            post.values("Content-Type"), QList<QByteArray>({ "application/json; charset=utf-8" }));
+        QCOMPARE(post.body, body);
+        QCOMPARE(post.value("Authorization"), "secret");
+    }
+
+    void statusIsIgnoredButTheBodyMustBeJson()
+    {
+        TestHttpServer server;
+        server.reply(TestHttpServer::response(500, envelope()));
+        Outcome outcome = runExchange(server.url(), {});
+        QVERIFY(outcome.failure.isEmpty());
+        QVERIFY(ApiConst::responseIsSuccess(readApiReply(outcome.reply)));
+
+        server.reply(
+            TestHttpServer::response(200, "<html><body>Bad gateway</body></html>", "text/html"));
+        outcome = runExchange(server.url(), {});
+        QVERIFY(outcome.failure.isEmpty());
+        QVERIFY_THROWS_EXCEPTION(ApiFailure, readApiReply(outcome.reply));
+
+        // Whatever character set the reply names, the body is read as strict UTF-8.
+        server.reply(TestHttpServer::response(
+            200, "{\"message\":\"\xE9\"}", "application/json; charset=ISO-8859-1"));
+        outcome = runExchange(server.url(), {});
+        QVERIFY_THROWS_EXCEPTION(ApiFailure, readApiReply(outcome.reply));
+    }
+
+    void redirects_data()
+    {
+        QTest::addColumn<int>("hops");
+        QTest::addColumn<bool>("followed");
+        QTest::newRow("5 in a row") << 5 << true;
+        QTest::newRow("6 in a row") << 6 << false;
+    }
+    void redirects()
+    {
+        QFETCH(int, hops);
+        QFETCH(bool, followed);
+        TestHttpServer server;
+        server.setHandler([hops](const RecordedRequest &request) {
+            const int n = request.target.mid(request.target.lastIndexOf('/') + 1).toInt();
+            if (n < hops)
+                return ScriptedReply { TestHttpServer::redirect(
+                    n % 2 ? 307 : 302, "/hop/" + QByteArray::number(n + 1)) };
+            return ScriptedReply { TestHttpServer::response(200, envelope()) };
+        });
+        const Outcome outcome = runExchange(server.url() + "hop/0", { { "Authorization", "t" } });
+        QCOMPARE(outcome.failure.isEmpty(), followed);
+        QCOMPARE(server.requests.size(), followed ? hops + 1 : 6);
+        for (const RecordedRequest &request : std::as_const(server.requests))
+            QCOMPARE(request.value("Authorization"), "t"); // same origin keeps it
+    }
+
+    void redirectToAnotherOriginDropsAuthorization()
+    {
+        TestHttpServer target;
+        target.reply(TestHttpServer::response(200, envelope()));
+        TestHttpServer origin;
+        origin.reply(TestHttpServer::redirect(307, target.url().toUtf8() + "next"));
+        QVERIFY(runExchange(origin.url(), { { "Authorization", "t" }, { "OrgID", "o" } }, "{}")
+                    .failure.isEmpty());
+        QCOMPARE(origin.requests.value(0).value("Authorization"), "t");
+        QCOMPARE(target.requests.size(), 1);
+        QVERIFY(!target.requests[0].has("Authorization"));
+        QCOMPARE(target.requests[0].value("OrgID"), "o");
+        QCOMPARE(target.requests[0].method, "POST"); // 307 keeps the method and body
+        QCOMPARE(target.requests[0].body, "{}");
+    }
+
+    void addressesThatAreRefused_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("empty base") << QStringLiteral("branches");
+        QTest::newRow("not http") << QStringLiteral("ftp://127.0.0.1/branches");
+        QTest::newRow("no host") << QStringLiteral("http:///branches");
+        QTest::newRow("does not parse") << QStringLiteral("http://[::1/branches");
+    }
+    void addressesThatAreRefused()
+    {
+        QFETCH(QString, address);
+        QVERIFY(!runExchange(address, {}).failure.isEmpty());
+    }
+
+    void networkFailure()
+    {
+        quint16 port;
+        {
+            TestHttpServer closed;
+            port = closed.port();
+        }
+        const Outcome outcome = runExchange(QStringLiteral("http://127.0.0.1:%1/").arg(port), {});
+        QVERIFY2(
+            outcome.failure.contains("refused", Qt::CaseInsensitive), qPrintable(outcome.failure));
+    }
+
+    void strictUtf8_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("firstBad"); // -1 when well-formed
+        QTest::newRow("ascii") << QByteArray("{\"a\":1}") << -1;
+        QTest::newRow("cyrillic and emoji") << QStringLiteral("Сут 🥛").toUtf8() << -1;
+        QTest::newRow("largest code point") << QByteArray("\xF4\x8F\xBF\xBF") << -1;
+        QTest::newRow("overlong slash") << QByteArray("a\xC0\xAF") << 1;
+        QTest::newRow("overlong 3 bytes") << QByteArray("\xE0\x80\xAF") << 0;
+        QTest::newRow("surrogate") << QByteArray("ab\xED\xA0\x80") << 2;
+        QTest::newRow("above U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << 0;
+        QTest::newRow("cut off") << QByteArray("x\xD0") << 1;
+        QTest::newRow("stray continuation") << QByteArray("\x80") << 0;
+        QTest::newRow("latin-1 e acute") << QByteArray("caf\xE9!") << 3;
+    }
+    void strictUtf8()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, firstBad);
+        QCOMPARE(firstInvalidUtf8(bytes).value_or(-1), firstBad);
+    }
+
+    void rawReplyText_data()
+    {
+        QTest::addColumn<QByteArray>("contentType"); // "-" for no header
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("text"); // "!" for a failure
+        const QByteArray letters = QStringLiteral("Нет").toUtf8();
+        const QString asLatin1 = QString::fromLatin1(letters);
+        QTest::newRow("no header") << QByteArray("-") << letters << asLatin1;
+        QTest::newRow("no charset") << QByteArray("application/json") << letters << asLatin1;
+        QTest::newRow("utf-8") << QByteArray("application/json; charset=utf-8") << letters
+                               << QStringLiteral("Нет");
+        QTest::newRow("quoted alias, any case")
+            << QByteArray("text/plain;CHARSET=\"CsUtf8\"") << letters << QStringLiteral("Нет");
+        QTest::newRow("bad utf-8") << QByteArray("text/plain; charset=UTF-8")
+                                   << QByteArray("\xC0\xAF") << QStringLiteral("!");
+        QTest::newRow("us-ascii") << QByteArray("text/plain; charset=US-ASCII")
+                                  << QByteArray("plain") << QStringLiteral("plain");
+        QTest::newRow("us-ascii above 127") << QByteArray("text/plain; charset=us-ascii")
+                                            << QByteArray("caf\xE9") << QStringLiteral("!");
+        QTest::newRow("ascii alias above 127") << QByteArray("text/plain; charset=ISO646-US")
+                                               << QByteArray("\xFF") << QStringLiteral("!");
+        QTest::newRow("latin1 alias") << QByteArray("text/plain; charset=l1")
+                                      << QByteArray("caf\xE9") << QStringLiteral("café");
+        QTest::newRow("other charset")
+            << QByteArray("text/plain; charset=windows-1251") << letters << asLatin1;
+        QTest::newRow("not a media type")
+            << QByteArray("json") << QByteArray("{}") << QStringLiteral("!");
+        QTest::newRow("bad parameter")
+            << QByteArray("text/plain; charset") << QByteArray("{}") << QStringLiteral("!");
+    }
+    void rawReplyText()
+    {
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, text);
+        // Across a real socket, so that the header is what the network layer hands over.
+        TestHttpServer server;
+        server.reply(
+            TestHttpServer::response(200, body, contentType == "-" ? QByteArray() : contentType));
+        const Outcome outcome = runExchange(server.url(), {});
+        QVERIFY(outcome.failure.isEmpty());
+        QCOMPARE(outcome.reply.contentType.has_value(), contentType != "-");
+        if (text == u"!")
+            QVERIFY_THROWS_EXCEPTION(ApiFailure, ::rawReplyText(outcome.reply));
+        else
+            QCOMPARE(::rawReplyText(outcome.reply), text);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestApi)
+#include "tst_api.moc"

@@ -1,0 +1,137 @@
+#include "log_capture.h"
+#include "repositories/sign_in/sign_in_api.h"
+#include "test_http_server.h"
+#include "utils/helpers/my_hive.h"
+
+#include <QCoro/QCoroTask>
+#include <QTest>
+
+namespace
+{
+const QByteArray token = "s3cr3t-t0ken";
+
+// JSON written with single quotes, which read better in C++ string literals.
+QByteArray j(const char *text)
+{
+    return QByteArray(text).replace('\'', '"');
+}
+
+int signIn(const TestHttpServer &server, const QString &orgId = QStringLiteral("org 1"))
+{
+    qputenv("PRICE_CHECKER_SIGN_IN_URL", server.url().toUtf8()); // trailing "/" is dropped
+    return QCoro::waitFor(
+        SignInApi().signIn(QStringLiteral("Логин"), orgId, QStringLiteral("pa\"ss")));
+}
+} // namespace
+
+// The sign-in: its three results, the body and headers it sends, and its log lines.
+class TestSignInApi : public QObject
+{
+    Q_OBJECT
+private slots:
+    void addressFromBuildOrEnvironment()
+    {
+        qunsetenv("PRICE_CHECKER_SIGN_IN_URL");
+        QCOMPARE(SignInApi::address(), QStringLiteral(PRICE_CHECKER_SIGN_IN_BASE "/signIn"));
+        qputenv("PRICE_CHECKER_SIGN_IN_URL", "http://127.0.0.1:8085");
+        QCOMPARE(SignInApi::address(), QStringLiteral("http://127.0.0.1:8085/signIn"));
+    }
+
+    void acceptedOnTheWire()
+    {
+        TestHttpServer server;
+        // (moc misreads raw strings that end in a quotation mark, hence the escapes)
+        server.reply(TestHttpServer::response(200,
+            "{\"code\":0,\"message\":\"OK\",\"data\":{\"token\":\"" + token
+                + "\",\"base_url_http\":\"http://127.0.0.1:9/\",\"org_id\":\"other\"}}"));
+        LogCapture log;
+        QCOMPARE(signIn(server), 1);
+
+        QCOMPARE(server.requests.size(), 1);
+        const RecordedRequest &request = server.requests[0];
+        QCOMPARE(request.method, "POST");
+        QCOMPARE(request.target, "/signIn");
+        QCOMPARE(request.body,
+            QStringLiteral("{\"org_id\":\"org 1\",\"login\":\"Логин\",\"password\":\"pa\\\"ss\"}")
+                .toUtf8());
+        QCOMPARE(request.values("Content-Type"),
+            QList<QByteArray> { "application/json; charset=utf-8" });
+        // A fresh installation: nothing saved yet.
+        QCOMPARE(request.values("OrgID"), QList<QByteArray> { "" });
+        QCOMPARE(request.values("Authorization"), QList<QByteArray> { "" });
+        QCOMPARE(request.value("Branch"), "0");
+
+        QCOMPARE(log.lines().size(), 1);
+        QVERIFY(!log.lines()[0].contains(QString::fromLatin1(token)));
+        QVERIFY(log.lines()[0].contains("\"base_url_http\":\"http://127.0.0.1:9/\""));
+    }
+
+    void results_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("lastLogStart");
+        QTest::addColumn<int>("logLines");
+        const auto ok = [](const QByteArray &data) {
+            return TestHttpServer::response(
+                200, j("{'code':0,'message':'OK','data':") + data + "}");
+        };
+        QTest::newRow("empty token") << ok(j("{'token':'','base_url_http':'http://h/'}")) << 1
+                                     << QStringLiteral("{\"code\":0") << 1;
+        QTest::newRow("no base address")
+            << ok(j("{'token':'t'}")) << 1 << QStringLiteral("{\"code\":0") << 1;
+        QTest::newRow("token null") << ok(j("{'token':null,'base_url_http':'http://h/'}")) << 1
+                                    << QStringLiteral("{\"code\":0") << 1;
+        QTest::newRow("token a number")
+            << ok(j("{'token':5,'base_url_http':'http://h/'}")) << 3
+            << QStringLiteral("sign_in_api --> signIn --> error --> ") << 2;
+        QTest::newRow("data not object")
+            << ok(j("['t']")) << 3 << QStringLiteral("sign_in_api --> signIn --> error --> ") << 2;
+        QTest::newRow("no data") << TestHttpServer::response(200, j("{'code':0,'message':'OK'}"))
+                                 << 3 << QStringLiteral("sign_in_api --> signIn --> error --> ")
+                                 << 2;
+        QTest::newRow("refused") << TestHttpServer::response(
+            401, j("{'code':1,'message':'Неверный пароль'}"), "application/json; charset=utf-8")
+                                 << 2
+                                 << QString::fromUtf8(j("sign_in_api --> signIn --> response --> "
+                                                        "{'code':1,'message':'Неверный пароль'}"))
+                                 << 1;
+        QTest::newRow("refused, us-ascii above 127")
+            << TestHttpServer::response(200, "{\"code\":1,\"message\":\"\xC3\xA9\"}",
+                   "application/json; charset=US-ASCII")
+            << 3 << QStringLiteral("sign_in_api --> signIn --> error --> ") << 1;
+        QTest::newRow("html page") << TestHttpServer::response(200, "<html/>", "text/html") << 3
+                                   << QStringLiteral("sign_in_api --> signIn --> error --> ") << 1;
+    }
+    void results()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(int, result);
+        QFETCH(QString, lastLogStart);
+        QFETCH(int, logLines);
+        TestHttpServer server;
+        server.reply(reply);
+        LogCapture log;
+        QCOMPARE(signIn(server), result);
+        QCOMPARE(log.lines().size(), logLines);
+        QVERIFY2(log.lines().last().startsWith(lastLogStart), qPrintable(log.lines().last()));
+    }
+
+    void serviceDown()
+    {
+        quint16 port;
+        {
+            TestHttpServer gone;
+            port = gone.port();
+        }
+        qputenv("PRICE_CHECKER_SIGN_IN_URL",
+            QByteArray("http://127.0.0.1:") + QByteArray::number(port));
+        LogCapture log;
+        QCOMPARE(QCoro::waitFor(SignInApi().signIn("l", "o", "p")), 3);
+        QCOMPARE(log.lines().size(), 1);
+        QVERIFY(log.lines()[0].startsWith("sign_in_api --> signIn --> error --> "));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSignInApi)
+#include "tst_sign_in_api.moc"

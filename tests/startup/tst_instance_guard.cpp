@@ -1,0 +1,195 @@
+#include "kiosk_process.h"
+#include "platform/instance_guard.h"
+#include "platform/instance_guard_platform.h"
+#include "startup.h"
+
+#include <QDir>
+#include <QLocalSocket>
+#include <QTest>
+#include <QWindow>
+#include <memory>
+
+namespace
+{
+// What the first copy did, in order: its log lines, and "<front>" for each bring-to-front.
+QStringList g_events;
+
+void capture(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtDebugMsg)
+        g_events << message;
+}
+
+const QString front = QStringLiteral("<front>");
+
+QString serverName()
+{
+    return instance_guard_platform::serverName(singleInstanceGuardName, singleInstancePipePath);
+}
+
+// Sends bytes as a hand-over message the way any local process could.
+void sendRaw(const QByteArray &message)
+{
+    QLocalSocket socket;
+    socket.connectToServer(serverName());
+    QVERIFY(socket.waitForConnected(5000));
+    socket.write(message);
+    while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(5000)) { }
+    socket.disconnectFromServer();
+    if (socket.state() != QLocalSocket::UnconnectedState)
+        socket.waitForDisconnected(5000);
+}
+
+QStringList valueLines(const QStringList &arguments)
+{
+    QStringList lines;
+    for (const QString &argument : arguments)
+        lines << QStringLiteral("value = ") + argument;
+    return lines;
+}
+} // namespace
+
+// This process is the first copy: it holds the guard, with the real hand-over callback and a
+// window of its own. Later starts are the real kiosk, or raw local connections.
+class TestInstanceGuard : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        g_events.clear();
+        m_guard = InstanceGuard::tryBecomeFirst(
+            singleInstanceGuardName, singleInstancePipePath, onSecondInstance);
+        QVERIFY(m_guard);
+        connect(m_guard.get(), &InstanceGuard::handOverHandled, this, [] { g_events << front; });
+        m_window = std::make_unique<QWindow>();
+        m_window->showMinimized();
+        m_guard->setMainWindow(m_window.get());
+        m_previousHandler = qInstallMessageHandler(capture);
+    }
+
+    void cleanup()
+    {
+        qInstallMessageHandler(m_previousHandler);
+        m_guard.reset();
+        m_window.reset();
+    }
+
+    void laterStartHandsOverAndEnds_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("none") << QStringList();
+        QTest::newRow("two, in order")
+            << QStringList { QStringLiteral("first"), QStringLiteral("second") };
+        QTest::newRow("blanks and non-ASCII letters")
+            << QStringList { QStringLiteral("  two  words "), QStringLiteral("Ўзбек тили"),
+                   QStringLiteral("цена: 5 000 сум") };
+        QTest::newRow("empty, quotes, backslash, JSON look-alike") << QStringList { QString(),
+            QStringLiteral("\"q\""), QStringLiteral("a\\b"), QStringLiteral("[\"x\"]") };
+    }
+
+    // Each argument arrives whole as its own line, then the minimised window comes back to the
+    // front, also when there is nothing to log. The later start touches no settings.
+    void laterStartHandsOverAndEnds()
+    {
+        QFETCH(QStringList, arguments);
+        QCOMPARE(runKiosk(arguments), 0);
+        QTRY_COMPARE(g_events, valueLines(arguments) << front);
+        QVERIFY(!(m_window->windowStates() & Qt::WindowMinimized));
+        QVERIFY(m_window->isVisible());
+        QVERIFY(!QDir(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Zelt")).exists());
+    }
+
+    void rawMessages_data()
+    {
+        QTest::addColumn<QByteArray>("message");
+        QTest::addColumn<QStringList>("events");
+        QTest::newRow("text form of each element")
+            << QByteArray("[\"a\", 5, 5.0, -1e3, true, null, [\"x\", 1], {\"k\": \"v\"}]")
+            << QStringList { QStringLiteral("value = a"), QStringLiteral("value = 5"),
+                   QStringLiteral("value = 5.0"), QStringLiteral("value = -1000.0"),
+                   QStringLiteral("value = true"), QStringLiteral("value = null"),
+                   QStringLiteral("value = [\"x\",1]"), QStringLiteral("value = {\"k\":\"v\"}"),
+                   front };
+        QTest::newRow("empty list") << QByteArray("[]") << QStringList { front };
+        QTest::newRow("not JSON") << QByteArray("hello") << QStringList();
+        QTest::newRow("object") << QByteArray("{\"a\": \"b\"}") << QStringList();
+        QTest::newRow("string") << QByteArray("\"a\"") << QStringList();
+        QTest::newRow("ill-formed UTF-8") << QByteArray("[\"\xc3\x28\"]") << QStringList();
+        QTest::newRow("terminating zero") << QByteArray("[\"a\"]\0", 6) << QStringList();
+        QTest::newRow("trailing text") << QByteArray("[\"a\"] [\"b\"]") << QStringList();
+        QTest::newRow("empty message") << QByteArray() << QStringList();
+        QTest::newRow("nested too deep")
+            << QByteArray(1000, '[') + QByteArray(1000, ']') << QStringList();
+        QTest::newRow("over the size bound") << QByteArray("[\"")
+                + QByteArray(InstanceGuard::maxMessageBytes, 'a')
+                + QByteArray("\"]") << QStringList();
+    }
+
+    // A list is logged element by element; anything else is dropped and the listener goes on
+    // serving the next start.
+    void rawMessages()
+    {
+        QFETCH(QByteArray, message);
+        QFETCH(QStringList, events);
+        sendRaw(message);
+        InstanceGuard::sendHandOver(
+            singleInstanceGuardName, singleInstancePipePath, { QStringLiteral("next") });
+        events << QStringLiteral("value = next") << front;
+        QTRY_COMPARE(g_events, events);
+    }
+
+    // A peer that connects and never finishes does not hold up the starts behind it, and is
+    // cut off after the time-out without its half message being delivered.
+    void stalledPeerIsCutOff()
+    {
+        QLocalSocket stalled;
+        connect(&stalled, &QLocalSocket::disconnected, this,
+            [] { g_events << QStringLiteral("<stalled peer cut off>"); });
+        stalled.connectToServer(serverName());
+        QVERIFY(stalled.waitForConnected(5000));
+        stalled.write("[\"half");
+        QVERIFY(stalled.waitForBytesWritten(5000));
+
+        InstanceGuard::sendHandOver(
+            singleInstanceGuardName, singleInstancePipePath, { QStringLiteral("next") });
+        QTRY_COMPARE_WITH_TIMEOUT(g_events,
+            (QStringList {
+                QStringLiteral("value = next"), front, QStringLiteral("<stalled peer cut off>") }),
+            InstanceGuard::connectionTimeoutMs + 10000);
+    }
+
+    // Several later starts at once: each message is handled whole, with its own lines and
+    // its own bring-to-front, one after the other.
+    void burstOfLaterStarts()
+    {
+        constexpr int count = 6;
+        std::vector<std::unique_ptr<Kiosk>> starts;
+        for (int i = 0; i < count; ++i) {
+            starts.push_back(std::make_unique<Kiosk>(QStringList {
+                QStringLiteral("burst %1").arg(i), QStringLiteral("end %1").arg(i) }));
+        }
+        for (auto &start : starts)
+            QCOMPARE(start->exitCode(), 0);
+        QTRY_COMPARE(g_events.size(), 3 * count);
+
+        QSet<QString> seen;
+        for (int i = 0; i < count; ++i) {
+            const QString first = g_events.at(3 * i);
+            QVERIFY2(first.startsWith(QStringLiteral("value = burst ")), qPrintable(first));
+            const QString n = first.mid(QStringLiteral("value = burst ").size());
+            QCOMPARE(g_events.at(3 * i + 1), QStringLiteral("value = end ") + n);
+            QCOMPARE(g_events.at(3 * i + 2), front);
+            seen.insert(n);
+        }
+        QCOMPARE(seen.size(), count);
+    }
+
+private:
+    std::unique_ptr<InstanceGuard> m_guard;
+    std::unique_ptr<QWindow> m_window;
+    QtMessageHandler m_previousHandler = nullptr;
+};
+
+QTEST_MAIN(TestInstanceGuard)
+#include "tst_instance_guard.moc"
