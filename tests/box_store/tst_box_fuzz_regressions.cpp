@@ -1,8 +1,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
-
 #include <cstdint>
+#include <cstdio>
+#include <unistd.h>
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***);
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size);
@@ -15,6 +16,9 @@ class TestBoxFuzzRegressions : public QObject
 private slots:
     void replayKeptInputs()
     {
+        // The target silences standard output for the fuzzer; the test's report needs it back.
+        std::fflush(stdout);
+        const int saved = ::dup(1);
         LLVMFuzzerInitialize(nullptr, nullptr);
         const QDir dir(QStringLiteral(PC_TEST_DATA_DIR "/box_fuzz"));
         const QStringList files = dir.entryList(QDir::Files, QDir::Name);
@@ -24,8 +28,11 @@ private slots:
             QVERIFY(f.open(QIODevice::ReadOnly));
             const QByteArray bytes = f.readAll();
             LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t *>(bytes.constData()),
-                                   std::size_t(bytes.size()));
+                std::size_t(bytes.size()));
         }
+        std::fflush(stdout);
+        ::dup2(saved, 1);
+        ::close(saved);
     }
 };
 
