@@ -1,8 +1,10 @@
 #include "platform/app_identity.h"
 #include "platform/connectivity.h"
+#include "providers/global_providers/language_provider.h"
 #include "utils/helpers/my_custom_routes.h"
 #include "utils/helpers/my_hive.h"
 #include "widgets/dialogs/message_dialog.h"
+#include "widgets/dialogs/no_internet_dialog.h"
 #include "widgets/dialogs/waiting_dialog.h"
 
 #include <QCoro/QCoroTask>
@@ -78,10 +80,29 @@ class TestDialogs : public QObject
     // A point on the dimmed area around a centred dialog.
     void clickOutside() { click(QPointF(20, 20)); }
 
+    // English comes only from the saved code; the switch goes between Russian and Uzbek.
+    static void setLanguage(qint64 code)
+    {
+        LanguageProvider *language = LanguageProvider::instance();
+        if (code == 2)
+            QCoro::waitFor(language->changeLanguageToUzbek());
+        else if (code == 1)
+            QCoro::waitFor(language->changeLanguageToRussian());
+        QCOMPARE(language->currentLanguage(), code);
+    }
+
+    static QString textOf(QQuickItem *dialog, const char *objectName)
+    {
+        QQuickItem *item = part(dialog, objectName);
+        return item ? item->property("text").toString() : QString();
+    }
+
 private slots:
     void initTestCase()
     {
         setApplicationIdentity();
+        QCoro::waitFor(MyHive::instance().initialize());
+        SavedData::language = 0;
         m_engine = new QQmlApplicationEngine(this);
         m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         m_engine->load(QUrl::fromLocalFile(QStringLiteral(DIALOGS_TEST_DIR "/DialogsHarness.qml")));
@@ -94,6 +115,7 @@ private slots:
 
     void cleanup()
     {
+        setSource({});
         while (navigatorKey()->depth() > 1)
             navigatorKey()->pop();
         // Let leaving dialogs finish, so that the next case starts on a bare screen.
@@ -101,6 +123,51 @@ private slots:
                          ->findChildren<QQuickItem *>(QStringLiteral("dialogBody"))
                          .size(),
             0);
+    }
+
+    void gate_data()
+    {
+        QTest::addColumn<ConnectivityKinds>("links");
+        QTest::addColumn<bool>("online");
+
+        QTest::newRow("nothing reported") << ConnectivityKinds {} << false;
+        QTest::newRow("none") << ConnectivityKinds { Kind::none } << false;
+        QTest::newRow("wi-fi") << ConnectivityKinds { Kind::wifi } << true;
+        QTest::newRow("mobile") << ConnectivityKinds { Kind::mobile } << true;
+        QTest::newRow("ethernet") << ConnectivityKinds { Kind::ethernet } << true;
+        QTest::newRow("bluetooth") << ConnectivityKinds { Kind::bluetooth } << false;
+        QTest::newRow("vpn") << ConnectivityKinds { Kind::vpn } << false;
+        QTest::newRow("other") << ConnectivityKinds { Kind::other } << false;
+        QTest::newRow("vpn + bluetooth + other")
+            << ConnectivityKinds { Kind::vpn, Kind::bluetooth, Kind::other } << false;
+        QTest::newRow("vpn over ethernet")
+            << ConnectivityKinds { Kind::vpn, Kind::ethernet } << true;
+        QTest::newRow("bluetooth + mobile")
+            << ConnectivityKinds { Kind::bluetooth, Kind::mobile } << true;
+        QTest::newRow("wi-fi + ethernet")
+            << ConnectivityKinds { Kind::wifi, Kind::ethernet } << true;
+        QTest::newRow("none beside other")
+            << ConnectivityKinds { Kind::none, Kind::other } << false;
+    }
+
+    // Offline, the gate answers false without waiting for the no-connection dialog, which
+    // stays open; online, it shows nothing.
+    void gate()
+    {
+        QFETCH(ConnectivityKinds, links);
+        QFETCH(bool, online);
+        setSource([links] { return links; });
+
+        QCOMPARE(QCoro::waitFor(showNoInternetDialog()), online);
+        if (online) {
+            QCOMPARE(navigatorKey()->depth(), 1);
+            return;
+        }
+        QCOMPARE(navigatorKey()->depth(), 2);
+        QVERIFY(navigatorKey()->top()->barrierDismissible());
+        QQuickItem *dialog = shownDialog(QStringLiteral("noInternetDialog"));
+        QVERIFY(dialog);
+        QCOMPARE(textOf(dialog, "dialogText"), QStringLiteral("No internet connection"));
     }
 
     void boxHeight_data()
@@ -178,6 +245,64 @@ private slots:
         QCOMPARE(navigatorKey()->depth(), 2);
     }
 
+    void noInternetDialogCloses_data() { messageDialogReturnsWhenClosed_data(); }
+
+    void noInternetDialogCloses()
+    {
+        QFETCH(bool, byOk);
+        setSource([] { return ConnectivityKinds { Kind::vpn }; });
+        QVERIFY(!QCoro::waitFor(showNoInternetDialog()));
+        QQuickItem *dialog = shownDialog(QStringLiteral("noInternetDialog"));
+        QVERIFY(dialog);
+        if (byOk)
+            click(part(dialog, "dialogOkButton"));
+        else
+            clickOutside();
+        QTRY_COMPARE(navigatorKey()->depth(), 1);
+    }
+
+    // Rows run in order: English from the saved code, then the switch to Uzbek and back.
+    void captionsInEveryLanguage_data()
+    {
+        QTest::addColumn<qint64>("language");
+        QTest::addColumn<QString>("noConnectionText");
+        QTest::newRow("English") << qint64(0) << QStringLiteral("No internet connection");
+        QTest::newRow("Uzbek") << qint64(2) << QStringLiteral("Internet aloqasi yo'q");
+        QTest::newRow("Russian") << qint64(1) << QStringLiteral("Нет соединения с интернетом");
+    }
+
+    void captionsInEveryLanguage()
+    {
+        QFETCH(qint64, language);
+        QFETCH(QString, noConnectionText);
+        setLanguage(language);
+
+        showMessageDialog(QStringLiteral("x"));
+        QQuickItem *message = shownDialog(QStringLiteral("messageDialog"));
+        QVERIFY(message);
+        QCOMPARE(textOf(message, "dialogOkButton"), QStringLiteral("Ok"));
+
+        setSource([] { return ConnectivityKinds { Kind::none }; });
+        QVERIFY(!QCoro::waitFor(showNoInternetDialog()));
+        QQuickItem *noConnection = shownDialog(QStringLiteral("noInternetDialog"));
+        QVERIFY(noConnection);
+        QCOMPARE(textOf(noConnection, "dialogOkButton"), QStringLiteral("Ok"));
+        QCOMPARE(textOf(noConnection, "dialogText"), noConnectionText);
+    }
+
+    // The gate reads the language once: a switch while the dialog is open does not change it.
+    void noConnectionTextKeepsItsLanguage()
+    {
+        setLanguage(1);
+        setSource([] { return ConnectivityKinds { Kind::bluetooth }; });
+        QVERIFY(!QCoro::waitFor(showNoInternetDialog()));
+        QQuickItem *dialog = shownDialog(QStringLiteral("noInternetDialog"));
+        QVERIFY(dialog);
+        setLanguage(2);
+        QCOMPARE(textOf(dialog, "dialogText"), QStringLiteral("Нет соединения с интернетом"));
+        setLanguage(1);
+    }
+
     void waitingDialogStaysUntilItsCallerActs_data()
     {
         QTest::addColumn<bool>("byReplacement");
@@ -244,8 +369,8 @@ private slots:
             showWaitingDialog(QStringLiteral("Tizimga kirish ..."));
             objectName = QStringLiteral("waitingDialog");
         } else {
-            navigatorKey()->push(dialogRoute(noInternetDialogUrl,
-                { { QStringLiteral("text"), QStringLiteral("Internet aloqasi yo'q") } }));
+            setSource([] { return ConnectivityKinds { Kind::bluetooth }; });
+            QVERIFY(!QCoro::waitFor(showNoInternetDialog()));
             objectName = QStringLiteral("noInternetDialog");
         }
         QQuickItem *dialog = shownDialog(objectName);

@@ -1,9 +1,12 @@
 #include "log_capture.h"
+#include "platform/app_identity.h"
 #include "repositories/sign_in/sign_in_api.h"
 #include "test_http_server.h"
 #include "utils/helpers/my_hive.h"
 
 #include <QCoro/QCoroTask>
+#include <QDir>
+#include <QStandardPaths>
 #include <QTest>
 
 namespace
@@ -28,7 +31,26 @@ int signIn(const TestHttpServer &server, const QString &orgId = QStringLiteral("
 class TestSignInApi : public QObject
 {
     Q_OBJECT
+
+    // What was saved, as the box reads back (not only the in-memory mirror).
+    static QStringList saved()
+    {
+        QStringList values;
+        for (const auto &[key, value] : SavedData::getData()) {
+            if (key == u"str_token" || key == u"str_org_id" || key == u"base_url")
+                values << value.toString();
+        }
+        return values;
+    }
+
 private slots:
+    void initTestCase()
+    {
+        setApplicationIdentity();
+        // A fresh installation at every run.
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
+        QCoro::waitFor(MyHive::instance().initialize());
+    }
     void addressFromBuildOrEnvironment()
     {
         qunsetenv("PRICE_CHECKER_SIGN_IN_URL");
@@ -60,6 +82,12 @@ private slots:
         QCOMPARE(request.values("OrgID"), QList<QByteArray> { "" });
         QCOMPARE(request.values("Authorization"), QList<QByteArray> { "" });
         QCOMPARE(request.value("Branch"), "0");
+
+        // Saved in key order of the box: base address, token, organisation ID as typed.
+        QCOMPARE(saved(), QStringList({ "http://127.0.0.1:9/", token, "org 1" }));
+        QCOMPARE(SavedData::strToken, token);
+        QCOMPARE(SavedData::strOrgID, QStringLiteral("org 1"));
+        QCOMPARE(SavedData::strBaseUrl, QStringLiteral("http://127.0.0.1:9/"));
 
         QCOMPARE(log.lines().size(), 1);
         QVERIFY(!log.lines()[0].contains(QString::fromLatin1(token)));
@@ -111,8 +139,10 @@ private slots:
         QFETCH(int, logLines);
         TestHttpServer server;
         server.reply(reply);
+        const QStringList before = saved();
         LogCapture log;
-        QCOMPARE(signIn(server), result);
+        QCOMPARE(signIn(server, QStringLiteral("never saved")), result);
+        QCOMPARE(saved(), before);
         QCOMPARE(log.lines().size(), logLines);
         QVERIFY2(log.lines().last().startsWith(lastLogStart), qPrintable(log.lines().last()));
     }

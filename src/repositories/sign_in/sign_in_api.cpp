@@ -6,6 +6,7 @@
 #include "repositories/api/api_failure.h"
 #include "repositories/api/json_fields.h"
 #include "repositories/api/reply_text.h"
+#include "utils/helpers/my_hive.h"
 
 namespace
 {
@@ -50,7 +51,13 @@ QCoro::Task<int> SignInApi::signIn(QString login, QString orgId, QString passwor
         JsonFields::object(*data, "\"data\"");
         const QString token = JsonFields::string(*data, "token");
         const QString baseUrl = JsonFields::string(*data, "base_url_http");
-        if (!token.isEmpty() && !baseUrl.isEmpty()) { }
+        if (!token.isEmpty() && !baseUrl.isEmpty()) {
+            // Each save completes before the next begins; the organisation ID is the one the
+            // user typed, whatever the reply says.
+            co_await MyHive::instance().saveStrToken(token);
+            co_await MyHive::instance().saveStrOrgID(orgId);
+            co_await MyHive::instance().saveStrBaseURL(baseUrl);
+        }
         co_return Accepted;
     } catch (const std::exception &failure) {
         debugLog(

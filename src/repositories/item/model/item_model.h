@@ -3,12 +3,19 @@
 #include "repositories/item/model/price_model.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <nlohmann/json.hpp>
 
 // An item as the price lookup returns it: name, stock-keeping code and its prices in reply
-// order.
+// order. A gadget, so that a screen can read it from a QVariant.
 struct ItemModel {
+    Q_GADGET
+    Q_PROPERTY(QString name MEMBER name CONSTANT)
+    Q_PROPERTY(QString sku MEMBER sku CONSTANT)
+    Q_PROPERTY(QList<PriceModel> prices MEMBER prices CONSTANT)
+
+public:
     QString name;
     QString sku;
     QList<PriceModel> prices;

@@ -1,0 +1,247 @@
+// demo-backoffice: a small real server standing in for a retail organisation's back office.
+// POST /signIn answers the demo credentials with a fresh token and this server's address;
+// GET /branches and GET /priceCheck?barcode= answer requests that carry an issued token.
+#include "catalogue.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFuture>
+#include <QHttpServer>
+#include <QHttpServerRequest>
+#include <QHttpServerResponse>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QThread>
+#include <QThreadPool>
+#include <QUrlQuery>
+#include <QtConcurrent>
+#include <cstdio>
+#include <cstdlib>
+
+using Json = nlohmann::ordered_json;
+
+namespace
+{
+constexpr int codeBadCredentials = 10001;
+constexpr int codeUnauthorized = 10002;
+constexpr int codeBadRequest = 10003;
+constexpr int codeItemNotFound = 50026;
+
+struct Options {
+    quint16 port = 0;
+    QString catalogue = QStringLiteral(":/demo_backoffice/catalogue.csv");
+    int latencyMs = 0;
+    bool quiet = false;
+    QString org = QStringLiteral("demo");
+    QString login = QStringLiteral("demo");
+    QString password = QStringLiteral("demo");
+};
+
+[[noreturn]] void usageError(const char *message)
+{
+    std::fprintf(stderr, "demo-backoffice: %s\n", message);
+    std::exit(64);
+}
+
+Options parseOptions(const QCoreApplication &app)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Demo back office: sign-in service and organisation server on 127.0.0.1"));
+    parser.addHelpOption();
+    const QCommandLineOption port(QStringLiteral("port"),
+        QStringLiteral("Port to listen on; 0 picks a free one."), QStringLiteral("N"),
+        QStringLiteral("0"));
+    const QCommandLineOption catalogue(QStringLiteral("catalogue"),
+        QStringLiteral("Catalogue CSV (default: the built-in one)."), QStringLiteral("FILE"));
+    const QCommandLineOption latency(QStringLiteral("latency-ms"),
+        QStringLiteral("Delay before every answer, milliseconds."), QStringLiteral("N"),
+        QStringLiteral("0"));
+    const QCommandLineOption quiet(
+        QStringLiteral("quiet"), QStringLiteral("Do not log each request."));
+    const QCommandLineOption org(QStringLiteral("org"), QStringLiteral("Organisation ID accepted."),
+        QStringLiteral("ID"), QStringLiteral("demo"));
+    const QCommandLineOption login(QStringLiteral("login"), QStringLiteral("Login accepted."),
+        QStringLiteral("LOGIN"), QStringLiteral("demo"));
+    const QCommandLineOption password(QStringLiteral("password"),
+        QStringLiteral("Password accepted."), QStringLiteral("PASSWORD"), QStringLiteral("demo"));
+    parser.addOptions({ port, catalogue, latency, quiet, org, login, password });
+    parser.process(app);
+
+    Options options;
+    bool ok = false;
+    const uint portValue = parser.value(port).toUInt(&ok);
+    if (!ok || portValue > 65535)
+        usageError("--port wants a number from 0 to 65535");
+    options.port = quint16(portValue);
+    options.latencyMs = parser.value(latency).toInt(&ok);
+    if (!ok || options.latencyMs < 0)
+        usageError("--latency-ms wants a number of 0 or more");
+    if (parser.isSet(catalogue))
+        options.catalogue = parser.value(catalogue);
+    options.quiet = parser.isSet(quiet);
+    options.org = parser.value(org);
+    options.login = parser.value(login);
+    options.password = parser.value(password);
+    return options;
+}
+
+Json envelope(int code, const char *message, Json data = nullptr)
+{
+    return Json { { "code", code }, { "message", message }, { "data", std::move(data) } };
+}
+
+class BackOffice
+{
+public:
+    BackOffice(Options options, Catalogue catalogue)
+        : m_options(std::move(options))
+        , m_catalogue(std::move(catalogue))
+    {
+        // Delayed answers wait on pool threads; enough of them that overlapping requests
+        // are delayed side by side, not one after another.
+        QThreadPool::globalInstance()->setMaxThreadCount(64);
+
+        m_server.route(QStringLiteral("/signIn"), QHttpServerRequest::Method::Post,
+            [this](const QHttpServerRequest &request) { return signIn(request); });
+        m_server.route(QStringLiteral("/branches"), QHttpServerRequest::Method::Get,
+            [this](const QHttpServerRequest &request) {
+                return authorised(request, [this] {
+                    return Answer { 200, envelope(0, "OK", m_catalogue.branches) };
+                });
+            });
+        m_server.route(QStringLiteral("/priceCheck"), QHttpServerRequest::Method::Get,
+            [this](const QHttpServerRequest &request) {
+                return authorised(request, [this, &request] { return priceCheck(request); });
+            });
+    }
+
+    bool listen()
+    {
+        m_port = m_server.listen(QHostAddress::LocalHost, m_options.port);
+        return m_port != 0;
+    }
+    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1/").arg(m_port); }
+
+private:
+    struct Answer {
+        int status;
+        Json body;
+    };
+
+    QFuture<QHttpServerResponse> respond(
+        const QHttpServerRequest &request, const Answer &answer, const QElapsedTimer &timer)
+    {
+        if (!m_options.quiet) {
+            // Never the headers or the body: they carry tokens and passwords.
+            const QByteArray path = request.url().path(QUrl::FullyEncoded).toUtf8()
+                + (request.url().hasQuery() ? "?" + request.url().query(QUrl::FullyEncoded).toUtf8()
+                                            : QByteArray());
+            std::fprintf(stderr, "%s %s -> %d code %d\n",
+                request.method() == QHttpServerRequest::Method::Post ? "POST" : "GET",
+                path.constData(), answer.status, answer.body.value("code", -1));
+            std::fflush(stderr);
+        }
+        QHttpServerResponse response("application/json; charset=utf-8",
+            QByteArray::fromStdString(answer.body.dump()),
+            QHttpServerResponse::StatusCode(answer.status));
+        const qint64 wait = m_options.latencyMs - timer.elapsed();
+        if (wait <= 0)
+            return QtFuture::makeReadyFuture(std::move(response));
+        return QtConcurrent::run([wait, response = std::move(response)]() mutable {
+            QThread::msleep(wait);
+            return std::move(response);
+        });
+    }
+
+    template <typename Handler>
+    QFuture<QHttpServerResponse> authorised(const QHttpServerRequest &request, Handler handler)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        const QString token = QString::fromUtf8(request.value("Authorization"));
+        if (token.isEmpty() || !m_tokens.contains(token))
+            return respond(request, { 401, envelope(codeUnauthorized, "Unauthorized") }, timer);
+        return respond(request, handler(), timer);
+    }
+
+    QFuture<QHttpServerResponse> signIn(const QHttpServerRequest &request)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        const Json body = Json::parse(request.body().toStdString(), nullptr, false);
+        const auto text = [&body](const char *name) {
+            const auto it = body.is_object() ? body.find(name) : body.end();
+            return it != body.end() && it->is_string()
+                ? QString::fromStdString(it->get<std::string>())
+                : QString();
+        };
+        if (!body.is_object())
+            return respond(request, { 400, envelope(codeBadRequest, "Bad request") }, timer);
+        if (text("org_id") != m_options.org || text("login") != m_options.login
+            || text("password") != m_options.password) {
+            return respond(request,
+                { 401, envelope(codeBadCredentials, "Invalid organisation, login or password") },
+                timer);
+        }
+        const QString token = QString::fromLatin1(randomToken());
+        m_tokens.insert(token);
+        return respond(request,
+            { 200,
+                envelope(0, "OK",
+                    { { "token", token.toStdString() },
+                        { "base_url_http", baseUrl().toStdString() } }) },
+            timer);
+    }
+
+    Answer priceCheck(const QHttpServerRequest &request) const
+    {
+        const QUrlQuery query(request.url());
+        if (!query.hasQueryItem(QStringLiteral("barcode")))
+            return { 400, envelope(codeBadRequest, "barcode is missing") };
+        const QString barcode = query.queryItemValue(QStringLiteral("barcode"), QUrl::FullyDecoded);
+        const auto item = m_catalogue.items.constFind(barcode);
+        if (item == m_catalogue.items.constEnd())
+            return { 404, envelope(codeItemNotFound, "Item not found") };
+        return { 200, envelope(0, "OK", *item) };
+    }
+
+    static QByteArray randomToken()
+    {
+        quint32 words[8];
+        QRandomGenerator::system()->fillRange(words);
+        return QByteArray(reinterpret_cast<const char *>(words), sizeof words).toHex();
+    }
+
+    Options m_options;
+    Catalogue m_catalogue;
+    QSet<QString> m_tokens;
+    QHttpServer m_server;
+    quint16 m_port = 0;
+};
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("demo-backoffice"));
+    const Options options = parseOptions(app);
+
+    Catalogue catalogue;
+    try {
+        catalogue = Catalogue::load(options.catalogue);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "demo-backoffice: %s\n", e.what());
+        return 1;
+    }
+    BackOffice office(options, std::move(catalogue));
+    if (!office.listen()) {
+        std::fprintf(
+            stderr, "demo-backoffice: cannot listen on 127.0.0.1:%u\n", unsigned(options.port));
+        return 1;
+    }
+    std::printf("listening on %s\n", office.baseUrl().toUtf8().constData());
+    std::fflush(stdout);
+    return app.exec();
+}
