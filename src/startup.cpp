@@ -1,6 +1,8 @@
 #include "startup.h"
 
+#include "box_store/wait.h"
 #include "platform/debug_log.h"
+#include "utils/helpers/my_hive.h"
 
 #include <exception>
 
@@ -12,27 +14,17 @@ void onSecondInstance(const QStringList &arguments)
 
 QCoro::Task<> _waitBeforeRunningApp()
 {
-    co_return;
+    co_await MyHive::instance().initialize();
 }
-
-namespace
-{
-// QCoro::waitFor never returns when the awaited task throws, so the failure is caught here
-// and handed back as a value.
-QCoro::Task<std::optional<QString>> failureOfStartUpTasks()
-{
-    try {
-        co_await _waitBeforeRunningApp();
-    } catch (const std::exception &e) {
-        co_return QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        co_return QStringLiteral("unknown failure");
-    }
-    co_return std::nullopt;
-}
-} // namespace
 
 std::optional<QString> runStartUpTasks()
 {
-    return QCoro::waitFor(failureOfStartUpTasks());
+    try {
+        box::waitForTask(_waitBeforeRunningApp());
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown failure");
+    }
+    return std::nullopt;
 }

@@ -284,10 +284,12 @@ public:
             return Value::list(std::move(v));
         }
         case Type::Map: {
-            Value::Map v(count(2));
-            for (auto &[k, e] : v) {
-                k = value(depth + 1);
-                e = value(depth + 1);
+            const std::uint32_t n = count(2);
+            Value::Map v;
+            v.reserve(n);
+            for (std::uint32_t i = 0; i < n; ++i) {
+                Value key = value(depth + 1);
+                v.emplace_back(std::move(key), value(depth + 1));
             }
             return Value::map(std::move(v));
         }

@@ -19,10 +19,11 @@ QString serverName(const QString &, const QString &pipePath)
 }
 
 // Windows lets only the foreground process hand the foreground on; the later start is that
-// process, as the user has just started it.
+// process, as the user has just started it. A refusal costs no more than the running copy
+// staying behind other windows, so it is not reported.
 void allowRunningCopyToTakeForeground()
 {
-    AllowSetForegroundWindow(ASFW_ANY);
+    (void)AllowSetForegroundWindow(ASFW_ANY);
 }
 
 } // namespace instance_guard_platform

@@ -142,13 +142,18 @@ private slots:
         QCOMPARE(readFile(m_paths.data), file);
     }
 
-    void deletionEntries()
+    void supersedingAndDeletion()
     {
         std::map<Key, Value> values;
         auto box = open(values);
-        box->write({ { k("a"), Value::integer(1) }, { Key(std::uint32_t(9)), Value::integer(2) } });
-        box->write({ { k("a"), std::nullopt }, { k("never"), std::nullopt } });
+        box->write({ { k("a"), Value::integer(1) } });
+        box->write({ { k("a"), Value::integer(1) } }); // the same value is written again
+        QCOMPARE(readFile(m_paths.data),
+            entry(k("a"), Value::integer(1)) + entry(k("a"), Value::integer(1)));
         QCOMPARE(box->supersededCount(), std::size_t(1));
+        box->write({ { Key(std::uint32_t(9)), Value::integer(2) } });
+        box->write({ { k("a"), std::nullopt }, { k("never"), std::nullopt } });
+        QCOMPARE(box->supersededCount(), std::size_t(2));
         QCOMPARE(box->liveCount(), std::size_t(1));
         box.reset();
         values = openValues(m_dir, kName);

@@ -1,7 +1,10 @@
+#include "box_store/wait.h"
 #include "kiosk_process.h"
+#include "platform/app_identity.h"
 #include "platform/instance_guard.h"
 #include "platform/instance_guard_platform.h"
 #include "startup.h"
+#include "utils/helpers/my_hive.h"
 
 #include <QDir>
 #include <QLocalSocket>
@@ -10,6 +13,11 @@
 
 namespace
 {
+QString settingsFolder()
+{
+    return qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Zelt");
+}
+
 QString lockPath()
 {
     return InstanceGuard::lockFilePath(singleInstanceGuardName);
@@ -63,17 +71,20 @@ class TestStartup : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { setApplicationIdentity(); }
+
     // A later start whose running copy holds the guard but does not listen still ends with
     // exit code 0, and does nothing else: no log line, no settings folder.
     void noListenerStillEndsWithZero()
     {
+        QVERIFY(QDir(settingsFolder()).removeRecursively());
         QLockFile held(lockPath());
         held.setStaleLockTime(0);
         QVERIFY(held.tryLock(0));
         Kiosk later({ QStringLiteral("nobody listens") });
         QCOMPARE(later.exitCode(), 0);
         QVERIFY(!later.lines().join(u'\n').contains(QStringLiteral("value = ")));
-        QVERIFY(!QDir(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Zelt")).exists());
+        QVERIFY(!QDir(settingsFolder()).exists());
     }
 
     // A copy killed outright leaves its lock and socket behind; the next start still becomes
@@ -94,6 +105,25 @@ private slots:
         QVERIFY(logged(
             next, { QStringLiteral("value = after the kill"), QStringLiteral("value = ёжик ü") }));
         QVERIFY(next.running());
+    }
+
+    // Settings that stay closed even after recovery (here another process holds them open)
+    // end the start-up with its own exit code and the reason, before any window exists.
+    void unavailableSettingsEndTheStart()
+    {
+        box::waitForTask(MyHive::instance().initialize());
+        Kiosk kiosk({});
+        const int exitCode = kiosk.exitCode();
+        box::waitForTask(MyHive::instance().close());
+        QCOMPARE(exitCode, int(exitSettingsUnavailable));
+        const QString log = u'\n' + kiosk.lines().join(u'\n');
+        const QString reason = QStringLiteral("The box is locked by another process: ");
+        QVERIFY2(log.contains(QStringLiteral("\nstart-up stopped: the saved settings cannot be "
+                                             "opened: ")
+                     + reason),
+            qPrintable(log));
+        QVERIFY(log.contains(
+            QStringLiteral("\nprice-checker: cannot open the saved settings: ") + reason));
     }
 
     // Two starts at the same instant: exactly one keeps running, and the other hands its

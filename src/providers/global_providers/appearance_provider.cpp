@@ -1,5 +1,6 @@
 #include "providers/global_providers/appearance_provider.h"
 
+#include "utils/helpers/app_fonts.h"
 #include "utils/helpers/my_hive.h"
 #include "utils/helpers/process_singleton.h"
 #include "utils/helpers/size_config.h"
@@ -14,6 +15,9 @@ AppearanceProvider::AppearanceProvider(QObject *parent)
 
 AppearanceProvider *AppearanceProvider::instance()
 {
+    // Its texts need the fonts; this also keeps the font registration linked into every
+    // program that shows screens.
+    registerAppFonts();
     static auto *provider = new AppearanceProvider(nullptr);
     return provider;
 }

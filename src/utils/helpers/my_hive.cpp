@@ -11,8 +11,6 @@
 namespace
 {
 
-constexpr char kBoxName[] = "zelt_price_checker_box";
-
 constexpr char kIsAuthenticated[] = "is_authenticated";
 constexpr char kIsDarkMode[] = "is_dark_mode";
 constexpr char kLanguage[] = "language";
@@ -100,21 +98,26 @@ MyHive &MyHive::instance()
 
 box::Box &myBox()
 {
-    return store().box(kBoxName);
+    return store().box(kSettingsBoxName);
 }
 
-QCoro::Task<> MyHive::initialize()
+QString MyHive::settingsDirectory()
 {
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (dir.isEmpty())
         throw box::Error("The platform names no application-data folder for the settings.");
     if (!QDir().mkpath(dir))
         throw box::Error("Cannot create the settings folder " + dir.toStdString());
-    store().init(QDir::toNativeSeparators(dir).toStdString());
+    return QDir::toNativeSeparators(dir);
+}
+
+QCoro::Task<> MyHive::initialize()
+{
+    store().init(settingsDirectory().toStdString());
 
     bool refused = false;
     try {
-        co_await store().openBox(kBoxName);
+        co_await store().openBox(kSettingsBoxName);
     } catch (const box::LockedError &) {
         // Another process has the box open: its files are sound and in use, not to be deleted.
         throw;
@@ -124,20 +127,24 @@ QCoro::Task<> MyHive::initialize()
         refused = true;
     }
     if (refused) {
-        co_await store().deleteBoxFromDisk(kBoxName);
-        co_await store().openBox(kBoxName);
+        co_await store().deleteBoxFromDisk(kSettingsBoxName);
+        co_await store().openBox(kSettingsBoxName);
     }
     SavedData::setData(SavedData::getData());
 }
 
 QCoro::Task<> MyHive::close()
 {
-    co_await store().closeBox(kBoxName);
+    co_await store().closeBox(kSettingsBoxName);
 }
 
 SettingsMap SavedData::getData()
 {
-    const box::Box &b = myBox();
+    return getData(myBox());
+}
+
+SettingsMap SavedData::getData(const box::Box &b)
+{
     SettingsMap map;
     for (const Setting &s : settings()) {
         QVariant v = readSetting(b, s);

@@ -11,6 +11,9 @@ namespace box
 class Box;
 }
 
+// Name of the box that holds the settings.
+inline constexpr char kSettingsBoxName[] = "zelt_price_checker_box";
+
 // The saved settings as a list of (key, value) in their fixed order.
 using SettingsMap = std::vector<std::pair<QString, QVariant>>;
 
@@ -32,6 +35,8 @@ public:
 
     // All nine keys, in order, each with its stored value or its default.
     static SettingsMap getData();
+    // The same, read from another open box that holds the settings (the admin tool's).
+    static SettingsMap getData(const box::Box &box);
     static void setData(const SettingsMap &map);
 };
 
@@ -44,6 +49,9 @@ public:
     static MyHive &instance();
 
     QCoro::Task<> initialize();
+    // The per-user folder of the settings files (created when missing); throws box::Error
+    // when the platform names none.
+    static QString settingsDirectory();
 
     QCoro::Task<> saveStrToken(QString token);
     QCoro::Task<> saveStrOrgID(QString id);

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+class QQmlEngine;
+class QJSEngine;
+class LanguageProviderActions;
+
+// Every text the interface shows, in the current language: 0 English, 2 Uzbek, any other code
+// Russian. One process-wide holder (instance()), which QML sees as the singleton
+// LanguageProvider; every text is a property that follows currentLanguage.
+class LanguageProvider : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    QML_EXTENDED(LanguageProviderActions)
+    Q_PROPERTY(qint64 currentLanguage READ currentLanguage NOTIFY currentLanguageChanged)
+    Q_PROPERTY(QString allRightsReserved READ allRightsReserved NOTIFY currentLanguageChanged)
+    Q_PROPERTY(QString heyLetUsStart READ heyLetUsStart NOTIFY currentLanguageChanged)
+    Q_PROPERTY(
+        QString enterYourDetailsBelow READ enterYourDetailsBelow NOTIFY currentLanguageChanged)
+    Q_PROPERTY(QString orgId READ orgId NOTIFY currentLanguageChanged)
+    Q_PROPERTY(QString login READ login NOTIFY currentLanguageChanged)
+    Q_PROPERTY(QString password READ password NOTIFY currentLanguageChanged)
+    Q_PROPERTY(QString forgotYourPassword READ forgotYourPassword NOTIFY currentLanguageChanged)
+    Q_PROPERTY(QString doNotHaveAnAccount READ doNotHaveAnAccount NOTIFY currentLanguageChanged)
+    Q_PROPERTY(QString signUp READ signUp NOTIFY currentLanguageChanged)
+    Q_PROPERTY(QString here READ here NOTIFY currentLanguageChanged)
+    Q_PROPERTY(QString selectBranch READ selectBranch NOTIFY currentLanguageChanged)
+    Q_PROPERTY(QString branch READ branch NOTIFY currentLanguageChanged)
+    Q_PROPERTY(QString next READ next NOTIFY currentLanguageChanged)
+    Q_PROPERTY(QString loginWaitingDialogMessage READ loginWaitingDialogMessage NOTIFY
+            currentLanguageChanged)
+    Q_PROPERTY(QString wrongPasswordOrNotRegisteredYet READ wrongPasswordOrNotRegisteredYet NOTIFY
+            currentLanguageChanged)
+    Q_PROPERTY(QString unknownError READ unknownError NOTIFY currentLanguageChanged)
+    Q_PROPERTY(QString gettingData READ gettingData NOTIFY currentLanguageChanged)
+    Q_PROPERTY(QString noInternetConnection READ noInternetConnection NOTIFY currentLanguageChanged)
+    Q_PROPERTY(QString priceCheck READ priceCheck NOTIFY currentLanguageChanged)
+    Q_PROPERTY(QString priceCheckSubTitle READ priceCheckSubTitle NOTIFY currentLanguageChanged)
+    Q_PROPERTY(QString barcode READ barcode NOTIFY currentLanguageChanged)
+    Q_PROPERTY(QString itemNotFound READ itemNotFound NOTIFY currentLanguageChanged)
+
+public:
+    // Not default-constructible, so that QML uses create() and shares instance().
+    explicit LanguageProvider(qint64 code, QObject *parent = nullptr);
+
+    // Created on first use with the code of SavedData.language at that moment.
+    static LanguageProvider *instance();
+    static LanguageProvider *create(QQmlEngine *, QJSEngine *);
+
+    qint64 currentLanguage() const { return m_code; }
+
+    // Set the code at once, save it, and only once the save has completed tell the listeners.
+    // A failed save throws to the caller: the code stays set and nobody is told.
+    QCoro::Task<> changeLanguageToUzbek();
+    QCoro::Task<> changeLanguageToRussian();
+
+    QString allRightsReserved() const;
+    QString heyLetUsStart() const;
+    QString enterYourDetailsBelow() const;
+    QString orgId() const;
+    QString login() const;
+    QString password() const;
+    QString forgotYourPassword() const;
+    QString doNotHaveAnAccount() const;
+    QString signUp() const;
+    QString here() const;
+    QString selectBranch() const;
+    QString branch() const;
+    QString next() const;
+    QString loginWaitingDialogMessage() const;
+    QString wrongPasswordOrNotRegisteredYet() const;
+    QString unknownError() const;
+    QString gettingData() const;
+    QString noInternetConnection() const;
+    QString priceCheck() const;
+    QString priceCheckSubTitle() const;
+    QString barcode() const;
+    QString itemNotFound() const;
+
+signals:
+    void currentLanguageChanged();
+
+private:
+    QCoro::Task<> changeLanguage(qint64 code);
+    QString pick(const char16_t *english, const char16_t *russian, const char16_t *uzbek) const;
+
+    qint64 m_code;
+};
+
+// The language switch as QML calls it, from the flag button: it starts the change and
+// returns; the redraw follows the change notification.
+class LanguageProviderActions : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit LanguageProviderActions(QObject *provider);
+
+    Q_INVOKABLE void changeLanguageToUzbek();
+    Q_INVOKABLE void changeLanguageToRussian();
+
+private:
+    LanguageProvider *m_provider;
+};

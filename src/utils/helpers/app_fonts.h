@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// A font family the screens ask for by name, and the embedded font files behind it.
+struct AppFont {
+    QString family;
+    QStringList files; // resource paths
+};
+
+// "Inter500" (Inter Medium, with its Bold for heavier weights), "Montserrat400",
+// "Montserrat500", "Montserrat600" and "Montserrat800", each one Montserrat weight.
+QList<AppFont> appFonts();
+
+// Registers each file under its family's name, whatever family the file itself declares, so
+// that asking for "Montserrat600" gives exactly that weight. A family none of whose files
+// loads is drawn with the system's sans font; one log line names such families.
+void registerFonts(const QList<AppFont> &fonts);
+
+// registerFonts(appFonts()) once per process. Runs by itself when a QGuiApplication is
+// constructed; calling it again does nothing.
+void registerAppFonts();

@@ -1,0 +1,88 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import PriceChecker
+
+// A message and an "Ok" button. "Ok" removes the top entry of the screen stack, which is this
+// dialog while it is shown. The box under the text is 100 wide; messages longer than 100
+// UTF-16 code units get a taller box.
+Rectangle {
+    id: root
+
+    required property string text
+    // The no-connection dialog keeps the short box whatever its text.
+    property bool growsWithText: true
+    readonly property int longTextLength: 100
+
+    objectName: "messageDialog"
+    implicitWidth: 280
+    implicitHeight: content.implicitHeight + 2 * 24
+    radius: 16
+    color: "#FFFFFF"
+
+    Column {
+        id: content
+
+        anchors.centerIn: parent
+        width: parent.width - 2 * 24
+        spacing: 20
+
+        Rectangle {
+            objectName: "dialogBody"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 100
+            height: root.growsWithText && root.text.length > root.longTextLength ? 150 : 100
+            color: "#FFFFFF"
+            clip: true
+
+            // A text taller than the box starts at its top and scrolls, instead of losing its
+            // first and last lines to the centring.
+            Flickable {
+                id: scroller
+
+                anchors.fill: parent
+                contentWidth: width
+                contentHeight: message.height
+                boundsBehavior: Flickable.StopAtBounds
+
+                Text {
+                    id: message
+
+                    objectName: "dialogText"
+                    width: scroller.width
+                    height: Math.max(implicitHeight, scroller.height)
+                    text: root.text
+                    color: "#000000"
+                    font.family: "Montserrat400"
+                    font.pixelSize: 14
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
+            }
+        }
+
+        Button {
+            id: okButton
+
+            objectName: "dialogOkButton"
+            anchors.right: parent.right
+            text: "Ok"
+            onClicked: ScreenStack.pop()
+
+            contentItem: Text {
+                text: okButton.text
+                color: "#FFFFFF"
+                font.family: "Montserrat400"
+                font.pixelSize: 14
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
+            background: Rectangle {
+                implicitWidth: 64
+                implicitHeight: 40
+                radius: 20
+                color: okButton.down ? Qt.darker("#0029FF", 1.2) : "#0029FF"
+            }
+        }
+    }
+}

@@ -1,0 +1,24 @@
+#include "widgets/dialogs/no_internet_dialog.h"
+
+#include "providers/global_providers/language_provider.h"
+#include "utils/helpers/my_custom_routes.h"
+
+bool hasUsableConnection(const Connectivity::ConnectivityKinds &kinds)
+{
+    using Kind = Connectivity::ConnectivityKind;
+    return kinds.contains(Kind::wifi) || kinds.contains(Kind::mobile)
+        || kinds.contains(Kind::ethernet);
+}
+
+QCoro::Task<bool> showNoInternetDialog()
+{
+    const Connectivity::ConnectivityKinds kinds = co_await Connectivity::checkConnectivity();
+    if (hasUsableConnection(kinds))
+        co_return true;
+    // The text is taken once: the dialog keeps the language it opened in.
+    const QString text = LanguageProvider::instance()->noInternetConnection();
+    navigatorKey()->push(dialogRoute(
+        QUrl(QStringLiteral("qrc:/qt/qml/PriceChecker/widgets/dialogs/NoInternetDialog.qml")),
+        { { QStringLiteral("text"), text } }, true));
+    co_return false;
+}

@@ -1,0 +1,399 @@
+#include "platform/app_identity.h"
+#include "platform/connectivity.h"
+#include "providers/global_providers/language_provider.h"
+#include "utils/helpers/my_custom_routes.h"
+#include "utils/helpers/my_hive.h"
+#include "widgets/dialogs/message_dialog.h"
+#include "widgets/dialogs/no_internet_dialog.h"
+#include "widgets/dialogs/waiting_dialog.h"
+
+#include <QCoro/QCoroTask>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+using namespace Connectivity;
+using Kind = ConnectivityKind;
+
+namespace
+{
+const QUrl noInternetDialogUrl(
+    QStringLiteral("qrc:/qt/qml/PriceChecker/widgets/dialogs/NoInternetDialog.qml"));
+
+QString repeated(const QString &unit, int times)
+{
+    QString text;
+    for (int i = 0; i < times; ++i)
+        text += unit;
+    return text;
+}
+
+// Whether any item below `item` is a button of Qt Quick Controls.
+bool hasButton(QQuickItem *item)
+{
+    for (QQuickItem *child : item->childItems()) {
+        if (child->inherits("QQuickAbstractButton") || hasButton(child))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+class TestDialogs : public QObject
+{
+    Q_OBJECT
+
+    QQmlApplicationEngine *m_engine = nullptr;
+    QQuickWindow *m_window = nullptr;
+
+    // The dialog on top of the stack, once it has faded in.
+    QQuickItem *shownDialog(const QString &objectName)
+    {
+        ScreenEntry *top = navigatorKey()->top();
+        if (!top || !top->isDialog())
+            return nullptr;
+        if (!QTest::qWaitFor([top] { return top->progress() == 1.0; }))
+            return nullptr;
+        QQuickItem *item = top->item();
+        return item && item->objectName() == objectName ? item : nullptr;
+    }
+
+    template <typename T = QQuickItem> static T *part(QQuickItem *dialog, const char *objectName)
+    {
+        return dialog ? dialog->findChild<T *>(QString::fromLatin1(objectName)) : nullptr;
+    }
+
+    void click(QPointF scenePoint)
+    {
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, scenePoint.toPoint());
+    }
+
+    void click(QQuickItem *item)
+    {
+        click(item->mapToScene(QPointF(item->width() / 2, item->height() / 2)));
+    }
+
+    // A point on the dimmed area around a centred dialog.
+    void clickOutside() { click(QPointF(20, 20)); }
+
+    // English comes only from the saved code; the switch goes between Russian and Uzbek.
+    static void setLanguage(qint64 code)
+    {
+        LanguageProvider *language = LanguageProvider::instance();
+        if (code == 2)
+            QCoro::waitFor(language->changeLanguageToUzbek());
+        else if (code == 1)
+            QCoro::waitFor(language->changeLanguageToRussian());
+        QCOMPARE(language->currentLanguage(), code);
+    }
+
+    static QString textOf(QQuickItem *dialog, const char *objectName)
+    {
+        QQuickItem *item = part(dialog, objectName);
+        return item ? item->property("text").toString() : QString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        setApplicationIdentity();
+        QCoro::waitFor(MyHive::instance().initialize());
+        SavedData::language = 0;
+        m_engine = new QQmlApplicationEngine(this);
+        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_engine->load(QUrl::fromLocalFile(QStringLiteral(DIALOGS_TEST_DIR "/DialogsHarness.qml")));
+        QCOMPARE(m_engine->rootObjects().size(), 1);
+        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
+        QVERIFY(m_window);
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        QCOMPARE(navigatorKey()->depth(), 1);
+    }
+
+    void cleanup()
+    {
+        setSource({});
+        while (navigatorKey()->depth() > 1)
+            navigatorKey()->pop();
+        // Let leaving dialogs finish, so that the next case starts on a bare screen.
+        QTRY_COMPARE(m_window->contentItem()
+                         ->findChildren<QQuickItem *>(QStringLiteral("dialogBody"))
+                         .size(),
+            0);
+    }
+
+    void gate_data()
+    {
+        QTest::addColumn<ConnectivityKinds>("links");
+        QTest::addColumn<bool>("online");
+
+        QTest::newRow("nothing reported") << ConnectivityKinds {} << false;
+        QTest::newRow("none") << ConnectivityKinds { Kind::none } << false;
+        QTest::newRow("wi-fi") << ConnectivityKinds { Kind::wifi } << true;
+        QTest::newRow("mobile") << ConnectivityKinds { Kind::mobile } << true;
+        QTest::newRow("ethernet") << ConnectivityKinds { Kind::ethernet } << true;
+        QTest::newRow("bluetooth") << ConnectivityKinds { Kind::bluetooth } << false;
+        QTest::newRow("vpn") << ConnectivityKinds { Kind::vpn } << false;
+        QTest::newRow("other") << ConnectivityKinds { Kind::other } << false;
+        QTest::newRow("vpn + bluetooth + other")
+            << ConnectivityKinds { Kind::vpn, Kind::bluetooth, Kind::other } << false;
+        QTest::newRow("vpn over ethernet")
+            << ConnectivityKinds { Kind::vpn, Kind::ethernet } << true;
+        QTest::newRow("bluetooth + mobile")
+            << ConnectivityKinds { Kind::bluetooth, Kind::mobile } << true;
+        QTest::newRow("wi-fi + ethernet")
+            << ConnectivityKinds { Kind::wifi, Kind::ethernet } << true;
+        QTest::newRow("none beside other")
+            << ConnectivityKinds { Kind::none, Kind::other } << false;
+    }
+
+    // Offline, the gate answers false without waiting for the no-connection dialog, which
+    // stays open; online, it shows nothing.
+    void gate()
+    {
+        QFETCH(ConnectivityKinds, links);
+        QFETCH(bool, online);
+        setSource([links] { return links; });
+
+        QCOMPARE(QCoro::waitFor(showNoInternetDialog()), online);
+        if (online) {
+            QCOMPARE(navigatorKey()->depth(), 1);
+            return;
+        }
+        QCOMPARE(navigatorKey()->depth(), 2);
+        QVERIFY(navigatorKey()->top()->barrierDismissible());
+        QQuickItem *dialog = shownDialog(QStringLiteral("noInternetDialog"));
+        QVERIFY(dialog);
+        QCOMPARE(textOf(dialog, "dialogText"), QStringLiteral("No internet connection"));
+    }
+
+    void boxHeight_data()
+    {
+        QTest::addColumn<QUrl>("dialogUrl");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("height");
+
+        const QUrl message(
+            QStringLiteral("qrc:/qt/qml/PriceChecker/widgets/dialogs/MessageDialog.qml"));
+        QTest::newRow("message, 100 latin") << message << repeated("a", 100) << 100;
+        QTest::newRow("message, 101 latin") << message << repeated("a", 101) << 150;
+        QTest::newRow("message, 100 cyrillic") << message << repeated("ж", 100) << 100;
+        QTest::newRow("message, 101 cyrillic") << message << repeated("ж", 101) << 150;
+        // Counted in UTF-16 code units: 50 emoji are 100 units, 51 are 102.
+        QTest::newRow("message, 50 emoji") << message << repeated("😀", 50) << 100;
+        QTest::newRow("message, 51 emoji") << message << repeated("😀", 51) << 150;
+        QTest::newRow("message, empty") << message << QString() << 100;
+        QTest::newRow("message, 400 latin words") << message << repeated("word ", 80) << 150;
+        QTest::newRow("no connection, 101 latin")
+            << noInternetDialogUrl << repeated("a", 101) << 100;
+        QTest::newRow("no connection, 400 latin")
+            << noInternetDialogUrl << repeated("a", 400) << 100;
+    }
+
+    void boxHeight()
+    {
+        QFETCH(QUrl, dialogUrl);
+        QFETCH(QString, text);
+        QFETCH(int, height);
+        navigatorKey()->push(dialogRoute(dialogUrl, { { QStringLiteral("text"), text } }));
+        QQuickItem *body = part(navigatorKey()->top()->item(), "dialogBody");
+        QVERIFY(body);
+        QCOMPARE(body->width(), 100.0);
+        QCOMPARE(body->height(), qreal(height));
+        // A text too tall for its box shows its beginning, not its middle.
+        QQuickItem *shown = part(navigatorKey()->top()->item(), "dialogText");
+        QVERIFY(shown->mapToItem(body, QPointF(0, 0)).y() >= 0);
+    }
+
+    void messageDialogReturnsWhenClosed_data()
+    {
+        QTest::addColumn<bool>("byOk");
+        QTest::newRow("Ok") << true;
+        QTest::newRow("click outside") << false;
+    }
+
+    void messageDialogReturnsWhenClosed()
+    {
+        QFETCH(bool, byOk);
+        QCoro::Task<> task
+            = showMessageDialog(QStringLiteral("Wrong password or not registered yet."));
+        QCOMPARE(navigatorKey()->depth(), 2);
+        QQuickItem *dialog = shownDialog(QStringLiteral("messageDialog"));
+        QVERIFY(dialog);
+        QTest::qWait(100);
+        QVERIFY(!task.isReady());
+
+        if (byOk)
+            click(part(dialog, "dialogOkButton"));
+        else
+            clickOutside();
+        QTRY_VERIFY(task.isReady());
+        QCOMPARE(navigatorKey()->depth(), 1);
+    }
+
+    // A click on the dialog's own box is not a click outside it.
+    void clickInsideKeepsDialog()
+    {
+        showMessageDialog(QStringLiteral("text"));
+        QQuickItem *dialog = shownDialog(QStringLiteral("messageDialog"));
+        QVERIFY(dialog);
+        click(part(dialog, "dialogBody"));
+        QTest::qWait(50);
+        QCOMPARE(navigatorKey()->depth(), 2);
+    }
+
+    void noInternetDialogCloses_data() { messageDialogReturnsWhenClosed_data(); }
+
+    void noInternetDialogCloses()
+    {
+        QFETCH(bool, byOk);
+        setSource([] { return ConnectivityKinds { Kind::vpn }; });
+        QVERIFY(!QCoro::waitFor(showNoInternetDialog()));
+        QQuickItem *dialog = shownDialog(QStringLiteral("noInternetDialog"));
+        QVERIFY(dialog);
+        if (byOk)
+            click(part(dialog, "dialogOkButton"));
+        else
+            clickOutside();
+        QTRY_COMPARE(navigatorKey()->depth(), 1);
+    }
+
+    // Rows run in order: English from the saved code, then the switch to Uzbek and back.
+    void captionsInEveryLanguage_data()
+    {
+        QTest::addColumn<qint64>("language");
+        QTest::addColumn<QString>("noConnectionText");
+        QTest::newRow("English") << qint64(0) << QStringLiteral("No internet connection");
+        QTest::newRow("Uzbek") << qint64(2) << QStringLiteral("Internet aloqasi yo'q");
+        QTest::newRow("Russian") << qint64(1) << QStringLiteral("Нет соединения с интернетом");
+    }
+
+    void captionsInEveryLanguage()
+    {
+        QFETCH(qint64, language);
+        QFETCH(QString, noConnectionText);
+        setLanguage(language);
+
+        showMessageDialog(QStringLiteral("x"));
+        QQuickItem *message = shownDialog(QStringLiteral("messageDialog"));
+        QVERIFY(message);
+        QCOMPARE(textOf(message, "dialogOkButton"), QStringLiteral("Ok"));
+
+        setSource([] { return ConnectivityKinds { Kind::none }; });
+        QVERIFY(!QCoro::waitFor(showNoInternetDialog()));
+        QQuickItem *noConnection = shownDialog(QStringLiteral("noInternetDialog"));
+        QVERIFY(noConnection);
+        QCOMPARE(textOf(noConnection, "dialogOkButton"), QStringLiteral("Ok"));
+        QCOMPARE(textOf(noConnection, "dialogText"), noConnectionText);
+    }
+
+    // The gate reads the language once: a switch while the dialog is open does not change it.
+    void noConnectionTextKeepsItsLanguage()
+    {
+        setLanguage(1);
+        setSource([] { return ConnectivityKinds { Kind::bluetooth }; });
+        QVERIFY(!QCoro::waitFor(showNoInternetDialog()));
+        QQuickItem *dialog = shownDialog(QStringLiteral("noInternetDialog"));
+        QVERIFY(dialog);
+        setLanguage(2);
+        QCOMPARE(textOf(dialog, "dialogText"), QStringLiteral("Нет соединения с интернетом"));
+        setLanguage(1);
+    }
+
+    void waitingDialogStaysUntilItsCallerActs_data()
+    {
+        QTest::addColumn<bool>("byReplacement");
+        QTest::newRow("caller removes it") << false;
+        QTest::newRow("caller replaces it with a screen") << true;
+    }
+
+    void waitingDialogStaysUntilItsCallerActs()
+    {
+        QFETCH(bool, byReplacement);
+        showWaitingDialog(QStringLiteral("Login ..."));
+        QCOMPARE(navigatorKey()->depth(), 2);
+        ScreenEntry *entry = navigatorKey()->top();
+        QVERIFY(!entry->barrierDismissible());
+        QQuickItem *dialog = shownDialog(QStringLiteral("waitingDialog"));
+        QVERIFY(dialog);
+        QVERIFY(!hasButton(dialog));
+        QCOMPARE(
+            part(dialog, "dialogText")->property("text").toString(), QStringLiteral("Login ..."));
+        QQuickItem *spinner = part(dialog, "waitingSpinner");
+        QVERIFY(spinner);
+
+        clickOutside();
+        click(QPointF(m_window->width() - 5, m_window->height() - 5));
+        click(dialog);
+        QTest::qWait(400);
+        QCOMPARE(navigatorKey()->top(), entry);
+        QVERIFY(spinner->property("running").toBool());
+        QVERIFY(spinner->isVisible());
+
+        if (byReplacement) {
+            navigatorKey()->pushReplacement(pageRoute(
+                QUrl::fromLocalFile(QStringLiteral(DIALOGS_TEST_DIR "/SampleScreen.qml"))));
+            QCOMPARE(navigatorKey()->depth(), 2);
+            QVERIFY(!navigatorKey()->top()->isDialog());
+            navigatorKey()->pop();
+        } else {
+            navigatorKey()->pop();
+        }
+        QCOMPARE(navigatorKey()->depth(), 1);
+        QVERIFY(!navigatorKey()->entries().contains(entry));
+    }
+
+    // Draws each dialog over the screen into build/.../dialogs-*.png for a person to look at,
+    // and checks the accent and the white box where they must be.
+    void render_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("message") << QStringLiteral("message");
+        QTest::newRow("message-long") << QStringLiteral("message-long");
+        QTest::newRow("waiting") << QStringLiteral("waiting");
+        QTest::newRow("no-internet") << QStringLiteral("no-internet");
+    }
+
+    void render()
+    {
+        QFETCH(QString, name);
+        QString objectName = QStringLiteral("messageDialog");
+        if (name == QLatin1String("message")) {
+            showMessageDialog(QStringLiteral("Parol noto'g'ri yoki hali ro'yxatdan o'tmagan."));
+        } else if (name == QLatin1String("message-long")) {
+            showMessageDialog(repeated(QStringLiteral("Неизвестная ошибка "), 6));
+        } else if (name == QLatin1String("waiting")) {
+            showWaitingDialog(QStringLiteral("Tizimga kirish ..."));
+            objectName = QStringLiteral("waitingDialog");
+        } else {
+            setSource([] { return ConnectivityKinds { Kind::bluetooth }; });
+            QVERIFY(!QCoro::waitFor(showNoInternetDialog()));
+            objectName = QStringLiteral("noInternetDialog");
+        }
+        QQuickItem *dialog = shownDialog(objectName);
+        QVERIFY(dialog);
+        QTest::qWait(100);
+        const QImage image = m_window->grabWindow();
+        const QString path = QStringLiteral(PC_BINARY_DIR "/dialogs-") + name + ".png";
+        QVERIFY(image.save(path));
+        qInfo("%s", qPrintable(path));
+
+        const qreal dpr = image.devicePixelRatio();
+        auto pixel = [&](QQuickItem *item, qreal x, qreal y) {
+            const QPointF p = item->mapToScene(QPointF(x, y)) * dpr;
+            return image.pixelColor(p.toPoint()).name();
+        };
+        QQuickItem *body = part(dialog, "dialogBody");
+        QCOMPARE(pixel(body, 1, 1), QStringLiteral("#ffffff"));
+        if (QQuickItem *ok = part(dialog, "dialogOkButton"))
+            QCOMPARE(pixel(ok, ok->width() / 2, 4), QStringLiteral("#0029ff"));
+        // Beneath the dialog the screen shows through the dimmed barrier.
+        QVERIFY(pixel(m_window->contentItem(), 5, 5) != QStringLiteral("#f2f4f8"));
+    }
+};
+
+QTEST_MAIN(TestDialogs)
+#include "tst_dialogs.moc"

@@ -1,0 +1,51 @@
+#include "admin_command.h"
+#include "box_store/box_store.h"
+#include "box_store/wait.h"
+#include "utils/helpers/my_hive.h"
+
+#include <QTextStream>
+#include <cstdio>
+
+namespace
+{
+
+// Shows this user's saved settings without changing them: the box is opened read-only in
+// spirit (an open still repairs a damaged tail) and never reset when it cannot be read.
+int run(const QStringList &args)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    if (!args.isEmpty()) {
+        err << "usage: price-checker-admin settings\n";
+        return 64;
+    }
+    box::BoxStore store;
+    try {
+        store.init(MyHive::settingsDirectory().toStdString());
+        const box::Box *settingsBox = box::waitForTask(store.openBox(kSettingsBoxName));
+        for (const auto &[key, value] : SavedData::getData(*settingsBox)) {
+            QString shown;
+            if (key == QLatin1String("str_token"))
+                shown = value.toString().isEmpty() ? QString() : QStringLiteral("********");
+            else if (value.typeId() == QMetaType::Bool)
+                shown = value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+            else
+                shown = value.toString();
+            out << key << ": " << shown << "\n";
+        }
+        out.flush();
+        box::waitForTask(store.closeBox(kSettingsBoxName));
+    } catch (const box::LockedError &) {
+        err << "The settings are in use by the running kiosk (it holds the box's lock).\n";
+        return 2;
+    } catch (const std::exception &e) {
+        err << "Cannot read the settings: " << e.what() << "\n";
+        return 3;
+    }
+    return 0;
+}
+
+const AdminCommand command(
+    "settings", "settings              show this user's saved settings", run);
+
+} // namespace
