@@ -81,14 +81,15 @@ DemoDevice::DemoDevice(int latencyMs)
 
     QProcess admin;
     admin.setProcessEnvironment(environment());
-    admin.setProcessChannelMode(QProcess::ForwardedChannels);
+    admin.setProcessChannelMode(QProcess::MergedChannels);
     admin.start(QStringLiteral(PC_ADMIN),
         {QStringLiteral("sign-in"), QStringLiteral("--org"), QStringLiteral("demo"),
             QStringLiteral("--login"), QStringLiteral("demo")});
     admin.write("demo\n");
     admin.closeWriteChannel();
     if (!admin.waitForFinished(30000) || admin.exitCode() != 0)
-        fail(QStringLiteral("price-checker-admin sign-in failed"));
+        fail(QStringLiteral("price-checker-admin sign-in failed:\n")
+            + QString::fromUtf8(admin.readAll()));
 }
 
 DemoDevice::~DemoDevice()

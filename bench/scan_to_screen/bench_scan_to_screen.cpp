@@ -29,12 +29,14 @@ public:
     {
         connect(AppearanceProvider::instance(), &AppearanceProvider::changed, this,
             [this] { m_changed = true; });
-        connect(window, &QQuickWindow::frameSwapped, this, [this] {
-            if (m_changed && m_loop.isRunning()) {
+        // The end of the frame's rendering; the software render loop used offscreen emits no
+        // frameSwapped, and its flush to the window follows at once.
+        connect(window, &QQuickWindow::afterRendering, this, [this] {
+            if (m_changed && m_elapsedNs < 0) {
                 m_elapsedNs = m_clock.nsecsElapsed();
-                m_loop.quit();
+                QMetaObject::invokeMethod(this, [this] { m_loop.quit(); }, Qt::QueuedConnection);
             }
-        });
+        }, Qt::DirectConnection);
     }
 
     // Presses Return and waits for the first frame after the lookup has landed.
@@ -44,8 +46,10 @@ public:
         m_elapsedNs = -1;
         m_clock.start();
         QTest::keyClick(window, Qt::Key_Return);
-        QTimer::singleShot(10000, &m_loop, &QEventLoop::quit);
-        m_loop.exec();
+        if (m_elapsedNs < 0) {
+            QTimer::singleShot(10000, &m_loop, &QEventLoop::quit);
+            m_loop.exec();
+        }
         return m_elapsedNs < 0 ? -1 : double(m_elapsedNs) / 1e6;
     }
 
@@ -62,6 +66,7 @@ double rawRoundTripMs(const QUrl &url)
     clock.start();
     QTcpSocket socket;
     socket.connectToHost(url.host(), quint16(url.port(80)));
+    socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     if (!socket.waitForConnected(5000))
         return -1;
     const QByteArray request = "GET " + url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority)
@@ -70,8 +75,23 @@ double rawRoundTripMs(const QUrl &url)
         + "\r\nBranch: " + QByteArray::number(SavedData::branchId)
         + "\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n";
     socket.write(request);
-    while (socket.state() == QAbstractSocket::ConnectedState)
-        socket.waitForReadyRead(5000), socket.readAll();
+    // The server may keep the connection open: the reply ends where its length says.
+    QByteArray reply;
+    qsizetype end = -1;
+    while (end < 0 || reply.size() < end) {
+        if (!socket.waitForReadyRead(5000))
+            return -1;
+        reply += socket.readAll();
+        const qsizetype headerEnd = reply.indexOf("\r\n\r\n");
+        if (end < 0 && headerEnd >= 0) {
+            const QByteArray head = reply.left(headerEnd).toLower();
+            const qsizetype at = head.indexOf("content-length:");
+            if (at < 0)
+                return -1;
+            end = headerEnd + 4
+                + head.mid(at + 15, head.indexOf("\r\n", at) - at - 15).trimmed().toLongLong();
+        }
+    }
     return double(clock.nsecsElapsed()) / 1e6;
 }
 
@@ -84,7 +104,8 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // The lookups log a line each; keep them out of the figures' way.
-    qputenv("QT_LOGGING_RULES", "default.debug=false");
+    if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
+        qputenv("QT_LOGGING_RULES", "default.debug=false");
 
     bench::DemoDevice device;
     device.adoptEnvironment();
@@ -106,12 +127,14 @@ int main(int argc, char *argv[])
         return 1;
     }
     window->requestActivate();
-    QTest::qWaitForWindowActive(window);
+    if (!QTest::qWaitForWindowActive(window))
+        std::fprintf(stderr, "bench: the kiosk window did not become active\n");
 
     const QStringList codes = device.knownBarcodes(50);
     FrameWatch watch(window);
     auto scan = [&](int i) {
-        QTest::keyClicks(window, codes[i % codes.size()]);
+        for (const QChar c : codes[i % codes.size()]) // as a keyboard scanner types
+            QTest::keyClick(window, c.toLatin1());
         return watch.returnToFrameMs(window);
     };
 

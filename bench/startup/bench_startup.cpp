@@ -41,7 +41,7 @@ Run measure(const QString &program, const QProcessEnvironment &baseEnv)
         if (!process.waitForReadyRead(30000))
             break;
         seen += process.readAll();
-        if (seen.contains("frame rendered"))
+        if (seen.contains("rame rendered"))
             run.firstFrameMs = double(clock.nsecsElapsed()) / 1e6;
     }
     if (run.firstFrameMs < 0)
