@@ -66,7 +66,11 @@ void TintedImage::paint(QPainter *painter)
     // Drawn at device resolution, then coloured: SourceIn keeps each pixel's coverage and
     // replaces its colour.
     const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-    QImage image((size() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    // A size below one device pixel (a window that is still being measured) draws nothing.
+    const QSize pixels = (size() * ratio).toSize();
+    if (pixels.isEmpty())
+        return;
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     QPainter tint(&image);

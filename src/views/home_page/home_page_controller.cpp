@@ -1,0 +1,53 @@
+#include "views/home_page/home_page_controller.h"
+
+#include "platform/debug_log.h"
+#include "providers/global_providers/appearance_provider.h"
+#include "repositories/item/repository/item_repository.h"
+
+#include <QPointer>
+#include <QVariantList>
+#include <QVariantMap>
+
+HomePageController::HomePageController(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void HomePageController::submit(const QString &code)
+{
+    // The task runs on by itself; its end is announced by lookupFinished.
+    lookUp(code);
+}
+
+QCoro::Task<> HomePageController::lookUp(QString code)
+{
+    debugLog(QStringLiteral("barcode: ") + code);
+    const quint64 submission = ++s_lastSubmission;
+    const QPointer<HomePageController> self(this);
+    const ItemLookupResult result = co_await ItemRepository().scanBarcode(code);
+    if (submission == s_lastSubmission) {
+        AppearanceProvider::instance()->setItemModel(
+            code, result.message, itemToVariant(result.item));
+    }
+    if (self)
+        emit self->lookupFinished();
+}
+
+QVariant HomePageController::itemToVariant(const std::optional<ItemModel> &item)
+{
+    if (!item)
+        return {};
+    QVariantList prices;
+    prices.reserve(item->prices.size());
+    for (const PriceModel &price : item->prices) {
+        prices.append(QVariantMap {
+            { QStringLiteral("name"), price.name },
+            { QStringLiteral("value"), price.value },
+        });
+    }
+    return QVariantMap {
+        { QStringLiteral("name"), item->name },
+        { QStringLiteral("sku"), item->sku },
+        { QStringLiteral("prices"), prices },
+    };
+}

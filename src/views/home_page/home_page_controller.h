@@ -1,0 +1,43 @@
+#pragma once
+
+#include "repositories/item/model/item_model.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+
+// The submit sequence of the price check screen: log the code, look it up, hand the outcome
+// to AppearanceProvider, then tell the screen so that it takes the input focus back.
+//
+// Lookups may overlap when codes come faster than replies. Only the outcome of the code
+// submitted last (by any price check screen of the process) is stored: a reply for an older
+// code that arrives later is dropped, so a customer never sees the price of an earlier item.
+class HomePageController : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+public:
+    explicit HomePageController(QObject *parent = nullptr);
+
+    // Starts the lookup of code and returns at once; lookupFinished follows.
+    Q_INVOKABLE void submit(const QString &code);
+
+    // The item as QML reads it from AppearanceProvider.currentItem: an object with "name",
+    // "sku" and "prices" (a list of objects with "name" and "value"); an invalid QVariant for
+    // none.
+    static QVariant itemToVariant(const std::optional<ItemModel> &item);
+
+signals:
+    // After every lookup, whether its outcome was stored or dropped.
+    void lookupFinished();
+
+private:
+    QCoro::Task<> lookUp(QString code);
+
+    // Number of the latest submission in the process.
+    static inline quint64 s_lastSubmission = 0;
+};

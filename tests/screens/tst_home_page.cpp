@@ -1,0 +1,299 @@
+#include "log_capture.h"
+#include "platform/app_identity.h"
+#include "providers/global_providers/appearance_provider.h"
+#include "providers/global_providers/language_provider.h"
+#include "quick_items.h"
+#include "test_http_server.h"
+#include "utils/helpers/my_hive.h"
+#include "views/home_page/home_page_controller.h"
+
+#include "box_store/wait.h"
+
+#include <QHash>
+#include <QImage>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrlQuery>
+
+namespace
+{
+QByteArray itemReply(const QByteArray &name, const QByteArray &prices)
+{
+    return TestHttpServer::response(200,
+        R"({"code":0,"message":"OK","data":{"id":1,"name":")" + name + R"(","sku":"SKU-)" + name
+            + R"(","prices":[)" + prices + "]}}");
+}
+
+QByteArray threePrices()
+{
+    return R"({"name":"Retail","value":12345.5},{"name":"Card","value":0},)"
+           R"({"name":"","value":1234.567})";
+}
+
+const QByteArray otherRefusal = R"({"code":7,"message":"Branch closed","data":null})";
+} // namespace
+
+// The price check screen as the kiosk shows it: the real root view with a signed-in device,
+// codes typed into the window as a scanner types them, lookups answered by a local server.
+class TestHomePage : public QObject
+{
+    Q_OBJECT
+
+    TestHttpServer m_server;
+    // Reply per scanned code; unknown codes are refused as not found.
+    QHash<QString, ScriptedReply> m_replies;
+    QQmlApplicationEngine *m_engine = nullptr;
+    QQuickWindow *m_window = nullptr;
+
+    QQuickItem *page() const { return findItem(m_window->contentItem(), "homePage"); }
+    QString text(const char *name) const { return textOf(page(), QString::fromLatin1(name)); }
+    bool shown(const char *name) const
+    {
+        QQuickItem *item = findItem(page(), QString::fromLatin1(name));
+        return item && item->isVisible();
+    }
+    HomePageController *controller() const { return page()->findChild<HomePageController *>(); }
+    QQuickItem *input() const { return findItem(page(), "barcodeInput"); }
+
+    // Types the (ASCII) characters without Enter, one key press each.
+    void type(const QString &characters)
+    {
+        for (const QChar character : characters)
+            QTest::keyClick(m_window, character.toLatin1());
+    }
+
+    // Types the code and Enter, and waits until `lookups` lookups have finished.
+    bool scan(const QString &code, int lookups = 1)
+    {
+        QSignalSpy finished(controller(), &HomePageController::lookupFinished);
+        type(code);
+        QTest::keyClick(m_window, Qt::Key_Return);
+        return QTest::qWaitFor([&] { return finished.size() >= lookups; }, 10000);
+    }
+
+    bool inputReady() const { return input()->property("text").toString().isEmpty()
+            && input()->hasActiveFocus(); }
+
+    void tapFlag()
+    {
+        QQuickItem *flag = findItem(page(), "flagButton");
+        QTest::mouseClick(m_window, Qt::LeftButton, {},
+            flag->mapToScene(QPointF(flag->width() / 2, flag->height() / 2)).toPoint());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        setApplicationIdentity();
+        box::waitForTask(MyHive::instance().initialize());
+        SavedData::isAuthenticated = true;
+        SavedData::strToken = QStringLiteral("token");
+        SavedData::strBaseUrl = m_server.url();
+        SavedData::strOrgID = QStringLiteral("ORG-7");
+        SavedData::strBranchName = QStringLiteral("Chilonzor");
+        m_server.setHandler([this](const RecordedRequest &request) {
+            const QString code = QUrlQuery(QUrl(QString::fromLatin1(request.target)).query())
+                                     .queryItemValue(QStringLiteral("barcode"),
+                                         QUrl::FullyDecoded);
+            return m_replies.value(code,
+                ScriptedReply { TestHttpServer::response(
+                    404, R"({"code":50026,"message":"Not found","data":null})") });
+        });
+        m_replies.insert(QStringLiteral("4780001"), { itemReply("Milk", threePrices()) });
+
+        m_engine = new QQmlApplicationEngine(this);
+        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/PriceChecker/App.qml")));
+        QCOMPARE(m_engine->rootObjects().size(), 1);
+        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
+        QVERIFY(m_window);
+        QCOMPARE(m_window->title(), QString());
+        QCOMPARE(m_window->size(), QSize(1280, 800));
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
+        QVERIFY(page());
+    }
+
+    // Before the first scan: the picture and a blank line, the texts in Russian, the input
+    // focused, the saved organisation and branch in the status bar.
+    void startsWaitingForTheFirstScan()
+    {
+        QVERIFY(shown("barcodePicture"));
+        QVERIFY(!shown("itemCard"));
+        QCOMPARE(text("searchMessageText"), QString());
+        QCOMPARE(text("titleText"), QStringLiteral("Проверка цена"));
+        QCOMPARE(text("subtitleText"), QStringLiteral("Пожалуйста, отсканируйте штрих-код."));
+        QCOMPARE(text("orgIdText"), QStringLiteral("Орг ИД: ORG-7"));
+        QCOMPARE(text("branchText"), QStringLiteral("Филиал:   Chilonzor"));
+        QTRY_VERIFY(inputReady());
+    }
+
+    // Also renders the screen for a person to look at.
+    void knownCodeShowsTheCard()
+    {
+        QVERIFY(scan(QStringLiteral("4780001")));
+        QVERIFY(shown("itemCard"));
+        QVERIFY(!shown("barcodePicture"));
+        QVERIFY(!shown("searchMessageText"));
+        QCOMPARE(text("itemNameText"), QStringLiteral("Milk"));
+        const QList<QQuickItem *> rows = findItems(page(), "priceRow", true);
+        QCOMPARE(rows.size(), 3);
+        const QStringList labels { "Retail:", "Card:", ":" };
+        const QStringList values { "12,345.5", "0", "1,234.57" };
+        for (int i = 0; i < rows.size(); ++i) {
+            QCOMPARE(textOf(rows[i], "priceLabelText"), labels[i]);
+            QCOMPARE(textOf(rows[i], "priceValueText"), values[i]);
+        }
+        QCOMPARE(text("skuText"), QStringLiteral("SKU: SKU-Milk"));
+        QCOMPARE(text("scannedBarcodeText"), QStringLiteral("ШтрихКод: 4780001"));
+        QVERIFY(inputReady());
+        m_window->update();
+        const QImage image = m_window->grabWindow();
+        QCOMPARE(image.size(), QSize(1280, 800));
+        QVERIFY(image.save(PC_BINARY_DIR "/screens_home_page.png"));
+    }
+
+    void failedLookupAfterSuccess_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("not found")
+            << "missing" << QByteArray() << QStringLiteral("Товар не найден!");
+        QTest::newRow("other refusal, whole body unchanged")
+            << "closed" << TestHttpServer::response(400, otherRefusal)
+            << QString::fromLatin1(otherRefusal);
+        QTest::newRow("item without name, blank line")
+            << "nameless" << itemReply("", threePrices()) << QString();
+    }
+
+    void failedLookupAfterSuccess()
+    {
+        QFETCH(QString, code);
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, message);
+        if (!reply.isEmpty())
+            m_replies.insert(code, { reply });
+        QVERIFY(scan(QStringLiteral("4780001")));
+        QVERIFY(shown("itemCard"));
+
+        QVERIFY(scan(code));
+        QVERIFY(!shown("itemCard"));
+        QVERIFY(shown("barcodePicture"));
+        QCOMPARE(text("searchMessageText"), message);
+        QVERIFY(inputReady());
+    }
+
+    // The flag shows the language a tap goes to; the shown texts follow the switch, and the
+    // mapped message with them, while the stored message stays as it came.
+    void flagSwitchesBetweenRussianAndUzbek()
+    {
+        QVERIFY(scan(QStringLiteral("missing")));
+        QCOMPARE(text("searchMessageText"), QStringLiteral("Товар не найден!"));
+        QCOMPARE(findItem(page(), "flagImage")->property("source").toUrl(),
+            QUrl(QStringLiteral("qrc:/assets/png/uzb.webp")));
+
+        tapFlag();
+        QTRY_COMPARE(text("searchMessageText"), QStringLiteral("Tovar topilmadi!"));
+        QCOMPARE(LanguageProvider::instance()->currentLanguage(), 2);
+        QCOMPARE(SavedData::language, 2);
+        QCOMPARE(AppearanceProvider::instance()->searchMessage(), QStringLiteral("item_not_found"));
+        QCOMPARE(text("titleText"), QStringLiteral("Narxni tekshirish"));
+        QCOMPARE(text("branchText"), QStringLiteral("Filial:   Chilonzor"));
+        QCOMPARE(findItem(page(), "flagImage")->property("source").toUrl(),
+            QUrl(QStringLiteral("qrc:/assets/png/rus.webp")));
+        QTRY_VERIFY(inputReady());
+
+        tapFlag();
+        QTRY_COMPARE(text("searchMessageText"), QStringLiteral("Товар не найден!"));
+        QCOMPARE(SavedData::language, 1);
+        QCOMPARE(findItem(page(), "flagImage")->property("source").toUrl(),
+            QUrl(QStringLiteral("qrc:/assets/png/uzb.webp")));
+    }
+
+    void emptyEnterLooksUpTheEmptyCode()
+    {
+        m_server.requests.clear();
+        LogCapture log;
+        QVERIFY(scan(QString()));
+        QVERIFY(log.lines().contains(QStringLiteral("barcode: ")));
+        QCOMPARE(m_server.requests.size(), 1);
+        QCOMPARE(m_server.requests[0].target, "/priceCheck?barcode=");
+        QCOMPARE(AppearanceProvider::instance()->scannedBarcode(), QString());
+        QVERIFY(inputReady());
+    }
+
+    void pricesListRowsAndSeparators_data()
+    {
+        QTest::addColumn<QByteArray>("prices");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("none") << QByteArray() << 0;
+        QTest::newRow("one") << QByteArray(R"({"name":"Retail","value":5})") << 1;
+        QTest::newRow("three") << threePrices() << 3;
+    }
+
+    void pricesListRowsAndSeparators()
+    {
+        QFETCH(QByteArray, prices);
+        QFETCH(int, rows);
+        const QString code = QStringLiteral("prices-%1").arg(rows);
+        m_replies.insert(code, { itemReply("Bread", prices) });
+        QVERIFY(scan(code));
+        QVERIFY(shown("itemCard"));
+        const QList<QQuickItem *> shownRows = findItems(page(), "priceRow", true);
+        const QList<QQuickItem *> separators = findItems(page(), "priceSeparator", true);
+        QCOMPARE(shownRows.size(), rows);
+        QCOMPARE(separators.size(), qMax(0, rows - 1));
+        // As tall as its rows and 1 px lines together; nothing between or around them.
+        qreal height = separators.size();
+        for (QQuickItem *row : shownRows)
+            height += row->height();
+        QQuickItem *list = findItem(page(), "pricesList");
+        QTRY_COMPARE(list->height(), height);
+        for (QQuickItem *separator : separators)
+            QCOMPARE(separator->height(), 1.0);
+    }
+
+    // The input is emptied when a code is submitted, so characters of the next code that
+    // arrive while the lookup runs are kept.
+    void charactersTypedDuringALookupAreKept()
+    {
+        m_replies.insert(QStringLiteral("slow"), { itemReply("Slow", threePrices()), 500 });
+        QSignalSpy finished(controller(), &HomePageController::lookupFinished);
+        type(QStringLiteral("slow"));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QCOMPARE(input()->property("text").toString(), QString());
+        type(QStringLiteral("478"));
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(text("itemNameText"), QStringLiteral("Slow"));
+        QCOMPARE(input()->property("text").toString(), QStringLiteral("478"));
+        QVERIFY(input()->hasActiveFocus());
+
+        QVERIFY(scan(QStringLiteral("0001")));
+        QCOMPARE(AppearanceProvider::instance()->scannedBarcode(), QStringLiteral("4780001"));
+        QVERIFY(inputReady());
+    }
+
+    // A reply for an older code that arrives after a newer code was submitted is dropped.
+    void overlappingLookupsEndOnTheLastCode()
+    {
+        m_replies.insert(QStringLiteral("first"), { itemReply("First", threePrices()), 800 });
+        m_replies.insert(QStringLiteral("second"), { itemReply("Second", threePrices()) });
+        LogCapture log;
+        QSignalSpy stored(AppearanceProvider::instance(), &AppearanceProvider::changed);
+        type(QStringLiteral("first"));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QVERIFY(scan(QStringLiteral("second"), 2));
+        QCOMPARE(text("itemNameText"), QStringLiteral("Second"));
+        QCOMPARE(text("scannedBarcodeText"), QStringLiteral("ШтрихКод: second"));
+        QCOMPARE(stored.size(), 1);
+        QVERIFY(log.lines().contains(QStringLiteral("barcode: first")));
+        QVERIFY(log.lines().contains(QStringLiteral("barcode: second")));
+        QVERIFY(inputReady());
+    }
+};
+
+QTEST_MAIN(TestHomePage)
+#include "tst_home_page.moc"
