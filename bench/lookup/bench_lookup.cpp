@@ -1,0 +1,155 @@
+// Lookup latency and memory: 1,000 lookups through ItemRepository beside 1,000 plain HTTP GETs
+// of the same address over a raw socket (a new connection each, as each lookup has), against
+// demo-backoffice on 127.0.0.1; then resident memory before and after 10,000 lookups.
+#include "repositories/item/api/item_api.h"
+#include "repositories/item/repository/item_repository.h"
+#include "utils/helpers/my_hive.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QCoreApplication>
+#include <QCoro/QCoroTask>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QUrl>
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cstdio>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+constexpr int rounds = 1000;
+constexpr int memoryRounds = 10000;
+const QString barcode = QStringLiteral("4603826693850");
+
+// One request on a fresh blocking socket; the whole answer, read until the server closes.
+QByteArray rawExchange(quint16 port, const QByteArray &request)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
+        qFatal("cannot connect to the back office");
+    for (qsizetype sent = 0; sent < request.size();) {
+        const ssize_t n = ::send(fd, request.constData() + sent, size_t(request.size() - sent), 0);
+        if (n <= 0)
+            qFatal("send failed");
+        sent += n;
+    }
+    QByteArray reply;
+    char buffer[16384];
+    while (true) {
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            break;
+        reply.append(buffer, n);
+    }
+    ::close(fd);
+    return reply;
+}
+
+QByteArray rawRequest(const char *method, const QByteArray &target, const QByteArray &body = {})
+{
+    QByteArray request = QByteArray(method) + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+        + "OrgID: demo\r\nBranch: 1\r\nAuthorization: " + SavedData::strToken.toLatin1()
+        + "\r\nContent-Type: application/json\r\nUser-Agent: PriceChecker/1.0\r\nWarehouse: 1\r\n"
+        + "Connection: close\r\n";
+    if (!body.isEmpty())
+        request += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    return request + "\r\n" + body;
+}
+
+qint64 residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+double percentile(std::vector<double> values, double p)
+{
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, size_t(p * double(values.size())))];
+}
+
+void lookupOnce()
+{
+    const ItemLookupResult result = QCoro::waitFor(ItemRepository().scanBarcode(barcode));
+    if (!result.item)
+        qFatal("lookup failed: %s", qPrintable(result.message));
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    // Silence the per-lookup "ITEM FETCH" lines; they would time the terminal, not the lookup.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+
+    QProcess server;
+    server.start(QStringLiteral(DEMO_BACKOFFICE), {"--port", "0", "--quiet"});
+    if (!server.waitForReadyRead(30000))
+        qFatal("demo-backoffice did not start");
+    const QUrl base(QString::fromUtf8(server.readLine()).trimmed().mid(13));
+    const quint16 port = quint16(base.port());
+
+    const QByteArray signIn = rawExchange(
+        port, rawRequest("POST", "/signIn", R"({"org_id":"demo","login":"demo","password":"demo"})"));
+    const auto reply = nlohmann::json::parse(signIn.mid(signIn.indexOf("\r\n\r\n") + 4).toStdString());
+    SavedData::strBaseUrl = base.toString();
+    SavedData::strToken = QString::fromStdString(reply["data"]["token"].get<std::string>());
+    SavedData::strOrgID = QStringLiteral("demo");
+    SavedData::branchId = 1;
+
+    const QByteArray get = rawRequest("GET", ItemApi::address("/", barcode).toLatin1());
+    for (int i = 0; i < 50; ++i) { // warm both paths up
+        rawExchange(port, get);
+        lookupOnce();
+    }
+
+    // Interleaved in blocks, so that a change in machine load hits both sides alike.
+    std::vector<double> raw, lookups;
+    QElapsedTimer timer;
+    for (int block = 0; block < rounds / 100; ++block) {
+        for (int i = 0; i < 100; ++i) {
+            timer.start();
+            if (!rawExchange(port, get).contains("\"code\":0"))
+                qFatal("raw GET failed");
+            raw.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+        for (int i = 0; i < 100; ++i) {
+            timer.start();
+            lookupOnce();
+            lookups.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+    }
+    const double rawP50 = percentile(raw, 0.50), rawP99 = percentile(raw, 0.99);
+    const double p50 = percentile(lookups, 0.50), p99 = percentile(lookups, 0.99);
+    std::printf("lookup latency over %d requests each (ms)\n", rounds);
+    std::printf("  raw socket GET (baseline): p50 %.3f  p99 %.3f\n", rawP50, rawP99);
+    std::printf("  ItemRepository.scanBarcode: p50 %.3f  p99 %.3f\n", p50, p99);
+    std::printf("  ratio: p50 %.2fx  p99 %.2fx\n", p50 / rawP50, p99 / rawP99);
+
+    const qint64 before = residentKiB();
+    for (int i = 0; i < memoryRounds; ++i)
+        lookupOnce();
+    const qint64 after = residentKiB();
+    std::printf("resident memory: %lld KiB before, %lld KiB after %d lookups (%+lld KiB)\n",
+                before, after, memoryRounds, after - before);
+
+    server.kill();
+    server.waitForFinished();
+    return 0;
+}

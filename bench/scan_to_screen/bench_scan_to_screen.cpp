@@ -1,0 +1,154 @@
+#include "bench_support.h"
+#include "platform/app_identity.h"
+#include "providers/global_providers/appearance_provider.h"
+#include "startup.h"
+#include "utils/helpers/my_hive.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QTcpSocket>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include <cstdio>
+
+// From the Return key of a scan to the frame that shows its item, in the real kiosk screens
+// run in this process against the demo back office; beside it, in the same run, the bare
+// round trip of the same request over a plain socket. Then the growth of the proportional set
+// size over many scans.
+namespace {
+
+class FrameWatch : public QObject
+{
+public:
+    explicit FrameWatch(QQuickWindow *window)
+    {
+        connect(AppearanceProvider::instance(), &AppearanceProvider::changed, this,
+            [this] { m_changed = true; });
+        connect(window, &QQuickWindow::frameSwapped, this, [this] {
+            if (m_changed && m_loop.isRunning()) {
+                m_elapsedNs = m_clock.nsecsElapsed();
+                m_loop.quit();
+            }
+        });
+    }
+
+    // Presses Return and waits for the first frame after the lookup has landed.
+    double returnToFrameMs(QQuickWindow *window)
+    {
+        m_changed = false;
+        m_elapsedNs = -1;
+        m_clock.start();
+        QTest::keyClick(window, Qt::Key_Return);
+        QTimer::singleShot(10000, &m_loop, &QEventLoop::quit);
+        m_loop.exec();
+        return m_elapsedNs < 0 ? -1 : double(m_elapsedNs) / 1e6;
+    }
+
+private:
+    QEventLoop m_loop;
+    QElapsedTimer m_clock;
+    qint64 m_elapsedNs = -1;
+    bool m_changed = false;
+};
+
+double rawRoundTripMs(const QUrl &url)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QTcpSocket socket;
+    socket.connectToHost(url.host(), quint16(url.port(80)));
+    if (!socket.waitForConnected(5000))
+        return -1;
+    const QByteArray request = "GET " + url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority)
+        + " HTTP/1.1\r\nHost: " + url.host().toUtf8() + "\r\nAuthorization: "
+        + SavedData::strToken.toUtf8() + "\r\nOrgID: " + SavedData::strOrgID.toUtf8()
+        + "\r\nBranch: " + QByteArray::number(SavedData::branchId)
+        + "\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n";
+    socket.write(request);
+    while (socket.state() == QAbstractSocket::ConnectedState)
+        socket.waitForReadyRead(5000), socket.readAll();
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const int scans = argc > 1 ? std::max(1, atoi(argv[1])) : 500;
+    const int soakScans = argc > 2 ? std::max(0, atoi(argv[2])) : 10000;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The lookups log a line each; keep them out of the figures' way.
+    qputenv("QT_LOGGING_RULES", "default.debug=false");
+
+    bench::DemoDevice device;
+    device.adoptEnvironment();
+
+    QGuiApplication app(argc, argv);
+    setApplicationIdentity();
+    if (const auto failure = runStartUpTasks()) {
+        std::fprintf(stderr, "bench: settings: %s\n", qPrintable(*failure));
+        return 1;
+    }
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/PriceChecker/App.qml")));
+    auto *window = engine.rootObjects().isEmpty()
+        ? nullptr
+        : qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    if (!window || !QTest::qWaitForWindowExposed(window)) {
+        std::fprintf(stderr, "bench: no kiosk window\n");
+        return 1;
+    }
+    window->requestActivate();
+    QTest::qWaitForWindowActive(window);
+
+    const QStringList codes = device.knownBarcodes(50);
+    FrameWatch watch(window);
+    auto scan = [&](int i) {
+        QTest::keyClicks(window, codes[i % codes.size()]);
+        return watch.returnToFrameMs(window);
+    };
+
+    for (int i = 0; i < 20; ++i) // warm up: first QML instantiations, connections
+        scan(i);
+
+    std::vector<double> kiosk, bare;
+    int lost = 0;
+    for (int i = 0; i < scans; ++i) {
+        const QString code = codes[i % codes.size()];
+        bare.push_back(rawRoundTripMs(
+            QUrl(SavedData::strBaseUrl + QStringLiteral("priceCheck?barcode=") + code)));
+        const double ms = scan(i);
+        if (ms < 0)
+            ++lost;
+        else
+            kiosk.push_back(ms);
+    }
+
+    const double k50 = bench::percentile(kiosk, 50), k99 = bench::percentile(kiosk, 99);
+    const double b50 = bench::percentile(bare, 50), b99 = bench::percentile(bare, 99);
+    std::printf("scan to screen over %d scans (p50, p99):\n", scans);
+    std::printf("  bare request round trip    %7.2f ms  %7.2f ms\n", b50, b99);
+    std::printf("  Return key to new frame    %7.2f ms  %7.2f ms\n", k50, k99);
+    std::printf("  added by the kiosk         %7.2f ms  %7.2f ms   target p99 <= 16.7 ms\n",
+        k50 - b50, k99 - b99);
+    if (lost)
+        std::printf("  scans without a frame within 10 s: %d\n", lost);
+
+    if (soakScans > 0) {
+        const long before = bench::pssKiB(QCoreApplication::applicationPid());
+        for (int i = 0; i < soakScans; ++i)
+            scan(i);
+        const long after = bench::pssKiB(QCoreApplication::applicationPid());
+        std::printf("proportional set size over %d scans: %.1f MiB -> %.1f MiB, growth %.2f MiB"
+                    "   target < 2 MiB\n",
+            soakScans, before / 1024.0, after / 1024.0, (after - before) / 1024.0);
+    }
+    return 0;
+}

@@ -1,0 +1,36 @@
+#include "admin_command.h"
+#include "admin_settings.h"
+#include "repositories/branch/branch_api.h"
+
+#include <QTextStream>
+
+namespace
+{
+// Lists the branches of the organisation server saved at sign-in: id, tab, name, tab, price
+// type. Exits with 3 when the list is empty (a failure is in the log line above).
+int run(const QStringList &args)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    if (!args.isEmpty()) {
+        err << "usage: price-checker-admin branches\n";
+        return 64;
+    }
+    if (!openSettings(err))
+        return 3;
+    const QList<BranchModel> branches = QCoro::waitFor(BranchApi().branches());
+    closeSettings();
+    for (const BranchModel &branch : branches)
+        out << branch.id << "\t" << branch.name << "\t" << branch.priceType << "\n";
+    if (branches.isEmpty()) {
+        err << "No branches.\n";
+        return 3;
+    }
+    return 0;
+}
+
+const AdminCommand command("branches",
+    "branches              list the saved server's branches "
+    "(id, name, price type)",
+    run);
+} // namespace

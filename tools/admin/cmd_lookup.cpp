@@ -1,0 +1,51 @@
+#include "admin_command.h"
+#include "admin_settings.h"
+#include "repositories/item/repository/item_repository.h"
+
+#include <QTextStream>
+#include <nlohmann/json.hpp>
+
+namespace
+{
+using Json = nlohmann::ordered_json;
+
+// One price as the command prints it; the place for anything else a price should show.
+Json priceJson(const PriceModel &price)
+{
+    return Json { { "name", price.name.toStdString() }, { "value", price.value } };
+}
+
+Json resultJson(const ItemLookupResult &result)
+{
+    Json item = nullptr;
+    if (result.item) {
+        Json prices = Json::array();
+        for (const PriceModel &price : result.item->prices)
+            prices.push_back(priceJson(price));
+        item = Json { { "name", result.item->name.toStdString() },
+            { "sku", result.item->sku.toStdString() }, { "prices", std::move(prices) } };
+    }
+    return Json { { "message", result.message.toStdString() }, { "item", std::move(item) } };
+}
+
+// Looks a barcode up as the price check screen does, with the saved settings, and prints
+// the result as one JSON line. Exits with 0 when an item was found, 1 otherwise.
+int run(const QStringList &args)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    if (args.size() != 1) {
+        err << "usage: price-checker-admin lookup BARCODE\n";
+        return 64;
+    }
+    if (!openSettings(err))
+        return 3;
+    const ItemLookupResult result = QCoro::waitFor(ItemRepository().scanBarcode(args[0]));
+    closeSettings();
+    out << QString::fromStdString(resultJson(result).dump()) << "\n";
+    return result.item ? 0 : 1;
+}
+
+const AdminCommand command(
+    "lookup", "lookup BARCODE        look a barcode up with the saved settings", run);
+} // namespace

@@ -1,0 +1,137 @@
+#include "admin_command.h"
+#include "admin_settings.h"
+#include "repositories/branch/branch_api.h"
+#include "repositories/sign_in/sign_in_api.h"
+
+#include <QTextStream>
+#include <cstdio>
+#include <optional>
+
+#ifdef Q_OS_UNIX
+#include <termios.h>
+#include <unistd.h>
+#endif
+
+namespace
+{
+constexpr int exitRefused = 2;
+constexpr int exitFailed = 3;
+constexpr int exitNoBranch = 4;
+constexpr int exitUsage = 64;
+
+const char usage[] = "sign-in --org ORG --login LOGIN [--branch ID]\n"
+                     "                        sign this device in; the password is read from "
+                     "standard input";
+
+// One line from standard input, without echo when a person types it at a terminal.
+QString readPassword(QTextStream &err)
+{
+#ifdef Q_OS_UNIX
+    termios saved {};
+    const bool terminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (terminal) {
+        err << "Password: ";
+        err.flush();
+        termios quiet = saved;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    }
+#endif
+    QTextStream in(stdin);
+    const QString password = in.readLine();
+#ifdef Q_OS_UNIX
+    if (terminal) {
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+        err << "\n";
+    }
+#endif
+    return password;
+}
+
+QCoro::Task<int> provision(QString org, QString login, QString password,
+    std::optional<qint64> branchId, QTextStream &out, QTextStream &err)
+{
+    const int signedIn = co_await SignInApi().signIn(login, org, password);
+    if (signedIn == SignInApi::Refused) {
+        err << "The sign-in service refused the organisation, login or password.\n";
+        co_return exitRefused;
+    }
+    if (signedIn != SignInApi::Accepted) {
+        err << "The sign-in failed (see the log line above).\n";
+        co_return exitFailed;
+    }
+
+    const QList<BranchModel> branches = co_await BranchApi().branches();
+    const BranchModel *chosen = nullptr;
+    for (const BranchModel &branch : branches) {
+        if (!branchId || branch.id == *branchId) {
+            chosen = &branch;
+            break;
+        }
+    }
+    if (!chosen) {
+        err << (branches.isEmpty() ? "The server listed no branches.\n"
+                                   : "No branch with that id. The branches are:\n");
+        for (const BranchModel &branch : branches)
+            err << "  " << branch.id << "\t" << branch.name << "\n";
+        co_return exitNoBranch;
+    }
+
+    // The same writes, in the same order, as the Next button of the branch page.
+    try {
+        co_await MyHive::instance().saveBranchId(chosen->id);
+        co_await MyHive::instance().saveStrBranchName(chosen->name);
+        co_await MyHive::instance().saveCurrentPriceType(chosen->priceType);
+        co_await MyHive::instance().saveIsAuthenticated();
+    } catch (const std::exception &e) {
+        err << "Cannot save the branch: " << e.what() << "\n";
+        co_return exitFailed;
+    }
+    out << "Signed in to " << org << ", branch " << chosen->id << " " << chosen->name << "\n";
+    co_return 0;
+}
+
+int run(const QStringList &args)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QString org;
+    QString login;
+    std::optional<qint64> branchId;
+    for (qsizetype i = 0; i < args.size(); i += 2) {
+        if (i + 1 >= args.size()) {
+            err << "usage: price-checker-admin " << usage << "\n";
+            return exitUsage;
+        }
+        const QString &value = args[i + 1];
+        if (args[i] == u"--org") {
+            org = value;
+        } else if (args[i] == u"--login") {
+            login = value;
+        } else if (args[i] == u"--branch") {
+            bool ok = false;
+            branchId = value.toLongLong(&ok);
+            if (!ok) {
+                err << "--branch wants a branch id (a whole number)\n";
+                return exitUsage;
+            }
+        } else {
+            err << "usage: price-checker-admin " << usage << "\n";
+            return exitUsage;
+        }
+    }
+    if (org.isNull() || login.isNull()) {
+        err << "usage: price-checker-admin " << usage << "\n";
+        return exitUsage;
+    }
+
+    const QString password = readPassword(err);
+    if (!openSettings(err))
+        return exitFailed;
+    const int code = QCoro::waitFor(provision(org, login, password, branchId, out, err));
+    closeSettings();
+    return code;
+}
+
+const AdminCommand command("sign-in", usage, run);
+} // namespace
