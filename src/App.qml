@@ -1,10 +1,11 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import PriceChecker
 
 // The root view: the two application-wide holders, then the application frame with the one
-// screen stack, whose first entry is the start-screen chooser.
-ApplicationWindow {
+// screen stack, whose first entry is the start-screen chooser. A plain window: the controls
+// library is loaded only when a screen that uses it is first shown, which keeps start-up and
+// memory of a signed-in kiosk close to a bare window.
+Window {
     id: root
 
     // Created here, in this order, and kept until the process ends.
@@ -15,9 +16,12 @@ ApplicationWindow {
     height: 800
     visible: true
     title: ""
-    locale: Qt.locale("en_US")
-    // A kiosk: keystrokes of the scanner must reach this window without a click first.
-    Component.onCompleted: root.requestActivate()
+    // A kiosk: keystrokes of the scanner must reach this window without a click first. The
+    // interface supports one locale only, en_US, whatever the system's regional settings.
+    Component.onCompleted: {
+        Qt.uiLanguage = "en_US";
+        root.requestActivate();
+    }
 
     ScreenStackView {
         anchors.fill: parent

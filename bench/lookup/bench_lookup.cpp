@@ -5,33 +5,32 @@
 #include "repositories/item/repository/item_repository.h"
 #include "utils/helpers/my_hive.h"
 
-#include <nlohmann/json.hpp>
-
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QUrl>
-
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cstdio>
 #include <netinet/in.h>
+#include <nlohmann/json.hpp>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
 
-namespace {
+namespace
+{
 constexpr int rounds = 1000;
 constexpr int memoryRounds = 10000;
 const QString barcode = QStringLiteral("4603826693850");
 
-// One request on a fresh blocking socket; the whole answer, read until the server closes.
+// One request on a fresh blocking socket, and its whole answer.
 QByteArray rawExchange(quint16 port, const QByteArray &request)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
+    sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -43,13 +42,24 @@ QByteArray rawExchange(quint16 port, const QByteArray &request)
             qFatal("send failed");
         sent += n;
     }
+    // Read the head, then as many body bytes as Content-Length says: the server may keep the
+    // connection open.
     QByteArray reply;
     char buffer[16384];
-    while (true) {
+    qsizetype wanted = -1;
+    while (wanted < 0 || reply.size() < wanted) {
         const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
         if (n <= 0)
             break;
         reply.append(buffer, n);
+        const qsizetype head = reply.indexOf("\r\n\r\n");
+        if (wanted < 0 && head >= 0) {
+            const qsizetype at = reply.toLower().indexOf("content-length:");
+            if (at < 0 || at > head)
+                qFatal("reply without Content-Length");
+            const qsizetype end = reply.indexOf("\r\n", at);
+            wanted = head + 4 + reply.mid(at + 15, end - at - 15).trimmed().toLongLong();
+        }
     }
     ::close(fd);
     return reply;
@@ -99,15 +109,16 @@ int main(int argc, char *argv[])
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
 
     QProcess server;
-    server.start(QStringLiteral(DEMO_BACKOFFICE), {"--port", "0", "--quiet"});
+    server.start(QStringLiteral(DEMO_BACKOFFICE), { "--port", "0", "--quiet" });
     if (!server.waitForReadyRead(30000))
         qFatal("demo-backoffice did not start");
     const QUrl base(QString::fromUtf8(server.readLine()).trimmed().mid(13));
     const quint16 port = quint16(base.port());
 
-    const QByteArray signIn = rawExchange(
-        port, rawRequest("POST", "/signIn", R"({"org_id":"demo","login":"demo","password":"demo"})"));
-    const auto reply = nlohmann::json::parse(signIn.mid(signIn.indexOf("\r\n\r\n") + 4).toStdString());
+    const QByteArray signIn = rawExchange(port,
+        rawRequest("POST", "/signIn", R"({"org_id":"demo","login":"demo","password":"demo"})"));
+    const auto reply
+        = nlohmann::json::parse(signIn.mid(signIn.indexOf("\r\n\r\n") + 4).toStdString());
     SavedData::strBaseUrl = base.toString();
     SavedData::strToken = QString::fromStdString(reply["data"]["token"].get<std::string>());
     SavedData::strOrgID = QStringLiteral("demo");
@@ -146,8 +157,8 @@ int main(int argc, char *argv[])
     for (int i = 0; i < memoryRounds; ++i)
         lookupOnce();
     const qint64 after = residentKiB();
-    std::printf("resident memory: %lld KiB before, %lld KiB after %d lookups (%+lld KiB)\n",
-                before, after, memoryRounds, after - before);
+    std::printf("resident memory: %lld KiB before, %lld KiB after %d lookups (%+lld KiB)\n", before,
+        after, memoryRounds, after - before);
 
     server.kill();
     server.waitForFinished();

@@ -113,8 +113,8 @@ private slots:
         const auto item = nlohmann::ordered_json::parse(found.out.toStdString());
         QCOMPARE(item.dump(),
             R"({"message":"","item":{"name":"Молоко 3,2% 1 л","sku":"SKU-1001","prices":)"
-            R"([{"name":"Розничная цена","value":12900.75},)"
-            R"({"name":"Оптовая цена","value":11900.0}]}})");
+            R"([{"name":"Розничная цена","value":12900.75,"text":"12,900.75"},)"
+            R"({"name":"Оптовая цена","value":11900.0,"text":"11,900"}]}})");
         QCOMPARE(found.err, QStringLiteral("ITEM FETCH\n"));
 
         const Run unknown = admin({ "lookup", "0000000000000" });

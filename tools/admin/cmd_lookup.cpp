@@ -1,6 +1,7 @@
 #include "admin_command.h"
 #include "admin_settings.h"
 #include "repositories/item/repository/item_repository.h"
+#include "utils/helpers/my_time_string_helper.h"
 
 #include <QTextStream>
 #include <nlohmann/json.hpp>
@@ -9,10 +10,11 @@ namespace
 {
 using Json = nlohmann::ordered_json;
 
-// One price as the command prints it; the place for anything else a price should show.
+// One price as the command prints it, with the text a customer sees on the screen.
 Json priceJson(const PriceModel &price)
 {
-    return Json { { "name", price.name.toStdString() }, { "value", price.value } };
+    return Json { { "name", price.name.toStdString() }, { "value", price.value },
+        { "text", MyTimeStringHelper::moneyFormat(price.value).toStdString() } };
 }
 
 Json resultJson(const ItemLookupResult &result)

@@ -6,8 +6,6 @@ import PriceChecker
 Rectangle {
     id: root
 
-    readonly property string sample: "Проверка цена — ШтрихКод 1,234.57 · Ma'lumotlar o'ting"
-
     width: 1280
     height: 800
     color: "#FFFFFF"
@@ -25,9 +23,12 @@ Rectangle {
 
             Text {
                 required property string modelData
+                // Kept in the delegate: a delegate is its own scope for the linter.
+                readonly property string sample:
+                    "Проверка цена — ШтрихКод 1,234.57 · Ma'lumotlar o'ting"
 
                 objectName: "font_" + modelData
-                text: modelData + ": " + root.sample
+                text: modelData + ": " + sample
                 font.family: modelData
                 font.pixelSize: 24
             }
