@@ -15,15 +15,15 @@ using Kind = ConnectivityKind;
 
 namespace
 {
-// Writes one interface folder the way the kernel lays it out. Each token of `spec` is
+// Writes one interface folder the way the kernel lays it out. Each token of `traits` is
 // "file=value" (a file), "UPPER=value" (a line of uevent), "+dir" (a folder) or
 // "@link=target" (a symbolic link).
-void addInterface(const QString &root, const QString &name, const QString &spec)
+void addInterface(const QString &root, const QString &name, const QString &traits)
 {
     const QString dir = root + u'/' + name;
     QVERIFY(QDir().mkpath(dir));
     QString uevent = QStringLiteral("INTERFACE=") + name + u'\n';
-    for (const QString &token : spec.split(u' ', Qt::SkipEmptyParts)) {
+    for (const QString &token : traits.split(u' ', Qt::SkipEmptyParts)) {
         if (token.startsWith(u'+')) {
             QVERIFY(QDir().mkpath(dir + u'/' + token.mid(1)));
             continue;
@@ -133,8 +133,8 @@ private slots:
         QFETCH(Links, links);
         QFETCH(ConnectivityKinds, expected);
         QTemporaryDir root;
-        for (const auto &[name, spec] : links) {
-            addInterface(root.path(), name, spec);
+        for (const auto &[name, traits] : links) {
+            addInterface(root.path(), name, traits);
             if (QTest::currentTestFailed())
                 return;
         }

@@ -12,7 +12,7 @@ import csv
 import random
 import sys
 
-random.seed(20261215)
+rng = random.Random(20261215)  # the same catalogue at every run
 
 BRANCHES = [
     # id, name, address, inn, price_type
@@ -92,8 +92,8 @@ def ean13(prefix, body):
 
 def amount(value):
     """Sums, sometimes with a fraction."""
-    if random.random() < 0.25:
-        return f"{value + random.choice([0.5, 0.25, 0.75, 0.9, 0.1]):.2f}"
+    if rng.random() < 0.25:
+        return f"{value + rng.choice([0.5, 0.25, 0.75, 0.9, 0.1]):.2f}"
     return str(int(value))
 
 
@@ -103,18 +103,18 @@ def rows():
     for names, variants, prefix in ((RUSSIAN, VARIANTS_RU, "460"), (UZBEK, VARIANTS_UZ, "478")):
         for variant in variants:
             for name, unit, base in names:
-                if variant and random.random() < 0.45:
+                if variant and rng.random() < 0.45:
                     continue
                 item_id += 1
-                code = ean13(prefix, random.randrange(10**9))
+                code = ean13(prefix, rng.randrange(10**9))
                 while code in seen:
-                    code = ean13(prefix, random.randrange(10**9))
+                    code = ean13(prefix, rng.randrange(10**9))
                 seen.add(code)
                 factor = {"": 1.0, " (акция)": 0.85, " (aksiya)": 0.85, " эконом": 0.8,
                           " ekonom": 0.8, " премиум": 1.35, " premium": 1.35}[variant]
                 retail = round(base * factor / 100) * 100
                 prices = [amount(retail)]
-                kinds = random.random()
+                kinds = rng.random()
                 if kinds > 0.35:
                     prices.append(amount(round(retail * 0.92 / 100) * 100))
                 if kinds > 0.7:
