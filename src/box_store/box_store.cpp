@@ -56,13 +56,13 @@ QCoro::Task<Box *> BoxStore::openBox(std::string name)
     co_await waitForDeletion(name);
     Box *result = findOpen(name);
     if (!result) {
-        // Every opener of the name, the first included, waits on the one Pending.
-        auto it = m_opening.find(name);
-        if (it == m_opening.end()) {
-            it = m_opening.emplace(name, Pending<Box *>()).first;
-            runOpen(name, it->second);
+        // Every opener of the name, the first included, waits on the one Pending. It is taken
+        // before runOpen starts: an open that fails at once has erased the map entry on return.
+        Pending<Box *> pending;
+        if (!pendingOf(m_opening, name, pending)) {
+            m_opening.insert_or_assign(name, pending);
+            runOpen(name, pending);
         }
-        Pending<Box *> pending = it->second;
         result = co_await pending;
     }
     co_return result;

@@ -22,7 +22,13 @@ FaultInjectingFileLayer::FaultInjectingFileLayer(std::unique_ptr<FileLayer> inne
 void FaultInjectingFileLayer::failAt(FileOp op, int skip, int times)
 {
     std::lock_guard lock(m_mutex);
-    m_faults[int(op)] = { skip, times };
+    m_faults[int(op)] = { skip, times, false };
+}
+
+void FaultInjectingFileLayer::failWriteHalfway(int skip)
+{
+    std::lock_guard lock(m_mutex);
+    m_faults[int(FileOp::Write)] = { skip, 1, true };
 }
 
 void FaultInjectingFileLayer::clearFaults()
@@ -38,20 +44,30 @@ int FaultInjectingFileLayer::calls(FileOp op) const
     return m_calls[int(op)];
 }
 
-void FaultInjectingFileLayer::check(FileOp op)
+namespace
+{
+[[noreturn]] void injectedFailure()
+{
+    throw Error("Input/output error (injected).");
+}
+} // namespace
+
+bool FaultInjectingFileLayer::check(FileOp op)
 {
     std::lock_guard lock(m_mutex);
     ++m_calls[int(op)];
     Fault &f = m_faults[int(op)];
     if (f.times == 0)
-        return;
+        return true;
     if (f.skip > 0) {
         --f.skip;
-        return;
+        return true;
     }
     if (f.times > 0)
         --f.times;
-    throw Error("Input/output error (injected).");
+    if (f.halfway)
+        return false;
+    injectedFailure();
 }
 
 bool FaultInjectingFileLayer::exists(const std::string &path)
@@ -102,7 +118,10 @@ std::size_t FaultInjectingFileLayer::readAt(
 void FaultInjectingFileLayer::writeAt(
     Handle h, std::uint64_t offset, const void *buf, std::size_t n)
 {
-    check(FileOp::Write);
+    if (!check(FileOp::Write)) {
+        m_inner->writeAt(h, offset, buf, n / 2);
+        injectedFailure();
+    }
     m_inner->writeAt(h, offset, buf, n);
 }
 

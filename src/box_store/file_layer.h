@@ -63,6 +63,9 @@ public:
     explicit FaultInjectingFileLayer(std::unique_ptr<FileLayer> inner);
 
     void failAt(FileOp op, int skip = 0, int times = 1);
+    // As failAt(FileOp::Write, skip), but the failing write first puts half of its bytes into
+    // the file, as a full disk or a cut-off process can leave it.
+    void failWriteHalfway(int skip = 0);
     void clearFaults();
     // Calls of this kind made so far (also those that were failed).
     int calls(FileOp op) const;
@@ -83,11 +86,13 @@ public:
     void remove(const std::string &path) override;
 
 private:
-    void check(FileOp op);
+    // Counts the call and throws when a fault is due; false when a halfway write is due.
+    bool check(FileOp op);
 
     struct Fault {
         int skip = 0;
         int times = 0; // failures still to come; negative: no end
+        bool halfway = false;
     };
     std::unique_ptr<FileLayer> m_inner;
     mutable std::mutex m_mutex;

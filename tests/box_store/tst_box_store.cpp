@@ -186,6 +186,24 @@ private slots:
         QVERIFY(!exists(m_dir + "/gone.zbox"));
     }
 
+    // An open that fails before its first file call (here: no directory) fails cleanly, also
+    // for an opener that joins it, and a later open with a directory succeeds.
+    void openFailingAtOnce()
+    {
+        BoxStore store;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            try {
+                waitForTask(store.openBox("early"));
+                QFAIL("opened");
+            } catch (const Error &e) {
+                QCOMPARE(std::string(e.what()), std::string("The box store has no directory."));
+            }
+        }
+        QVERIFY(!store.isBoxOpen("early"));
+        store.init(m_dir);
+        QVERIFY(waitForTask(store.openBox("early"))->values().empty());
+    }
+
     // A refused open leaves no lock behind, so delete-and-reopen can follow.
     void refusedOpenThenRecovery()
     {
