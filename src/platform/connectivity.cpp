@@ -1,8 +1,16 @@
 #include "platform/connectivity.h"
 
+#include "platform/debug_log.h"
+#include "platform/link_kinds.h"
+
 #include <QCoro/QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+#include <exception>
+
+#ifndef Q_OS_WIN
+#include "platform/connectivity_posix.h"
+#endif
 
 namespace Connectivity
 {
@@ -14,7 +22,41 @@ Source &injectedSource()
     static Source source;
     return source;
 }
+
+static_assert(int(LinkKind::wifi) == int(ConnectivityKind::wifi)
+    && int(LinkKind::mobile) == int(ConnectivityKind::mobile)
+    && int(LinkKind::ethernet) == int(ConnectivityKind::ethernet)
+    && int(LinkKind::bluetooth) == int(ConnectivityKind::bluetooth)
+    && int(LinkKind::vpn) == int(ConnectivityKind::vpn)
+    && int(LinkKind::other) == int(ConnectivityKind::other)
+    && int(LinkKind::none) == int(ConnectivityKind::none));
+
+ConnectivityKinds fromLinks(const std::vector<LinkKind> &links)
+{
+    ConnectivityKinds kinds;
+    for (const LinkKind link : links)
+        kinds.append(ConnectivityKind(int(link)));
+    return normalized(kinds);
+}
 } // namespace
+
+ConnectivityKinds systemConnectivity()
+{
+    try {
+        return fromLinks(systemLinks());
+    } catch (const std::exception &e) {
+        debugLog(QStringLiteral("connectivity --> systemConnectivity --> error --> ")
+            + QString::fromUtf8(e.what()));
+        return normalized({});
+    }
+}
+
+#ifndef Q_OS_WIN
+ConnectivityKinds connectivityFromSysfs(const QString &netClassDir)
+{
+    return fromLinks(sysfsLinks(netClassDir.toStdString()));
+}
+#endif
 
 void setSource(Source source)
 {

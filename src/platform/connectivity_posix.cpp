@@ -1,136 +1,160 @@
-#include "platform/connectivity_posix.h"
+#include "platform/link_kinds.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSet>
+#include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string_view>
 #include <system_error>
 
 namespace Connectivity
 {
 namespace
 {
+namespace fs = std::filesystem;
+
 // Values of the kernel's interface "type" (ARPHRD_*) and "flags" (IFF_*).
-constexpr int arphrdEther = 1;
-constexpr int arphrdPpp = 512;
-constexpr int arphrdRawIp = 519;
-constexpr int arphrdTunnel = 768;
-constexpr int arphrdTunnel6 = 769;
-constexpr int arphrdLoopback = 772;
-constexpr int arphrdSit = 776;
-constexpr int arphrdIpGre = 778;
-constexpr int arphrdIp6Gre = 823;
-constexpr int arphrdNone = 65534;
-constexpr uint iffUp = 0x1;
-constexpr uint iffLoopback = 0x8;
+constexpr long long arphrdEther = 1;
+constexpr long long arphrdPpp = 512;
+constexpr long long arphrdRawIp = 519;
+constexpr long long arphrdTunnel = 768;
+constexpr long long arphrdTunnel6 = 769;
+constexpr long long arphrdLoopback = 772;
+constexpr long long arphrdSit = 776;
+constexpr long long arphrdIpGre = 778;
+constexpr long long arphrdIp6Gre = 823;
+constexpr long long arphrdNone = 65534;
+constexpr long long iffUp = 0x1;
+constexpr long long iffLoopback = 0x8;
 
 // Drivers of cellular modems and phone tethering that present an Ethernet-like interface.
-const QSet<QString> mobileDrivers = {
-    QStringLiteral("qmi_wwan"),
-    QStringLiteral("cdc_mbim"),
-    QStringLiteral("huawei_cdc_ncm"),
-    QStringLiteral("sierra_net"),
-    QStringLiteral("GobiNet"),
-    QStringLiteral("mhi_net"),
-    QStringLiteral("hso"),
-    QStringLiteral("ipheth"),
+constexpr std::array<std::string_view, 8> mobileDrivers = {
+    "qmi_wwan",
+    "cdc_mbim",
+    "huawei_cdc_ncm",
+    "sierra_net",
+    "GobiNet",
+    "mhi_net",
+    "hso",
+    "ipheth",
 };
+
+// Attribute files of sysfs are a few bytes; more is not an attribute.
+constexpr std::size_t maxAttributeSize = 4096;
+
+std::string trimmed(std::string s)
+{
+    const auto isSpace = [](unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!s.empty() && isSpace(s.back()))
+        s.pop_back();
+    std::size_t start = 0;
+    while (start < s.size() && isSpace(s[start]))
+        ++start;
+    return s.substr(start);
+}
 
 class Interface
 {
 public:
-    explicit Interface(QString dir)
+    explicit Interface(fs::path dir)
         : m_dir(std::move(dir))
     {
         readUevent();
     }
 
-    QString text(const QString &name) const
+    std::string text(const std::string &name) const
     {
-        QFile file(m_dir + u'/' + name);
-        if (!file.open(QIODevice::ReadOnly))
+        std::ifstream file(m_dir / name, std::ios::binary);
+        if (!file)
             return {};
-        return QString::fromLatin1(file.readAll()).trimmed();
+        std::string content(maxAttributeSize, '\0');
+        file.read(content.data(), std::streamsize(content.size()));
+        content.resize(std::size_t(file.gcount()));
+        return trimmed(std::move(content));
     }
 
     // sysfs writes numbers in decimal, flags in hex with a 0x prefix; base 0 takes both.
-    qint64 number(const QString &name, qint64 fallback) const
+    long long number(const std::string &name, long long fallback) const
     {
-        bool ok = false;
-        const qint64 value = text(name).toLongLong(&ok, 0);
-        return ok ? value : fallback;
+        const std::string value = text(name);
+        if (value.empty())
+            return fallback;
+        char *end = nullptr;
+        const long long parsed = std::strtoll(value.c_str(), &end, 0);
+        return end == value.c_str() + value.size() ? parsed : fallback;
     }
 
-    bool has(const QString &name) const
-    {
-        std::error_code error;
-        const auto status = std::filesystem::symlink_status(path(name), error);
-        return !error && std::filesystem::exists(status);
-    }
-
-    QString linkName(const QString &name) const
+    bool has(const std::string &name) const
     {
         std::error_code error;
-        const auto target = std::filesystem::read_symlink(path(name), error);
-        return error ? QString() : QString::fromStdString(target.filename().string());
+        const auto status = fs::symlink_status(m_dir / name, error);
+        return !error && fs::exists(status);
     }
 
-    QString devType() const { return m_devType; }
+    std::string linkName(const std::string &name) const
+    {
+        std::error_code error;
+        const auto target = fs::read_symlink(m_dir / name, error);
+        return error ? std::string() : target.filename().string();
+    }
+
+    const std::string &devType() const { return m_devType; }
 
 private:
-    std::filesystem::path path(const QString &name) const
-    {
-        return std::filesystem::path((m_dir + u'/' + name).toStdString());
-    }
-
     void readUevent()
     {
-        const QStringList lines = text(QStringLiteral("uevent")).split(u'\n');
-        for (const QString &line : lines) {
-            if (line.startsWith(QLatin1String("DEVTYPE=")))
-                m_devType = line.mid(8).trimmed();
+        const std::string uevent = text("uevent");
+        std::size_t start = 0;
+        while (start < uevent.size()) {
+            std::size_t end = uevent.find('\n', start);
+            if (end == std::string::npos)
+                end = uevent.size();
+            const std::string_view line(uevent.data() + start, end - start);
+            if (line.starts_with("DEVTYPE="))
+                m_devType = trimmed(std::string(line.substr(8)));
+            start = end + 1;
         }
     }
 
-    QString m_dir;
-    QString m_devType;
+    fs::path m_dir;
+    std::string m_devType;
 };
 
 // "unknown" is what links without carrier reporting (tun, ppp, wireguard) show while they
 // work, so then the carrier decides; "dormant" (waiting for authentication) is not up.
 bool isUp(const Interface &link)
 {
-    if (!(link.number(QStringLiteral("flags"), 0) & iffUp))
+    if (!(link.number("flags", 0) & iffUp))
         return false;
-    const QString state = link.text(QStringLiteral("operstate"));
-    if (state == QLatin1String("up"))
+    const std::string state = link.text("operstate");
+    if (state == "up")
         return true;
-    return state == QLatin1String("unknown") && link.text(QStringLiteral("carrier")) == u'1';
+    return state == "unknown" && link.text("carrier") == "1";
 }
 
 bool isLoopback(const Interface &link)
 {
-    return link.number(QStringLiteral("type"), -1) == arphrdLoopback
-        || (link.number(QStringLiteral("flags"), 0) & iffLoopback);
+    return link.number("type", -1) == arphrdLoopback || (link.number("flags", 0) & iffLoopback);
 }
 
-ConnectivityKind kindOf(const Interface &link)
+LinkKind kindOf(const Interface &link)
 {
-    const qint64 type = link.number(QStringLiteral("type"), -1);
-    const QString devType = link.devType();
+    const long long type = link.number("type", -1);
+    const std::string &devType = link.devType();
 
-    if (link.has(QStringLiteral("wireless")) || link.has(QStringLiteral("phy80211"))
-        || devType == QLatin1String("wlan"))
-        return ConnectivityKind::wifi;
-    if (devType == QLatin1String("bluetooth"))
-        return ConnectivityKind::bluetooth;
-    if (devType == QLatin1String("wwan") || type == arphrdRawIp
-        || mobileDrivers.contains(link.linkName(QStringLiteral("device/driver"))))
-        return ConnectivityKind::mobile;
+    if (link.has("wireless") || link.has("phy80211") || devType == "wlan")
+        return LinkKind::wifi;
+    if (devType == "bluetooth")
+        return LinkKind::bluetooth;
+    const std::string driver = link.linkName("device/driver");
+    if (devType == "wwan" || type == arphrdRawIp
+        || std::find(mobileDrivers.begin(), mobileDrivers.end(), driver) != mobileDrivers.end())
+        return LinkKind::mobile;
     // tun and tap both carry tun_flags; tap shows as Ethernet by type alone.
-    if (link.has(QStringLiteral("tun_flags")) || devType == QLatin1String("wireguard"))
-        return ConnectivityKind::vpn;
+    if (link.has("tun_flags") || devType == "wireguard")
+        return LinkKind::vpn;
     switch (type) {
     case arphrdNone:
     case arphrdPpp:
@@ -139,40 +163,47 @@ ConnectivityKind kindOf(const Interface &link)
     case arphrdSit:
     case arphrdIpGre:
     case arphrdIp6Gre:
-        return ConnectivityKind::vpn;
+        return LinkKind::vpn;
     default:
         break;
     }
     if (type != arphrdEther)
-        return ConnectivityKind::other;
-    if (link.has(QStringLiteral("device")))
-        return ConnectivityKind::ethernet;
+        return LinkKind::other;
+    if (link.has("device"))
+        return LinkKind::ethernet;
     // A virtual Ethernet interface is an uplink only when it leads to another interface and
     // is not itself a port of a bridge or bond: a container's veth or macvlan, or a VLAN.
     // Bridges, bonds, dummies and the host side of container links are not.
-    const bool leadsElsewhere
-        = link.number(QStringLiteral("iflink"), 0) != link.number(QStringLiteral("ifindex"), 0);
-    const bool plainOrVlan = devType.isEmpty() || devType == QLatin1String("vlan");
-    if (leadsElsewhere && plainOrVlan && !link.has(QStringLiteral("master")))
-        return ConnectivityKind::ethernet;
-    return ConnectivityKind::other;
+    const bool leadsElsewhere = link.number("iflink", 0) != link.number("ifindex", 0);
+    const bool plainOrVlan = devType.empty() || devType == "vlan";
+    if (leadsElsewhere && plainOrVlan && !link.has("master"))
+        return LinkKind::ethernet;
+    return LinkKind::other;
 }
 } // namespace
 
-ConnectivityKinds connectivityFromSysfs(const QString &netClassDir)
+std::vector<LinkKind> sysfsLinks(const std::string &netClassDir)
 {
-    ConnectivityKinds kinds;
-    const QStringList names = QDir(netClassDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &name : names) {
-        const Interface link(netClassDir + u'/' + name);
-        if (isUp(link) && !isLoopback(link))
-            kinds.append(kindOf(link));
+    std::vector<LinkKind> kinds;
+    std::error_code error;
+    std::vector<fs::path> dirs;
+    for (fs::directory_iterator it(netClassDir, error), end; !error && it != end;
+         it.increment(error)) {
+        // Entries of /sys/class/net are links to the devices' folders.
+        if (it->is_directory(error))
+            dirs.push_back(it->path());
     }
-    return normalized(kinds);
+    std::sort(dirs.begin(), dirs.end());
+    for (const fs::path &dir : dirs) {
+        const Interface link(dir);
+        if (isUp(link) && !isLoopback(link))
+            kinds.push_back(kindOf(link));
+    }
+    return kinds;
 }
 
-ConnectivityKinds systemConnectivity()
+std::vector<LinkKind> systemLinks()
 {
-    return connectivityFromSysfs(QStringLiteral("/sys/class/net"));
+    return sysfsLinks("/sys/class/net");
 }
 } // namespace Connectivity

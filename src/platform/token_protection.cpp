@@ -1,14 +1,34 @@
 #include "platform/token_protection.h"
 
 #include "platform/debug_log.h"
+#include "platform/token_seal.h"
 
+#include <QStandardPaths>
 #include <exception>
+#include <optional>
+
+namespace
+{
+// Where the POSIX half keeps its key: beside this application's configuration, apart from
+// the settings folder.
+std::string keyFolder()
+{
+#ifdef Q_OS_WIN
+    return {};
+#else
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation).toStdString();
+#endif
+}
+} // namespace
 
 QString protectToken(const QString &token)
 {
-    const QByteArray sealed = sealForCurrentUser(token.toUtf8());
+    const QByteArray plain = token.toUtf8();
+    const std::string sealed
+        = sealForCurrentUser(std::string_view(plain.constData(), plain.size()), keyFolder());
     return QLatin1String(kProtectedTokenPrefix)
-        + QString::fromLatin1(sealed.toBase64(QByteArray::Base64UrlEncoding));
+        + QString::fromLatin1(
+            QByteArray::fromStdString(sealed).toBase64(QByteArray::Base64UrlEncoding));
 }
 
 QString unprotectToken(const QString &stored)
@@ -18,10 +38,11 @@ QString unprotectToken(const QString &stored)
         return stored;
     const auto decoded = QByteArray::fromBase64Encoding(stored.mid(prefix.size()).toLatin1(),
         QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
-    std::optional<QByteArray> plain;
+    std::optional<std::string> plain;
     if (decoded) {
         try {
-            plain = unsealForCurrentUser(decoded.decoded);
+            plain = unsealForCurrentUser(
+                std::string_view(decoded.decoded.constData(), decoded.decoded.size()), keyFolder());
         } catch (const std::exception &) {
             plain.reset();
         }
@@ -30,5 +51,5 @@ QString unprotectToken(const QString &stored)
         debugLog(QStringLiteral("The saved access token cannot be unsealed; sign-in is needed."));
         return {};
     }
-    return QString::fromUtf8(*plain);
+    return QString::fromStdString(*plain);
 }

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
-#include <optional>
 
 // The access token at rest. The settings file holds it only in a protected form that this
 // user on this device can turn back: DPAPI on Windows, elsewhere libsodium secretbox under a
@@ -21,7 +19,3 @@ QString protectToken(const QString &token);
 // value that cannot be turned back reads as the empty token (the device then asks for
 // sign-in) and writes one log line that does not contain the value.
 QString unprotectToken(const QString &stored);
-
-// The platform halves, in token_protection_posix.cpp and token_protection_win.cpp.
-QByteArray sealForCurrentUser(const QByteArray &plain);
-std::optional<QByteArray> unsealForCurrentUser(const QByteArray &sealed);

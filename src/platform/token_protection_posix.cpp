@@ -1,11 +1,11 @@
-#include "platform/token_protection.h"
+#include "platform/token_seal.h"
 
-#include <QDir>
-#include <QStandardPaths>
 #include <array>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
+#include <map>
 #include <mutex>
 #include <sodium.h>
 #include <stdexcept>
@@ -23,16 +23,17 @@ using Key = std::array<unsigned char, crypto_secretbox_KEYBYTES>;
     throw std::runtime_error("token key: " + what + ": " + std::strerror(err));
 }
 
-// Beside the configuration of this application, never in the settings folder: a copy of that
-// folder alone cannot unseal the token.
-std::string keyPath()
+// The caller keeps the key beside the application's configuration, never in the settings
+// folder: a copy of that folder alone cannot unseal the token.
+std::string keyPath(const std::string &folder)
 {
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    if (dir.isEmpty())
+    if (folder.empty())
         throw std::runtime_error("token key: no configuration folder");
-    if (!QDir().mkpath(dir))
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error)
         throw std::runtime_error("token key: cannot create its folder");
-    return QDir(dir).filePath(QStringLiteral("token.key")).toStdString();
+    return (std::filesystem::path(folder) / "token.key").string();
 }
 
 // Reads the key; std::nullopt when the file does not exist.
@@ -82,52 +83,53 @@ void createKey(const std::string &path)
         fail("cannot create " + path, linkErr);
 }
 
-std::optional<Key> loadKey(bool create)
+std::optional<Key> loadKey(const std::string &folder, bool create)
 {
     static std::mutex mutex;
-    static std::optional<Key> cached;
+    static std::map<std::string, Key> cached;
     std::lock_guard lock(mutex);
-    if (cached)
-        return cached;
+    if (const auto it = cached.find(folder); it != cached.end())
+        return it->second;
     if (sodium_init() < 0)
         throw std::runtime_error("token key: the crypto library cannot start");
-    const std::string path = keyPath();
-    cached = readKey(path);
-    if (!cached && create) {
+    const std::string path = keyPath(folder);
+    std::optional<Key> key = readKey(path);
+    if (!key && create) {
         createKey(path);
-        cached = readKey(path);
+        key = readKey(path);
     }
-    return cached;
+    if (key)
+        cached.emplace(folder, *key);
+    return key;
 }
 
 } // namespace
 
-QByteArray sealForCurrentUser(const QByteArray &plain)
+std::string sealForCurrentUser(std::string_view plain, const std::string &keyFolder)
 {
-    const Key key = *loadKey(true);
-    QByteArray out(
-        crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size(), Qt::Uninitialized);
+    const Key key = *loadKey(keyFolder, true);
+    std::string out(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size(), '\0');
     auto *nonce = reinterpret_cast<unsigned char *>(out.data());
     randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
     crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES,
-        reinterpret_cast<const unsigned char *>(plain.constData()), std::size_t(plain.size()),
-        nonce, key.data());
+        reinterpret_cast<const unsigned char *>(plain.data()), plain.size(), nonce, key.data());
     return out;
 }
 
-std::optional<QByteArray> unsealForCurrentUser(const QByteArray &sealed)
+std::optional<std::string> unsealForCurrentUser(
+    std::string_view sealed, const std::string &keyFolder)
 {
-    constexpr qsizetype overhead = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
+    constexpr std::size_t overhead = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
     if (sealed.size() < overhead)
         return std::nullopt;
-    const std::optional<Key> key = loadKey(false);
+    const std::optional<Key> key = loadKey(keyFolder, false);
     if (!key)
         return std::nullopt;
-    const auto *nonce = reinterpret_cast<const unsigned char *>(sealed.constData());
-    QByteArray plain(sealed.size() - overhead, Qt::Uninitialized);
+    const auto *nonce = reinterpret_cast<const unsigned char *>(sealed.data());
+    std::string plain(sealed.size() - overhead, '\0');
     if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char *>(plain.data()),
-            nonce + crypto_secretbox_NONCEBYTES,
-            std::size_t(sealed.size()) - crypto_secretbox_NONCEBYTES, nonce, key->data())
+            nonce + crypto_secretbox_NONCEBYTES, sealed.size() - crypto_secretbox_NONCEBYTES, nonce,
+            key->data())
         != 0)
         return std::nullopt;
     return plain;

@@ -1,9 +1,13 @@
-#include "platform/token_protection.h"
+#include "platform/token_seal.h"
 
+// dpapi.h relies on the declarations of windows.h, so windows.h comes first.
+// clang-format off
+#include <windows.h>
 #include <dpapi.h>
+// clang-format on
+
 #include <stdexcept>
 #include <string>
-#include <windows.h>
 
 namespace
 {
@@ -11,41 +15,39 @@ namespace
 // Binds the protected form to this application as well as to the user.
 constexpr char kEntropy[] = "zelt_price_checker token";
 
-DATA_BLOB blobOf(const QByteArray &bytes)
+DATA_BLOB blobOf(std::string_view bytes)
 {
     DATA_BLOB b;
     b.cbData = DWORD(bytes.size());
-    b.pbData = reinterpret_cast<BYTE *>(const_cast<char *>(bytes.constData()));
+    b.pbData = reinterpret_cast<BYTE *>(const_cast<char *>(bytes.data()));
     return b;
 }
 
 } // namespace
 
-QByteArray sealForCurrentUser(const QByteArray &plain)
+std::string sealForCurrentUser(std::string_view plain, const std::string &)
 {
     DATA_BLOB in = blobOf(plain);
-    const QByteArray entropyBytes(kEntropy);
-    DATA_BLOB entropy = blobOf(entropyBytes);
+    DATA_BLOB entropy = blobOf(kEntropy);
     DATA_BLOB out {};
     if (!CryptProtectData(
             &in, nullptr, &entropy, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out))
         throw std::runtime_error(
             "CryptProtectData failed with error " + std::to_string(GetLastError()));
-    QByteArray sealed(reinterpret_cast<const char *>(out.pbData), qsizetype(out.cbData));
+    std::string sealed(reinterpret_cast<const char *>(out.pbData), out.cbData);
     LocalFree(out.pbData);
     return sealed;
 }
 
-std::optional<QByteArray> unsealForCurrentUser(const QByteArray &sealed)
+std::optional<std::string> unsealForCurrentUser(std::string_view sealed, const std::string &)
 {
     DATA_BLOB in = blobOf(sealed);
-    const QByteArray entropyBytes(kEntropy);
-    DATA_BLOB entropy = blobOf(entropyBytes);
+    DATA_BLOB entropy = blobOf(kEntropy);
     DATA_BLOB out {};
     if (!CryptUnprotectData(
             &in, nullptr, &entropy, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out))
         return std::nullopt;
-    QByteArray plain(reinterpret_cast<const char *>(out.pbData), qsizetype(out.cbData));
+    std::string plain(reinterpret_cast<const char *>(out.pbData), out.cbData);
     SecureZeroMemory(out.pbData, out.cbData);
     LocalFree(out.pbData);
     return plain;

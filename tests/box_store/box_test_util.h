@@ -6,11 +6,8 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
-#include <cstdio>
-#include <functional>
 #include <map>
 #include <string>
-#include <unistd.h>
 
 // Shared by the store's tests: entry bytes, whole files, and a synchronous open.
 namespace boxtest
@@ -56,34 +53,6 @@ inline std::map<box::Key, box::Value> openValues(const std::string &dir, const s
     std::map<box::Key, box::Value> values;
     box::BoxFile::open(box::defaultFileLayer(), dir, name, values);
     return values;
-}
-
-// Runs `fn` and returns what it printed on standard output.
-inline std::string captureStdout(const std::function<void()> &fn)
-{
-    std::fflush(stdout);
-    const int saved = ::dup(1);
-    std::FILE *tmp = std::tmpfile();
-    ::dup2(::fileno(tmp), 1);
-    auto restore = [&] {
-        std::fflush(stdout);
-        ::dup2(saved, 1);
-        ::close(saved);
-    };
-    try {
-        fn();
-    } catch (...) {
-        restore();
-        std::fclose(tmp);
-        throw;
-    }
-    restore();
-    std::string out;
-    std::rewind(tmp);
-    for (int c; (c = std::fgetc(tmp)) != EOF;)
-        out.push_back(char(c));
-    std::fclose(tmp);
-    return out;
 }
 
 } // namespace boxtest
