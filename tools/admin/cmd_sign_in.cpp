@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <optional>
 
-#ifdef Q_OS_UNIX
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <termios.h>
 #include <unistd.h>
 #endif
@@ -26,25 +28,35 @@ const char usage[] = "sign-in --org ORG --login LOGIN [--branch ID]\n"
 // One line from standard input, without echo when a person types it at a terminal.
 QString readPassword(QTextStream &err)
 {
-#ifdef Q_OS_UNIX
+#ifdef Q_OS_WIN
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD saved = 0;
+    const bool terminal = input != INVALID_HANDLE_VALUE && GetConsoleMode(input, &saved);
+    if (terminal)
+        SetConsoleMode(input, saved & ~DWORD(ENABLE_ECHO_INPUT));
+#else
     termios saved {};
     const bool terminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
     if (terminal) {
-        err << "Password: ";
-        err.flush();
         termios quiet = saved;
         quiet.c_lflag &= ~tcflag_t(ECHO);
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
     }
 #endif
+    if (terminal) {
+        err << "Password: ";
+        err.flush();
+    }
     QTextStream in(stdin);
     const QString password = in.readLine();
-#ifdef Q_OS_UNIX
     if (terminal) {
+#ifdef Q_OS_WIN
+        SetConsoleMode(input, saved);
+#else
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+#endif
         err << "\n";
     }
-#endif
     return password;
 }
 
