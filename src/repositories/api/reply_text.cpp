@@ -178,6 +178,9 @@ Charset charsetNamed(const QString &name)
         return Charset::Utf8;
     if (in(ascii))
         return Charset::Ascii;
+    if (in(latin1))
+        return Charset::Latin1;
+    // An unknown name is read as Latin-1 as well, which decodes any byte.
     return Charset::Latin1;
 }
 } // namespace
