@@ -27,7 +27,8 @@ QCoro::Task<ConnectivityKinds> checkConnectivity();
 // operating system's. Meant for tests that present a chosen set of links.
 void setSource(Source source);
 
-// The operating system's own answer, blocking; one implementation per platform.
+// The operating system's own answer (systemLinks() of link_kinds.h), blocking; a failure to
+// ask it is logged and reads as no link.
 ConnectivityKinds systemConnectivity();
 
 // Orders kinds as the enum does, drops repeats, and turns an empty list into { none }.

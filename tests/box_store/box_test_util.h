@@ -1,31 +1,16 @@
 #pragma once
 
-#include "box_store/box_file.h"
-#include "box_store/codec.h"
+#include "../portable/box_test_data.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QString>
-#include <map>
 #include <string>
 
-// Shared by the store's tests: entry bytes, whole files, and a synchronous open.
+// Shared by the store's QTest tests: the entry bytes and synchronous open of the portable
+// tests, and whole files through Qt.
 namespace boxtest
 {
-
-inline std::string entry(const box::Key &key, const box::Value &value)
-{
-    std::string out;
-    box::encodeEntry(out, key, &value);
-    return out;
-}
-
-inline std::string deletion(const box::Key &key)
-{
-    std::string out;
-    box::encodeEntry(out, key, nullptr);
-    return out;
-}
 
 inline std::string readFile(const std::string &path)
 {
@@ -45,14 +30,6 @@ inline bool writeFile(const std::string &path, const std::string &bytes)
 inline bool exists(const std::string &path)
 {
     return QFile::exists(QString::fromStdString(path));
-}
-
-// Opens, collects the live values and closes again.
-inline std::map<box::Key, box::Value> openValues(const std::string &dir, const std::string &name)
-{
-    std::map<box::Key, box::Value> values;
-    box::BoxFile::open(box::defaultFileLayer(), dir, name, values);
-    return values;
 }
 
 } // namespace boxtest

@@ -14,11 +14,6 @@ using namespace boxtest;
 namespace
 {
 
-Key k(const char *s)
-{
-    return Key(std::string(s));
-}
-
 QCoro::Task<> track(QCoro::Task<> task, std::vector<int> &order, int index, bool &failed)
 {
     try {

@@ -32,11 +32,6 @@ Run admin(const QStringList &args)
         p.readAllStandardError() };
 }
 
-Key k(const char *s)
-{
-    return Key(std::string(s));
-}
-
 } // namespace
 
 // price-checker-admin dump-box: every value type as a JSON line, in key order.

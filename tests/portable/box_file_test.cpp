@@ -239,43 +239,43 @@ TEST(lockKeepsASecondProcessOut)
     CHECK_EQ(check::runChild("openBoxOnce", { f.dir, kName }), 0);
 }
 
-TEST(failedAppendChangesNothing)
+// A failed append leaves file and index as they were, also when half of a two-entry batch
+// reached the file first: its complete first entry must not come back at the next open as a
+// value the caller was told was not saved.
+TEST(failedAppendLeavesNoTrace)
 {
-    const Fixture f;
-    FaultInjectingFileLayer layer(makePlatformFileLayer());
-    std::map<Key, Value> values;
-    auto file = f.open(values, layer);
-    file->write({ { k("a"), Value::integer(1) } });
-    const std::uint64_t end = file->endOffset();
-    layer.failAt(FileOp::Write);
-    CHECK_THROWS(AppendError, file->write({ { k("a"), Value::integer(2) }, { k("b"), Value() } }));
-    CHECK_EQ(file->endOffset(), end);
-    CHECK_EQ(file->supersededCount(), std::size_t(0));
-    CHECK_EQ(file->liveCount(), std::size_t(1));
-    file->write({ { k("c"), Value::integer(3) } });
-    CHECK_EQ(readFile(f.paths.data),
-        entry(k("a"), Value::integer(1)) + entry(k("c"), Value::integer(3)));
-}
-
-// Half of a two-entry batch reached the file before the write failed: its complete first
-// entry must not come back at the next open as a value the caller was told was not saved.
-TEST(halfWrittenBatchLeavesNoTrace)
-{
-    const Fixture f;
-    FaultInjectingFileLayer layer(makePlatformFileLayer());
-    std::map<Key, Value> values;
-    auto file = f.open(values, layer);
-    file->write({ { k("a"), Value::integer(1) } });
-    const std::string before = readFile(f.paths.data);
-    const std::string second(40, 'y'); // longer than the first entry, so half holds that one
-    layer.failWriteHalfway();
-    CHECK_THROWS(AppendError,
-        file->write({ { k("b"), Value::integer(2) }, { k("c"), Value::string(second) } }));
-    CHECK_EQ(readFile(f.paths.data).size(), before.size());
-    file.reset();
-    values = openValues(f.dir, kName);
-    CHECK(!values.contains(k("b")));
-    CHECK_EQ(readFile(f.paths.data), before);
+    const struct {
+        const char *name;
+        void (*arm)(FaultInjectingFileLayer &);
+    } rows[] = {
+        { "nothing written", [](FaultInjectingFileLayer &l) { l.failAt(FileOp::Write); } },
+        { "half written", [](FaultInjectingFileLayer &l) { l.failWriteHalfway(); } },
+    };
+    for (const auto &row : rows) {
+        const check::Row name(row.name);
+        const Fixture f;
+        FaultInjectingFileLayer layer(makePlatformFileLayer());
+        std::map<Key, Value> values;
+        auto file = f.open(values, layer);
+        file->write({ { k("a"), Value::integer(1) } });
+        const std::string before = readFile(f.paths.data);
+        const std::uint64_t end = file->endOffset();
+        row.arm(layer);
+        // The second entry is the longer, so that half of the batch holds the whole first.
+        CHECK_THROWS(AppendError,
+            file->write({ { k("b"), Value::integer(2) },
+                { k("a"), Value::string(std::string(40, 'y')) } }));
+        CHECK_EQ(readFile(f.paths.data), before);
+        CHECK_EQ(file->endOffset(), end);
+        CHECK_EQ(file->supersededCount(), std::size_t(0));
+        CHECK_EQ(file->liveCount(), std::size_t(1));
+        file->write({ { k("c"), Value::integer(3) } });
+        CHECK_EQ(readFile(f.paths.data), before + entry(k("c"), Value::integer(3)));
+        file.reset();
+        values = openValues(f.dir, kName);
+        CHECK(!values.contains(k("b")));
+        CHECK(values.at(k("a")) == Value::integer(1));
+    }
 }
 
 TEST(failedCompaction)
