@@ -138,8 +138,8 @@ TEST(lenientReads)
 {
     const std::string key("\x01\x01k", 3);
     auto one = [&](const std::string &value) { return *readAll(frame(key + value))[0].value; };
-    CHECK(one("\x01" + doubleBytes(2.9)) == Value::integer(2));
-    CHECK(one("\x01" + doubleBytes(-2.9)) == Value::integer(-2));
+    CHECK(one(std::string(1, '\x01').append(doubleBytes(2.9))) == Value::integer(2));
+    CHECK(one(std::string(1, '\x01').append(doubleBytes(-2.9))) == Value::integer(-2));
     CHECK(one(std::string("\x03\x07", 2)) == Value::boolean(true));
     CHECK(one(std::string("\x03\x00", 2)) == Value::boolean(false));
     CHECK(one(std::string("\x00trailing", 9)) == Value());

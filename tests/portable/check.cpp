@@ -190,8 +190,11 @@ int runChild(const std::string &name, const std::vector<std::string> &args)
     std::fflush(stdout);
 #ifdef _WIN32
     std::string commandLine;
-    for (const std::string &arg : all)
-        commandLine += (commandLine.empty() ? "" : " ") + quoted(arg);
+    for (const std::string &arg : all) {
+        if (!commandLine.empty())
+            commandLine += ' ';
+        commandLine += quoted(arg);
+    }
     STARTUPINFOA startup {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process {};
