@@ -123,6 +123,11 @@ private slots:
         QCOMPARE(r.out, QByteArray());
         QCOMPARE(readFile(m_dir + "/bad.zbox"), bad); // refused, not reset
 
+        // No folder: the open fails before it touches a file, and fails cleanly.
+        r = admin({ "dump-box", "", "x" });
+        QCOMPARE(r.exitCode, 3);
+        QCOMPARE(r.err, QByteArray("The box store has no directory.\n"));
+
         std::map<Key, Value> values;
         auto held = BoxFile::open(defaultFileLayer(), m_dir, "held", values);
         r = admin({ "dump-box", QString::fromStdString(m_dir), "held" });
