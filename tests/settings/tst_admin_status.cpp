@@ -3,6 +3,7 @@
 #include "box_store/wait.h"
 #include "platform/app_identity.h"
 #include "platform/instance_guard.h"
+#include "repositories/api/api_exchange.h"
 #include "startup.h"
 #include "utils/helpers/my_hive.h"
 
@@ -88,6 +89,7 @@ private slots:
         QTest::newRow("server answers") << "up" << 0 << true;
         QTest::newRow("server down") << "down" << 3 << false;
         QTest::newRow("server answers nonsense") << "nonsense" << 3 << false;
+        QTest::newRow("server silent: the time limit") << "silent" << 3 << false;
     }
 
     void signedIn()
@@ -98,6 +100,10 @@ private slots:
         TestHttpServer http;
         http.reply(
             server == u"nonsense" ? TestHttpServer::response(200, "<html>") : branchesReply());
+        if (server == u"silent") {
+            // Takes the request and never answers.
+            http.setHandler([](const RecordedRequest &) { return ScriptedReply { {}, 3600000 }; });
+        }
         const QString baseUrl = http.url();
         if (server == u"down")
             http.close();
@@ -131,6 +137,9 @@ private slots:
         } else {
             QVERIFY(!check["error"].get<std::string>().empty());
         }
+        QCOMPARE_JSON(check["limit_ms"], ApiTimeLimit::branchList.count());
+        if (server == u"silent")
+            QCOMPARE_JSON(check["error"], "no reply within 30 s");
         QVERIFY(!run.out.contains(token.toUtf8()));
         QVERIFY(!run.err.contains(token.toUtf8()));
 

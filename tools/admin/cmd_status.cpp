@@ -4,6 +4,7 @@
 #include "box_store/wait.h"
 #include "platform/connectivity.h"
 #include "platform/instance_guard.h"
+#include "repositories/api/api_exchange.h"
 #include "repositories/branch/branch_api.h"
 #include "startup.h"
 #include "utils/helpers/my_hive.h"
@@ -141,9 +142,13 @@ Json checkServer()
     const QList<BranchModel> branches = QCoro::waitFor(BranchApi().branches());
     const qint64 ms = timer.elapsed();
     qInstallMessageHandler(g_previousHandler);
-    if (!g_serverError.isNull())
-        return Json { { "answers", false }, { "ms", ms }, { "error", utf8(g_serverError) } };
-    return Json { { "answers", true }, { "ms", ms }, { "branches", branches.size() } };
+    const qint64 limitMs = ApiTimeLimit::branchList.count();
+    if (!g_serverError.isNull()) {
+        return Json { { "answers", false }, { "ms", ms }, { "limit_ms", limitMs },
+            { "error", utf8(g_serverError) } };
+    }
+    return Json { { "answers", true }, { "ms", ms }, { "limit_ms", limitMs },
+        { "branches", branches.size() } };
 }
 
 int run(const QStringList &args)
@@ -191,7 +196,7 @@ const AdminCommand command("status", usage, run,
     "of network link that are up: wifi, mobile, ethernet, bluetooth, vpn, other); and \"server\":\n"
     "null when not signed in, else whether the organisation server answered the branch list\n"
     "request (\"answers\"), after how many milliseconds (\"ms\"), with how many branches or\n"
-    "with which error. The request has the same time limit as in the kiosk. The settings are\n"
+    "with which error; \"limit_ms\" is the request's time limit, the kiosk's. The settings are\n"
     "read from a copy, so this works while the kiosk runs and never holds up its start.\n"
     "Exit codes: 0 signed in and the server answers; 1 not signed in (or the settings cannot\n"
     "be read: see \"settings_error\"); 3 signed in but the server does not answer;\n"
