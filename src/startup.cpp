@@ -8,6 +8,7 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <algorithm>
 #include <exception>
 
 KioskOptions parseKioskOptions(const QStringList &arguments)

@@ -27,7 +27,8 @@
 #include <windows.h>
 #else
 #include <cerrno>
-#include <csignal>
+#include <signal.h>
+#include <sys/types.h>
 #endif
 
 namespace
