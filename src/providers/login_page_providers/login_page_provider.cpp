@@ -45,11 +45,9 @@ LoginPageProvider::LoginPageProvider(PageChange onPageChange, QObject *parent)
 
 LoginPageProvider::~LoginPageProvider() = default;
 
-std::optional<BranchModel> LoginPageProvider::selectedBranch() const
+int LoginPageProvider::selectedBranchIndex() const
 {
-    if (m_selectedIndex < 0 || m_selectedIndex >= m_branchList.size())
-        return std::nullopt;
-    return m_branchList.at(m_selectedIndex);
+    return m_selectedBranch ? int(m_branchList.indexOf(*m_selectedBranch)) : -1;
 }
 
 void LoginPageProvider::applyEnableRule()
@@ -79,9 +77,9 @@ void LoginPageProvider::typePassword(const QString &text)
 
 void LoginPageProvider::selectBranch(qint64 id)
 {
-    for (qsizetype i = 0; i < m_branchList.size(); ++i) {
-        if (m_branchList.at(i).id == id) {
-            m_selectedIndex = i;
+    for (const BranchModel &branch : m_branchList) {
+        if (branch.id == id) {
+            m_selectedBranch = branch;
             break;
         }
     }
@@ -127,8 +125,11 @@ QCoro::Task<> LoginPageProvider::pressFirstButton()
         m_branchList = branches;
         // A list without branches also drops the choice of an earlier sign-in: that branch
         // belongs to another answer and must not be saved with this one.
-        m_selectedIndex = m_branchList.isEmpty() ? -1 : 0;
-        if (m_selectedIndex >= 0)
+        if (m_branchList.isEmpty())
+            m_selectedBranch.reset();
+        else
+            m_selectedBranch = m_branchList.constFirst();
+        if (m_selectedBranch)
             m_isButtonEnabled = true;
         // The branch page is built already; it redraws from this notification.
         notify();

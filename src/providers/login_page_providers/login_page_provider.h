@@ -34,7 +34,7 @@ class LoginPageProvider : public QObject
     Q_PROPERTY(QString loginText READ loginText NOTIFY changed)
     // One object per branch, in server order: { id, name, priceType }.
     Q_PROPERTY(QVariantList branchList READ branchListForQml NOTIFY changed)
-    // Index of selectedBranch in branchList; -1 for none.
+    // Index of selectedBranch in branchList; -1 for none (or one no longer in the list).
     Q_PROPERTY(int selectedBranchIndex READ selectedBranchIndex NOTIFY changed)
 
 public:
@@ -50,8 +50,8 @@ public:
     QString loginText() const { return m_loginText; }
     QString passwordText() const { return m_passwordText; }
     QList<BranchModel> branchList() const { return m_branchList; }
-    std::optional<BranchModel> selectedBranch() const;
-    int selectedBranchIndex() const { return int(m_selectedIndex); }
+    std::optional<BranchModel> selectedBranch() const { return m_selectedBranch; }
+    int selectedBranchIndex() const;
 
     Q_INVOKABLE void typeOrgID(const QString &text);
     Q_INVOKABLE void typeLogin(const QString &text);
@@ -82,7 +82,7 @@ private:
     QString m_loginText;
     QString m_passwordText;
     QList<BranchModel> m_branchList;
-    qsizetype m_selectedIndex = -1;
+    std::optional<BranchModel> m_selectedBranch;
 
     static inline int s_instancesCreated = 0;
 };

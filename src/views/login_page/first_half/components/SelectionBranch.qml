@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Shapes
 import PriceChecker
 
 // The branch row: the label on the left, the dropdown of branch names in server order on the
@@ -11,6 +12,19 @@ Column {
     readonly property color accent: "#0029FF"
     readonly property font bodyFont: LoginPageConstants.loginPageBodyTextStyle.font
     readonly property color bodyColor: LoginPageConstants.loginPageBodyTextStyle.color
+    // The dropdown is as wide as its widest name, within what the label leaves free.
+    readonly property real widestName: {
+        let widest = 0
+        for (const branch of root.provider.branchList)
+            widest = Math.max(widest, metrics.advanceWidth(branch.name))
+        return widest
+    }
+
+    FontMetrics {
+        id: metrics
+
+        font: root.bodyFont
+    }
 
     Item {
         width: root.width
@@ -44,14 +58,15 @@ Column {
             objectName: "branchDropdown"
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.min(implicitWidth, root.width - label.width - 10)
+            width: Math.min(root.widestName + 2 * 8 + 20, root.width - label.width - 10)
             model: root.provider.branchList
             textRole: "name"
             valueRole: "id"
             currentIndex: root.provider.selectedBranchIndex
+            padding: 0
+            leftPadding: 0
+            rightPadding: 0
             font: root.bodyFont
-            // Follows the names: as wide as the widest entry.
-            implicitContentWidthPolicy: ComboBox.WidestText
             onActivated: index => {
                 if (index >= 0)
                     root.provider.selectBranch(dropdown.valueAt(index))
@@ -62,9 +77,30 @@ Column {
                 implicitHeight: 36
             }
 
+            indicator: Shape {
+                x: dropdown.width - width
+                y: (dropdown.height - height) / 2
+                width: 20
+                height: 20
+                layer.enabled: true
+                layer.samples: 4
+
+                ShapePath {
+                    strokeColor: root.bodyColor
+                    strokeWidth: 2
+                    fillColor: "transparent"
+                    capStyle: ShapePath.RoundCap
+                    joinStyle: ShapePath.RoundJoin
+
+                    PathSvg {
+                        path: "M5 8 L10 13 L15 8"
+                    }
+                }
+            }
+
             contentItem: Text {
-                leftPadding: 4
-                rightPadding: dropdown.indicator.width + 4
+                leftPadding: 8
+                rightPadding: 8 + 20
                 text: dropdown.displayText
                 font: root.bodyFont
                 color: root.bodyColor
