@@ -10,6 +10,7 @@
 #include <QTest>
 
 using json = nlohmann::ordered_json;
+using namespace std::chrono_literals;
 
 namespace
 {
@@ -27,7 +28,7 @@ Outcome runExchange(const QString &address, const ApiHeaders &headers,
         // The reply goes through a named variable: GCC 12 destroys a co_await result twice
         // when it sits inside a braced initializer.
         try {
-            ApiReply reply = co_await sendApiRequest(address, headers, body);
+            ApiReply reply = co_await sendApiRequest(address, headers, 5s, body);
             co_return Outcome { std::move(reply), {} };
         } catch (const std::exception &e) {
             co_return Outcome { {}, failureDescription(e) };

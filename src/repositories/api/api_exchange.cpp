@@ -4,9 +4,11 @@
 #include "repositories/api/reply_text.h"
 
 #include <QCoro/QCoroNetworkReply>
+#include <QDeadlineTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 #include <QUrl>
 #include <memory>
 
@@ -64,10 +66,18 @@ bool isTransportError(QNetworkReply::NetworkError error)
 }
 } // namespace
 
-QCoro::Task<ApiReply> sendApiRequest(
-    QString address, ApiHeaders headers, std::optional<QByteArray> postBody)
+QString timeLimitText(std::chrono::milliseconds limit)
+{
+    if (limit.count() % 1000 == 0)
+        return QStringLiteral("%1 s").arg(limit.count() / 1000);
+    return QStringLiteral("%1 ms").arg(limit.count());
+}
+
+QCoro::Task<ApiReply> sendApiRequest(QString address, ApiHeaders headers,
+    std::chrono::milliseconds timeLimit, std::optional<QByteArray> postBody)
 {
     QUrl url = parseAddress(address);
+    const QDeadlineTimer deadline(timeLimit);
     const ApiHeaders getHeaders = headers;
     if (postBody)
         markUtf8Body(headers);
@@ -89,7 +99,19 @@ QCoro::Task<ApiReply> sendApiRequest(
         }
         std::unique_ptr<QNetworkReply> reply(
             postBody ? manager.post(request, *postBody) : manager.get(request));
+        // One deadline for the whole exchange, so a chain of slow redirects cannot stretch it.
+        bool timedOut = false;
+        QTimer timer;
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, reply.get(), [&timedOut, &reply] {
+            timedOut = true;
+            reply->abort();
+        });
+        timer.start(std::max<qint64>(deadline.remainingTime(), 0));
         co_await reply.get();
+        timer.stop();
+        if (timedOut)
+            throw ApiFailure(QStringLiteral("no reply within %1").arg(timeLimitText(timeLimit)));
 
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (isTransportError(reply->error()) || !status.isValid())

@@ -5,8 +5,17 @@
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QString>
+#include <chrono>
 #include <nlohmann/json.hpp>
 #include <optional>
+
+// Time limits per request kind. Tests shorten them; nothing else writes them.
+namespace ApiTimeLimit
+{
+inline std::chrono::milliseconds signIn { 30'000 };
+inline std::chrono::milliseconds branchList { 30'000 };
+inline std::chrono::milliseconds priceLookup { 10'000 };
+} // namespace ApiTimeLimit
 
 // A reply read in full; its status code plays no part in what follows.
 struct ApiReply {
@@ -16,10 +25,14 @@ struct ApiReply {
 
 // Sends one request on a client of its own and completes with the whole reply. A POST is sent
 // when postBody is given (its UTF-8 bytes), a GET otherwise. Redirects are followed, at most
-// 5 in a row; "Authorization" is not carried to another origin. Throws ApiFailure when the
-// address is not absolute HTTP(S) with a host, on a network failure, or on too many redirects.
-QCoro::Task<ApiReply> sendApiRequest(
-    QString address, ApiHeaders headers, std::optional<QByteArray> postBody = std::nullopt);
+// 5 in a row; "Authorization" is not carried to another origin. The whole exchange, redirects
+// included, must end within timeLimit. Throws ApiFailure when the address is not absolute
+// HTTP(S) with a host, on a network failure, on too many redirects, or when the time runs out.
+QCoro::Task<ApiReply> sendApiRequest(QString address, ApiHeaders headers,
+    std::chrono::milliseconds timeLimit, std::optional<QByteArray> postBody = std::nullopt);
+
+// How a time limit reads in a failure description: "30 s", or "250 ms" when not whole seconds.
+QString timeLimitText(std::chrono::milliseconds limit);
 
 // The body decoded as strict UTF-8 and parsed as JSON, whatever the reply's character set.
 // Throws on ill-formed UTF-8 or text that is not JSON.

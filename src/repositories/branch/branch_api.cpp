@@ -12,7 +12,8 @@ QCoro::Task<QList<BranchModel>> BranchApi::branches()
     try {
         const QString address = SavedData::strBaseUrl + QStringLiteral("branches");
         debugLog(address);
-        const ApiReply reply = co_await sendApiRequest(address, ApiConst::headers());
+        const ApiReply reply
+            = co_await sendApiRequest(address, ApiConst::headers(), ApiTimeLimit::branchList);
         const nlohmann::ordered_json json = readApiReply(reply);
         debugLog(QString::fromStdString(json.dump()));
         const nlohmann::ordered_json *data

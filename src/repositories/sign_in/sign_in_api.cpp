@@ -35,8 +35,8 @@ QCoro::Task<int> SignInApi::signIn(QString login, QString orgId, QString passwor
     try {
         const nlohmann::ordered_json body = { { "org_id", orgId.toStdString() },
             { "login", login.toStdString() }, { "password", password.toStdString() } };
-        const ApiReply reply = co_await sendApiRequest(
-            address(), ApiConst::headers(), QByteArray::fromStdString(body.dump()));
+        const ApiReply reply = co_await sendApiRequest(address(), ApiConst::headers(),
+            ApiTimeLimit::signIn, QByteArray::fromStdString(body.dump()));
         const nlohmann::ordered_json json = readApiReply(reply);
         if (!ApiConst::responseIsSuccess(json)) {
             debugLog(

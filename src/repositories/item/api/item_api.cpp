@@ -30,8 +30,8 @@ QString ItemApi::address(const QString &baseUrl, const QString &barcode)
 QCoro::Task<ItemLookupResult> ItemApi::itemByBarcode(QString barcode)
 {
     try {
-        const ApiReply reply
-            = co_await sendApiRequest(address(ApiConst::baseUrl(), barcode), ApiConst::headers());
+        const ApiReply reply = co_await sendApiRequest(
+            address(ApiConst::baseUrl(), barcode), ApiConst::headers(), ApiTimeLimit::priceLookup);
         const nlohmann::ordered_json json = readApiReply(reply);
         if (ApiConst::responseIsSuccess(json)) {
             debugLog(QStringLiteral("ITEM FETCH"));
