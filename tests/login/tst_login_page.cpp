@@ -6,6 +6,7 @@
 #include "providers/global_providers/language_provider.h"
 #include "providers/login_page_providers/login_page_provider.h"
 #include "quick_items.h"
+#include "repositories/api/api_exchange.h"
 #include "test_http_server.h"
 #include "utils/helpers/my_custom_routes.h"
 #include "utils/helpers/my_hive.h"
@@ -18,6 +19,7 @@
 #include <QFontDatabase>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
@@ -604,6 +606,52 @@ private slots:
         click(part("nextButton"));
         QTRY_VERIFY(navigatorKey()->top()->url().fileName() == QStringLiteral("HomePage.qml"));
         QVERIFY(SavedData::isAuthenticated);
+    }
+
+    // A service that takes the connection and never answers: the sign-in runs out of time
+    // and ends like any failure; a silent organisation server gives an empty branch list.
+    void silentServer_data()
+    {
+        QTest::addColumn<bool>("signInAnswers");
+        QTest::newRow("sign-in service") << false;
+        QTest::newRow("organisation server") << true;
+    }
+
+    void silentServer()
+    {
+        QFETCH(bool, signInAnswers);
+        using namespace std::chrono_literals;
+        const auto restore
+            = qScopeGuard([limits = std::pair(ApiTimeLimit::signIn, ApiTimeLimit::branchList)] {
+                  ApiTimeLimit::signIn = limits.first;
+                  ApiTimeLimit::branchList = limits.second;
+              });
+        ApiTimeLimit::signIn = 300ms;
+        ApiTimeLimit::branchList = 300ms;
+        LogCapture log;
+        if (!signInAnswers)
+            m_signInReply.delayMs = 600'000;
+        m_branchesReply.delayMs = 600'000;
+        typeCredentials(QStringLiteral("ORG-7"), QStringLiteral("staff"), password);
+        enter();
+        if (!signInAnswers) {
+            QQuickItem *dialog = nullptr;
+            QTRY_VERIFY((dialog = dialogOnTop(QStringLiteral("messageDialog"))));
+            QCOMPARE(textOf(dialog, QStringLiteral("dialogText")), russianUnknownError);
+            QCOMPARE(navigatorKey()->depth(), 2);
+            QCOMPARE(
+                log.lines().filter(QStringLiteral("sign_in_api --> signIn --> error --> ")).size(),
+                1);
+            QCOMPARE(page(), 0);
+        } else {
+            QTRY_COMPARE(pagePosition(), 1.0);
+            QCOMPARE(navigatorKey()->depth(), 1);
+            QCOMPARE(part("branchDropdown")->property("count").toInt(), 0);
+            QVERIFY(!nextEnabled());
+            QCOMPARE(
+                log.lines().filter(QStringLiteral("branch_api --> branches --> error --> ")).size(),
+                1);
+        }
     }
 
     // Closing the window while the waiting dialog is up takes the dialog away and closes.
