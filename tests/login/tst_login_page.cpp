@@ -46,6 +46,15 @@ QByteArray json(int status, const QByteArray &body)
 }
 
 // Positions of the keys' last writes in the settings data file, in the given order.
+// Whether the controls library's plugins have been loaded into this process.
+bool controlsLoaded()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    return maps.readAll().contains("qtquickcontrols2basicstyleplugin");
+}
+
 QList<qsizetype> lastWritePositions(const QStringList &keys)
 {
     QFile file(QString::fromStdString(
@@ -233,6 +242,9 @@ private slots:
         QCOMPARE(LoginPageProvider::instancesCreated(), built);
         QVERIFY(!QFontDatabase::families().contains(QStringLiteral("Montserrat600")));
         QVERIFY(QFontDatabase::families().contains(QStringLiteral("Inter500")));
+#ifdef Q_OS_LINUX
+        QVERIFY(!controlsLoaded());
+#endif
         // Nothing registered a close hook: the window closes without asking.
         QVERIFY(!WindowCloseHook::instance()->hasHandler());
         const int depth = navigatorKey()->depth();
@@ -247,6 +259,9 @@ private slots:
     {
         QCOMPARE(LoginPageProvider::instancesCreated() > 0, true);
         QVERIFY(QFontDatabase::families().contains(QStringLiteral("Montserrat600")));
+#ifdef Q_OS_LINUX
+        QVERIFY(controlsLoaded());
+#endif
         QCOMPARE(page(), 0);
         QTRY_VERIFY(input("orgIdField")->hasActiveFocus());
         QVERIFY(highlighted("orgIdField"));
