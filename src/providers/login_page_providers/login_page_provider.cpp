@@ -100,17 +100,24 @@ QVariantList LoginPageProvider::branchListForQml() const
     return list;
 }
 
-QCoro::Task<> LoginPageProvider::pressFirstButton()
+QCoro::Task<bool> LoginPageProvider::beginSequence(QString (LanguageProvider::*waitingText)() const)
 {
     const QPointer<LoginPageProvider> self(this);
     m_isButtonEnabled = false;
     notify();
-
     if (!co_await showNoInternetDialog() || !self)
+        co_return false;
+    showWaitingDialog((LanguageProvider::instance()->*waitingText)());
+    co_return true;
+}
+
+QCoro::Task<> LoginPageProvider::pressFirstButton()
+{
+    if (!co_await beginSequence(&LanguageProvider::loginWaitingDialogMessage))
         co_return;
+    const QPointer<LoginPageProvider> self(this);
     // One holder supplies every text of this run.
     const LanguageProvider *language = LanguageProvider::instance();
-    showWaitingDialog(language->loginWaitingDialogMessage());
     const int result = co_await SignInApi().signIn(m_loginText, m_orgIdText, m_passwordText);
     // Gone with the window: the stack is no longer this screen's.
     if (!self)
@@ -143,14 +150,10 @@ QCoro::Task<> LoginPageProvider::pressFirstButton()
 
 QCoro::Task<> LoginPageProvider::pressSecondButton()
 {
-    const QPointer<LoginPageProvider> self(this);
-    m_isButtonEnabled = false;
-    notify();
-
-    if (!co_await showNoInternetDialog() || !self)
+    if (!co_await beginSequence(&LanguageProvider::gettingData))
         co_return;
+    const QPointer<LoginPageProvider> self(this);
     const LanguageProvider *language = LanguageProvider::instance();
-    showWaitingDialog(language->gettingData());
 
     // Read once: every save below describes the same branch.
     const std::optional<BranchModel> branch = selectedBranch();

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+class LanguageProvider;
 class LoginPageProviderActions;
 
 // The state of the login screen: what was typed on the credentials page, whether the card's
@@ -73,6 +74,10 @@ signals:
 
 private:
     void notify() { emit changed(); }
+    // The start both sequences share: the button off at once, the connectivity gate, then the
+    // waiting dialog with that text. False when the sequence stops there (offline, or this
+    // screen has gone meanwhile).
+    QCoro::Task<bool> beginSequence(QString (LanguageProvider::*waitingText)() const);
     void applyEnableRule();
     QVariantList branchListForQml() const;
 
