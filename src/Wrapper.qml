@@ -21,7 +21,7 @@ FocusScope {
         root.showsHomePage = StartScreenRule.showsHomePage()
         const screen = Qt.resolvedUrl(root.showsHomePage ? "views/home_page/HomePage.qml"
                                                          : "views/login_page/LoginPage.qml")
-        if (screen.toString() !== loader.source.toString())
+        if (String(screen) !== String(loader.source))
             loader.setSource(screen, { focus: true })
     }
 
