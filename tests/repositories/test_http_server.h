@@ -34,6 +34,8 @@ struct RecordedRequest {
 struct ScriptedReply {
     QByteArray bytes;
     int delayMs = 0;
+    int trickleMs = 0; // when set, the bytes go out one at a time, this far apart
+    qint64 streamBytes = 0; // filler sent after the bytes, as fast as the client takes it
 };
 
 // A real HTTP/1.1 server on 127.0.0.1 that a test scripts: every request is recorded and
@@ -114,14 +116,62 @@ private:
         requests.append(request);
         const ScriptedReply reply = m_handler ? m_handler(request) : ScriptedReply {};
         QPointer<QTcpSocket> guarded(socket);
-        QTimer::singleShot(reply.delayMs, socket, [guarded, bytes = reply.bytes] {
+        QTimer::singleShot(reply.delayMs, socket, [this, guarded, reply] {
             if (!guarded)
                 return;
-            guarded->write(bytes);
-            guarded->disconnectFromHost();
+            if (reply.trickleMs > 0)
+                trickle(guarded, reply.bytes, reply.trickleMs);
+            else if (reply.streamBytes > 0)
+                stream(guarded, reply.bytes, reply.streamBytes);
+            else
+                finish(guarded, reply.bytes);
         });
     }
 
+    static void finish(QTcpSocket *socket, const QByteArray &bytes)
+    {
+        socket->write(bytes);
+        socket->disconnectFromHost();
+    }
+
+    void trickle(QPointer<QTcpSocket> socket, QByteArray rest, int intervalMs)
+    {
+        if (!socket)
+            return;
+        if (rest.isEmpty()) {
+            socket->disconnectFromHost();
+            return;
+        }
+        socket->write(rest.left(1));
+        QTimer::singleShot(intervalMs, socket,
+            [this, socket, rest = rest.mid(1), intervalMs] { trickle(socket, rest, intervalMs); });
+    }
+
+    // Writes the filler in blocks, each once the one before has left, and counts what went out.
+    void stream(QTcpSocket *socket, const QByteArray &head, qint64 total)
+    {
+        auto left = std::make_shared<qint64>(total);
+        const auto more = [this, socket, left] {
+            if (socket->bytesToWrite() > 0)
+                return;
+            if (*left <= 0) {
+                socket->disconnectFromHost();
+                return;
+            }
+            const qint64 block = std::min<qint64>(*left, 256 * 1024);
+            socket->write(QByteArray(block, ' '));
+            *left -= block;
+            streamed += block;
+        };
+        QObject::connect(socket, &QTcpSocket::bytesWritten, socket, more);
+        socket->write(head);
+    }
+
+public:
+    // Filler bytes handed to the socket by streamed replies.
+    qint64 streamed = 0;
+
+private:
     QTcpServer m_server;
     Handler m_handler;
 };

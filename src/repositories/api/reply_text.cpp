@@ -204,3 +204,11 @@ QString rawReplyText(const ApiReply &reply)
     }
     return QString::fromLatin1(reply.body);
 }
+
+QString quotedForLog(const QString &text)
+{
+    constexpr qsizetype maxQuoted = 4096;
+    if (text.size() <= maxQuoted)
+        return text;
+    return text.left(maxQuoted) + QStringLiteral("… [%1 characters in all]").arg(text.size());
+}

@@ -10,13 +10,23 @@
 
 namespace
 {
-// The reply as one line of text, with the token masked so that it never reaches a log.
-QString maskedReplyText(nlohmann::ordered_json reply)
+// The reply as one line of text, with the token masked so that it never reaches a log. The
+// token is swapped out and back in place rather than the reply copied.
+QString maskedReplyText(nlohmann::ordered_json &reply)
 {
     const auto data = reply.find("data");
-    if (data != reply.end() && data->is_object() && data->contains("token"))
-        (*data)["token"] = "********";
-    return QString::fromStdString(reply.dump());
+    nlohmann::ordered_json *token = nullptr;
+    if (data != reply.end() && data->is_object()) {
+        if (const auto found = data->find("token"); found != data->end())
+            token = &*found;
+    }
+    nlohmann::ordered_json mask = "********";
+    if (token)
+        token->swap(mask);
+    QString text = QString::fromStdString(reply.dump());
+    if (token)
+        token->swap(mask);
+    return quotedForLog(text);
 }
 } // namespace
 
@@ -37,10 +47,10 @@ QCoro::Task<int> SignInApi::signIn(QString login, QString orgId, QString passwor
             { "login", login.toStdString() }, { "password", password.toStdString() } };
         const ApiReply reply = co_await sendApiRequest(address(), ApiConst::headers(),
             ApiTimeLimit::signIn, QByteArray::fromStdString(body.dump()));
-        const nlohmann::ordered_json json = readApiReply(reply);
+        nlohmann::ordered_json json = readApiReply(reply);
         if (!ApiConst::responseIsSuccess(json)) {
-            debugLog(
-                QStringLiteral("sign_in_api --> signIn --> response --> ") + rawReplyText(reply));
+            debugLog(QStringLiteral("sign_in_api --> signIn --> response --> ")
+                + quotedForLog(rawReplyText(reply)));
             co_return Refused;
         }
         debugLog(maskedReplyText(json));
@@ -60,8 +70,8 @@ QCoro::Task<int> SignInApi::signIn(QString login, QString orgId, QString passwor
         }
         co_return Accepted;
     } catch (const std::exception &failure) {
-        debugLog(
-            QStringLiteral("sign_in_api --> signIn --> error --> ") + failureDescription(failure));
+        debugLog(QStringLiteral("sign_in_api --> signIn --> error --> ")
+            + quotedForLog(failureDescription(failure)));
         co_return Failed;
     }
 }
