@@ -4,11 +4,15 @@
 #include <QHostAddress>
 #include <QList>
 #include <QPointer>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // A request as it arrived on the wire.
 struct RecordedRequest {
@@ -40,6 +44,27 @@ struct ScriptedReply {
 
 // A real HTTP/1.1 server on 127.0.0.1 that a test scripts: every request is recorded and
 // answered with the bytes the handler returns, then the connection is closed.
+// Accepts plain TCP, or TLS once a configuration is set.
+class TestTcpServer : public QTcpServer
+{
+public:
+    std::optional<QSslConfiguration> tls;
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        if (!tls) {
+            QTcpServer::incomingConnection(descriptor);
+            return;
+        }
+        auto *socket = new QSslSocket(this);
+        socket->setSocketDescriptor(descriptor);
+        socket->setSslConfiguration(*tls);
+        socket->startServerEncryption();
+        addPendingConnection(socket);
+    }
+};
+
 class TestHttpServer
 {
 public:
@@ -52,7 +77,20 @@ public:
     }
 
     quint16 port() const { return m_server.serverPort(); }
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1/").arg(port()); }
+    QString url() const
+    {
+        return QStringLiteral("%1://127.0.0.1:%2/")
+            .arg(m_server.tls ? QStringLiteral("https") : QStringLiteral("http"))
+            .arg(port());
+    }
+    // Speaks HTTPS from now on, with this certificate and key.
+    void useTls(const QSslCertificate &certificate, const QSslKey &key)
+    {
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setLocalCertificate(certificate);
+        tls.setPrivateKey(key);
+        m_server.tls = tls;
+    }
     void close() { m_server.close(); }
     void setHandler(Handler handler) { m_handler = std::move(handler); }
     // Answers every request with the same reply.
@@ -172,6 +210,6 @@ public:
     qint64 streamed = 0;
 
 private:
-    QTcpServer m_server;
+    TestTcpServer m_server;
     Handler m_handler;
 };

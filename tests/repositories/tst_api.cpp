@@ -263,6 +263,14 @@ private slots:
             outcome.failure.contains("refused", Qt::CaseInsensitive), qPrintable(outcome.failure));
     }
 
+    // The JSON reader would stop at a zero byte and take what came before as the whole reply.
+    void zeroByteIsNotTheEnd()
+    {
+        const ApiReply reply { QByteArray("{\"code\":0,\"message\":\"OK\"}\0junk", 30), {} };
+        QVERIFY_THROWS_EXCEPTION(ApiFailure, readApiReply(reply));
+        QVERIFY_THROWS_EXCEPTION(ApiFailure, readApiReply({ QByteArray("123\0", 4), {} }));
+    }
+
     void strictUtf8_data()
     {
         QTest::addColumn<QByteArray>("bytes");

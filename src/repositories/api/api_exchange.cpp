@@ -15,7 +15,6 @@
 namespace
 {
 constexpr int maxRedirects = 5;
-constexpr int maxReplyDepth = 64;
 constexpr qint64 maxReplyBodyBytes = 8 * 1024 * 1024;
 constexpr qint64 readBufferSize = 1024 * 1024;
 // Real servers send a few dozen header fields; a flood of them is a broken or hostile one.
@@ -232,28 +231,5 @@ QCoro::Task<ApiReply> sendApiRequest(QString address, ApiHeaders headers,
         if (reply->hasRawHeader("Content-Type"))
             result.contentType = reply->rawHeader("Content-Type");
         co_return result;
-    }
-}
-
-nlohmann::ordered_json readApiReply(const ApiReply &reply)
-{
-    using json = nlohmann::ordered_json;
-    if (const auto bad = firstInvalidUtf8(reply.body))
-        throw ApiFailure(QStringLiteral("the reply is not valid UTF-8 (byte %1)").arg(*bad));
-    try {
-        // Copying, printing and comparing a value recurse once per level, so a reply nested
-        // deeper than any real envelope is refused while it is read.
-        return json::parse(
-            reply.body.cbegin(), reply.body.cend(), [](int depth, json::parse_event_t, json &) {
-                if (depth > maxReplyDepth) {
-                    throw ApiFailure(QStringLiteral("the reply is nested deeper than %1 levels")
-                                         .arg(maxReplyDepth));
-                }
-                return true;
-            });
-    } catch (const json::parse_error &e) {
-        // The parser quotes the token it stopped at, which can be most of the body.
-        throw ApiFailure(QStringLiteral("the reply is not JSON: %1")
-                             .arg(quotedForLog(QString::fromUtf8(e.what()))));
     }
 }

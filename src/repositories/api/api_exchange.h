@@ -1,12 +1,12 @@
 #pragma once
 
 #include "repositories/api/api.h"
+#include "repositories/api/reply_text.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <chrono>
-#include <nlohmann/json.hpp>
 #include <optional>
 
 // Time limits per request kind. Tests shorten them; nothing else writes them.
@@ -16,12 +16,6 @@ inline std::chrono::milliseconds signIn { 30'000 };
 inline std::chrono::milliseconds branchList { 30'000 };
 inline std::chrono::milliseconds priceLookup { 10'000 };
 } // namespace ApiTimeLimit
-
-// A reply read in full; its status code plays no part in what follows.
-struct ApiReply {
-    QByteArray body;
-    std::optional<QByteArray> contentType; // none when the reply had no Content-Type header
-};
 
 // Sends one request on a client of its own and completes with the whole reply. A POST is sent
 // when postBody is given (its UTF-8 bytes), a GET otherwise. Redirects are followed, at most
@@ -33,7 +27,3 @@ QCoro::Task<ApiReply> sendApiRequest(QString address, ApiHeaders headers,
 
 // How a time limit reads in a failure description: "30 s", or "250 ms" when not whole seconds.
 QString timeLimitText(std::chrono::milliseconds limit);
-
-// The body decoded as strict UTF-8 and parsed as JSON, whatever the reply's character set.
-// Throws on ill-formed UTF-8 or text that is not JSON.
-nlohmann::ordered_json readApiReply(const ApiReply &reply);

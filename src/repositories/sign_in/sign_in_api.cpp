@@ -4,31 +4,9 @@
 #include "repositories/api/api.h"
 #include "repositories/api/api_exchange.h"
 #include "repositories/api/api_failure.h"
-#include "repositories/api/json_fields.h"
 #include "repositories/api/reply_text.h"
+#include "repositories/sign_in/sign_in_reply.h"
 #include "utils/helpers/my_hive.h"
-
-namespace
-{
-// The reply as one line of text, with the token masked so that it never reaches a log. The
-// token is swapped out and back in place rather than the reply copied.
-QString maskedReplyText(nlohmann::ordered_json &reply)
-{
-    const auto data = reply.find("data");
-    nlohmann::ordered_json *token = nullptr;
-    if (data != reply.end() && data->is_object()) {
-        if (const auto found = data->find("token"); found != data->end())
-            token = &*found;
-    }
-    nlohmann::ordered_json mask = "********";
-    if (token)
-        token->swap(mask);
-    QString text = QString::fromStdString(reply.dump());
-    if (token)
-        token->swap(mask);
-    return quotedForLog(text);
-}
-} // namespace
 
 QString SignInApi::address()
 {
@@ -53,20 +31,14 @@ QCoro::Task<int> SignInApi::signIn(QString login, QString orgId, QString passwor
                 + quotedForLog(rawReplyText(reply)));
             co_return Refused;
         }
-        debugLog(maskedReplyText(json));
-
-        const nlohmann::ordered_json *data = JsonFields::member(json, "data");
-        if (!data)
-            throw ApiFailure("\"data\" is missing");
-        JsonFields::object(*data, "\"data\"");
-        const QString token = JsonFields::string(*data, "token");
-        const QString baseUrl = JsonFields::string(*data, "base_url_http");
-        if (!token.isEmpty() && !baseUrl.isEmpty()) {
+        debugLog(maskedSignInReply(json));
+        const SignInData data = readSignInData(json);
+        if (!data.token.isEmpty() && !data.baseUrl.isEmpty()) {
             // Each save completes before the next begins; the organisation ID is the one the
             // user typed, whatever the reply says.
-            co_await MyHive::instance().saveStrToken(token);
+            co_await MyHive::instance().saveStrToken(data.token);
             co_await MyHive::instance().saveStrOrgID(orgId);
-            co_await MyHive::instance().saveStrBaseURL(baseUrl);
+            co_await MyHive::instance().saveStrBaseURL(data.baseUrl);
         }
         co_return Accepted;
     } catch (const std::exception &failure) {
