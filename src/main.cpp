@@ -1,3 +1,4 @@
+#include "kiosk_window.h"
 #include "platform/app_identity.h"
 #include "platform/debug_log.h"
 #include "platform/instance_guard.h"
@@ -8,17 +9,44 @@
 #include <QQuickWindow>
 #include <QTextStream>
 #include <QUrl>
+#include <memory>
 
 int main(int argc, char *argv[])
 {
+    // 0. --help and --version answer before anything else: no display, no guard, no settings.
+    QStringList rawArguments;
+    for (int i = 1; i < argc; ++i)
+        rawArguments << QString::fromLocal8Bit(argv[i]);
+    const KioskOptions asked = parseKioskOptions(rawArguments);
+    if (asked.help || asked.version) {
+        QTextStream(stdout) << (asked.help ? kioskHelpText() : kioskVersionText());
+        return 0;
+    }
+
     // 1. The window toolkit first: the guard and the folder lookups are calls into it.
     QGuiApplication app(argc, argv);
     setApplicationIdentity();
+    QCoreApplication::setApplicationVersion(applicationVersion());
+    // Without the toolkit's own options (-platform and the like).
+    const KioskOptions options = parseKioskOptions(QCoreApplication::arguments().mid(1));
+    for (const QString &option : options.unknown)
+        QTextStream(stderr) << "price-checker: unknown option " << option << " ignored\n";
 
     // 2. A later start hands its arguments to the running copy and ends here with exit code 0,
     // before it has touched the settings or built a window.
     const auto guard = InstanceGuard::ensureSingleInstance(QCoreApplication::arguments().mid(1),
         singleInstanceGuardName, singleInstancePipePath, onSecondInstance);
+
+    // From here on this is the one running copy: its lines also go to its log file.
+    LogFile logFile(logFilePath());
+    logFile.install();
+    debugLog(QStringLiteral("price-checker ") + applicationVersion() + QStringLiteral(" started")
+        + (options.fullscreen ? QStringLiteral(" --fullscreen") : QString())
+        + (options.hideCursor ? QStringLiteral(" --hide-cursor") : QString()));
+
+    std::unique_ptr<CursorHider> cursorHider;
+    if (options.hideCursor)
+        cursorHider = std::make_unique<CursorHider>();
 
     // 3. Every screen reads the saved settings, so none is built before they are loaded.
     if (const auto failure = runStartUpTasks()) {
@@ -26,12 +54,16 @@ int main(int argc, char *argv[])
             QStringLiteral("start-up stopped: the saved settings cannot be opened: ") + *failure);
         QTextStream(stderr) << "price-checker: cannot open the saved settings: " << *failure
                             << "\n";
+        bool ok = false;
+        int noticeMs = qEnvironmentVariableIntValue("PRICE_CHECKER_FAILURE_NOTICE_MS", &ok);
+        showStartUpFailure(*failure, options, ok ? noticeMs : startUpFailureNoticeMs);
         return exitSettingsUnavailable;
     }
 
     // 4. The root view; from here on the event loop runs the program.
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine.setInitialProperties(kioskWindowProperties(options));
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/PriceChecker/App.qml")));
     const QList<QObject *> roots = engine.rootObjects();
     auto *window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.constFirst());

@@ -1,10 +1,62 @@
 #include "startup.h"
 
+#include "box_store/value.h"
 #include "box_store/wait.h"
 #include "platform/debug_log.h"
 #include "utils/helpers/my_hive.h"
 
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <algorithm>
 #include <exception>
+
+KioskOptions parseKioskOptions(const QStringList &arguments)
+{
+    KioskOptions options;
+    for (const QString &argument : arguments) {
+        if (argument == u"--fullscreen")
+            options.fullscreen = true;
+        else if (argument == u"--hide-cursor")
+            options.hideCursor = true;
+        else if (argument == u"--help" || argument == u"-h")
+            options.help = true;
+        else if (argument == u"--version")
+            options.version = true;
+        else if (argument.startsWith(u'-'))
+            options.unknown << argument;
+    }
+    return options;
+}
+
+QString kioskVersionText()
+{
+    return QStringLiteral("price-checker ") + applicationVersion() + u'\n';
+}
+
+QString kioskHelpText()
+{
+    return QStringLiteral(
+        "usage: price-checker [--fullscreen] [--hide-cursor]\n"
+        "       price-checker --help | --version\n"
+        "\n"
+        "The price checker kiosk: customers scan a barcode and see the item's prices.\n"
+        "\n"
+        "  --fullscreen   show the window full-screen, without decorations\n"
+        "  --hide-cursor  hide the mouse pointer while the mouse is not moved\n"
+        "  --help         print this text and exit\n"
+        "  --version      print the version and exit\n"
+        "\n"
+        "Only one copy runs per user. A later start hands its arguments to the running copy,\n"
+        "which writes them to its log, comes to the front and keeps its own options.\n"
+        "Unknown options are reported and ignored.\n"
+        "\n"
+        "The settings and the log file kiosk.log are in this user's application data folder;\n"
+        "`price-checker-admin status` names it and `price-checker-admin logs` prints the log.\n"
+        "\n"
+        "Exit codes: 0 ended normally, also a later start that handed its arguments over;\n"
+        "1 the window could not be built; 2 the saved settings could not be opened.\n");
+}
 
 void onSecondInstance(const QStringList &arguments)
 {
@@ -19,12 +71,30 @@ QCoro::Task<> _waitBeforeRunningApp()
 
 std::optional<QString> runStartUpTasks()
 {
-    try {
-        box::waitForTask(_waitBeforeRunningApp());
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown failure");
+    const QDeadlineTimer deadline(settingsLockWaitMs);
+    bool waitLogged = false;
+    for (;;) {
+        try {
+            box::waitForTask(_waitBeforeRunningApp());
+            return std::nullopt;
+        } catch (const box::LockedError &e) {
+            if (deadline.hasExpired())
+                return QString::fromUtf8(e.what());
+            if (!waitLogged) {
+                debugLog(QStringLiteral("start-up: the saved settings are in use by another "
+                                        "process; waiting up to %1 s for them")
+                             .arg(settingsLockWaitMs / 1000.0));
+                waitLogged = true;
+            }
+        } catch (const std::exception &e) {
+            return QString::fromUtf8(e.what());
+        } catch (...) {
+            return QStringLiteral("unknown failure");
+        }
+        // Hand-overs of later starts keep being served meanwhile.
+        QEventLoop pause;
+        QTimer::singleShot(std::min<qint64>(settingsLockRetryMs, deadline.remainingTime()), &pause,
+            &QEventLoop::quit);
+        pause.exec();
     }
-    return std::nullopt;
 }

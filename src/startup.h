@@ -17,12 +17,38 @@ enum StartUpExitCode : int {
     exitSettingsUnavailable = 2, // the saved settings could not be opened, even after recovery
 };
 
+// What the kiosk's own command-line options ask for. Anything that does not start with "-"
+// is no option: it is only handed over to a running copy.
+struct KioskOptions {
+    bool fullscreen = false; // full-screen window without decorations
+    bool hideCursor = false; // mouse pointer hidden while the mouse is not moved
+    bool help = false;
+    bool version = false;
+    QStringList unknown; // reported and otherwise ignored
+};
+
+// Reads the options from the arguments that follow the program name.
+KioskOptions parseKioskOptions(const QStringList &arguments);
+
+// The text of --help, and the line of --version.
+QString kioskHelpText();
+QString kioskVersionText();
+
+// The version of the kiosk and its tools, as the build names it ("1.0").
+QString applicationVersion();
+
 // Called on the UI thread once for each later start, with that start's arguments in order.
 void onSecondInstance(const QStringList &arguments);
 
 // Runs every start-up task at once; completes when all have, and fails if one fails.
 QCoro::Task<> _waitBeforeRunningApp();
 
-// Waits for _waitBeforeRunningApp in a local event loop. Returns the failure's text, or
-// nothing when every task has completed.
+// How long start-up waits for settings that another process holds open (a support command
+// that is still running, for example) before it gives up. Tests shorten it.
+inline int settingsLockWaitMs = 10000;
+inline constexpr int settingsLockRetryMs = 250;
+
+// Waits for _waitBeforeRunningApp in a local event loop, trying again while another process
+// holds the settings, up to settingsLockWaitMs. Returns the failure's text, or nothing when
+// every task has completed.
 std::optional<QString> runStartUpTasks();

@@ -12,10 +12,13 @@ class Kiosk
 public:
     static constexpr int endWithinMs = 30000;
 
-    explicit Kiosk(const QStringList &arguments)
+    // extraEnvironment: NAME=value entries added to this process's environment.
+    explicit Kiosk(const QStringList &arguments, const QStringList &extraEnvironment = {})
     {
         m_process.setProgram(QStringLiteral(PC_BINARY_DIR "/src/price-checker"));
         m_process.setArguments(arguments);
+        if (!extraEnvironment.isEmpty())
+            m_process.setEnvironment(QProcess::systemEnvironment() + extraEnvironment);
         m_process.start();
     }
 
@@ -30,6 +33,13 @@ public:
     QProcess &process() { return m_process; }
     qint64 pid() const { return m_process.processId(); }
     bool running() const { return m_process.state() != QProcess::NotRunning; }
+
+    // What it printed on standard output so far.
+    QByteArray output()
+    {
+        m_output += m_process.readAllStandardOutput();
+        return m_output;
+    }
 
     // Its log lines so far.
     QStringList lines()
@@ -59,6 +69,7 @@ public:
 private:
     QProcess m_process;
     QByteArray m_log;
+    QByteArray m_output;
 };
 
 // Runs one start of the kiosk that is expected to end, and gives its exit code (-1 as above).

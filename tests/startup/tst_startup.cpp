@@ -1,12 +1,15 @@
+#include "box_store/value.h"
 #include "box_store/wait.h"
 #include "kiosk_process.h"
 #include "platform/app_identity.h"
+#include "platform/debug_log.h"
 #include "platform/instance_guard.h"
 #include "platform/instance_guard_platform.h"
 #include "startup.h"
 #include "utils/helpers/my_hive.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QTest>
@@ -107,23 +110,95 @@ private slots:
         QVERIFY(next.running());
     }
 
-    // Settings that stay closed even after recovery (here another process holds them open)
-    // end the start-up with its own exit code and the reason, before any window exists.
-    void unavailableSettingsEndTheStart()
+    // Settings that another process holds open at start-up (a support command that is still
+    // running) are waited for: once they are let go, the kiosk opens them and runs.
+    void lockedSettingsAreWaitedFor()
     {
         box::waitForTask(MyHive::instance().initialize());
         Kiosk kiosk({});
+        const bool waited = logged(kiosk,
+            { QStringLiteral("start-up: the saved settings are in use by another process; "
+                             "waiting up to 10 s for them") });
+        box::waitForTask(MyHive::instance().close());
+        QVERIFY2(waited, qPrintable(kiosk.lines().join(u'\n')));
+        // The kiosk now holds the settings itself.
+        QVERIFY(QTest::qWaitFor(
+            [] {
+                try {
+                    box::waitForTask(MyHive::instance().initialize());
+                    box::waitForTask(MyHive::instance().close());
+                    return false;
+                } catch (const box::LockedError &) {
+                    return true;
+                }
+            },
+            Kiosk::endWithinMs));
+        QVERIFY(kiosk.running());
+        QVERIFY(!kiosk.lines().join(u'\n').contains(QStringLiteral("start-up stopped")));
+    }
+
+    // Settings that stay closed for the whole wait end the start-up with its own exit code and
+    // the reason: on standard error, in the log file, and in a window (here closed after a
+    // moment) for the person in front of the device, who sees neither.
+    void unavailableSettingsEndTheStart()
+    {
+        QFile::remove(logFilePath());
+        box::waitForTask(MyHive::instance().initialize());
+        Kiosk kiosk({}, { QStringLiteral("PRICE_CHECKER_FAILURE_NOTICE_MS=300") });
         const int exitCode = kiosk.exitCode();
         box::waitForTask(MyHive::instance().close());
         QCOMPARE(exitCode, int(exitSettingsUnavailable));
         const QString log = u'\n' + kiosk.lines().join(u'\n');
         const QString reason = QStringLiteral("The box is locked by another process: ");
-        QVERIFY2(log.contains(QStringLiteral("\nstart-up stopped: the saved settings cannot be "
-                                             "opened: ")
-                     + reason),
-            qPrintable(log));
+        const QString stopped
+            = QStringLiteral("start-up stopped: the saved settings cannot be opened: ") + reason;
+        QVERIFY2(log.contains(u'\n' + stopped), qPrintable(log));
         QVERIFY(log.contains(
             QStringLiteral("\nprice-checker: cannot open the saved settings: ") + reason));
+        QFile file(logFilePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString logFile = QString::fromUtf8(file.readAll());
+        QVERIFY2(logFile.contains(QStringLiteral("waiting up to 10 s")), qPrintable(logFile));
+        QVERIFY2(logFile.contains(u' ' + stopped), qPrintable(logFile));
+    }
+
+    // --help and --version answer at once, even while a running copy holds the guard (they are
+    // not handed over), and touch no settings.
+    void helpAndVersionPrintAndEnd_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("--version") << "--version"
+                                   << "price-checker " + applicationVersion() + "\n";
+        QTest::newRow("--help") << "--help"
+                                << "usage: price-checker [--fullscreen] [--hide-cursor]";
+        QTest::newRow("-h") << "-h"
+                            << "  --hide-cursor  hide the mouse pointer";
+    }
+
+    void helpAndVersionPrintAndEnd()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, expected);
+        QVERIFY(QDir(settingsFolder()).removeRecursively());
+        QLockFile held(lockPath());
+        held.setStaleLockTime(0);
+        QVERIFY(held.tryLock(0));
+        Kiosk kiosk({ option, QStringLiteral("--fullscreen") });
+        QCOMPARE(kiosk.exitCode(), 0);
+        QVERIFY2(QString::fromUtf8(kiosk.output()).contains(expected), kiosk.output());
+        QVERIFY(!QDir(settingsFolder()).exists());
+    }
+
+    // An unknown option is reported and otherwise ignored: the kiosk starts as usual.
+    void unknownOptionIsReportedAndIgnored()
+    {
+        Kiosk kiosk({ QStringLiteral("--no-such-option"), QStringLiteral("--hide-cursor") });
+        QVERIFY(becameFirst(kiosk));
+        QVERIFY(logged(
+            kiosk, { QStringLiteral("price-checker: unknown option --no-such-option ignored") }));
+        QVERIFY(QTest::qWaitFor([] { return QFile::exists(logFilePath()); }, Kiosk::endWithinMs));
+        QVERIFY(kiosk.running());
     }
 
     // Two starts at the same instant: exactly one keeps running, and the other hands its

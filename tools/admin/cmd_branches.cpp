@@ -14,7 +14,7 @@ int run(const QStringList &args)
     QTextStream err(stderr);
     if (!args.isEmpty()) {
         err << "usage: price-checker-admin branches\n";
-        return 64;
+        return exitUsage;
     }
     if (!openSettings(err))
         return 3;
@@ -32,5 +32,10 @@ int run(const QStringList &args)
 const AdminCommand command("branches",
     "branches              list the saved server's branches "
     "(id, name, price type)",
-    run);
+    run,
+    "Asks the organisation server saved at sign-in for its branches, with the saved token,\n"
+    "and prints one line per branch: id, tab, name, tab, price type. The request's log lines\n"
+    "go to standard error.\n"
+    "Exit codes: 0 branches listed; 3 no branches (the request failed, or the list is empty,\n"
+    "or the settings cannot be opened); 64 wrong arguments.\n");
 } // namespace

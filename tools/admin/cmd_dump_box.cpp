@@ -121,7 +121,7 @@ int run(const QStringList &args)
 {
     if (args.size() != 2) {
         QTextStream(stderr) << "usage: price-checker-admin dump-box DIR NAME\n";
-        return 64;
+        return exitUsage;
     }
     box::BoxStore store;
     store.init(args[0].toStdString());
@@ -141,7 +141,9 @@ int run(const QStringList &args)
     return 0;
 }
 
-const AdminCommand command(
-    "dump-box", "dump-box DIR NAME     print every live entry of a box", run);
+const AdminCommand command("dump-box", "dump-box DIR NAME     print every live entry of a box", run,
+    "Opens the box NAME in the folder DIR (repairing a damaged tail, as every open does) and\n"
+    "prints one JSON line per live key: {\"key\", \"type\", \"value\"}.\n"
+    "Exit codes: 0 printed; 3 the box cannot be opened; 64 wrong arguments.\n");
 
 } // namespace

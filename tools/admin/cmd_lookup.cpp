@@ -38,7 +38,7 @@ int run(const QStringList &args)
     QTextStream err(stderr);
     if (args.size() != 1) {
         err << "usage: price-checker-admin lookup BARCODE\n";
-        return 64;
+        return exitUsage;
     }
     if (!openSettings(err))
         return 3;
@@ -48,6 +48,11 @@ int run(const QStringList &args)
     return result.item ? 0 : 1;
 }
 
-const AdminCommand command(
-    "lookup", "lookup BARCODE        look a barcode up with the saved settings", run);
+const AdminCommand command("lookup",
+    "lookup BARCODE        look a barcode up with the saved settings", run,
+    "Sends the price lookup the price check screen sends, with the saved settings, and prints\n"
+    "one JSON line: {\"message\": .., \"item\": null or {\"name\", \"sku\", \"prices\"}}, each\n"
+    "price with the text the screen shows. The request's log lines go to standard error.\n"
+    "Exit codes: 0 an item was found; 1 no item (the message says why); 3 the settings cannot\n"
+    "be opened; 64 wrong arguments.\n");
 } // namespace

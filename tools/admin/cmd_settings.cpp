@@ -17,7 +17,7 @@ int run(const QStringList &args)
     QTextStream err(stderr);
     if (!args.isEmpty()) {
         err << "usage: price-checker-admin settings\n";
-        return 64;
+        return exitUsage;
     }
     box::BoxStore store;
     try {
@@ -45,7 +45,9 @@ int run(const QStringList &args)
     return 0;
 }
 
-const AdminCommand command(
-    "settings", "settings              show this user's saved settings", run);
+const AdminCommand command("settings", "settings              show this user's saved settings", run,
+    "Prints each of the nine settings as \"key: value\", the token masked.\n"
+    "Exit codes: 0 shown; 2 the running kiosk holds the settings (use status instead);\n"
+    "3 the settings cannot be read; 64 wrong arguments.\n");
 
 } // namespace

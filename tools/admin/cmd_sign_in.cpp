@@ -17,7 +17,6 @@ namespace
 constexpr int exitRefused = 2;
 constexpr int exitFailed = 3;
 constexpr int exitNoBranch = 4;
-constexpr int exitUsage = 64;
 
 const char usage[] = "sign-in --org ORG --login LOGIN [--branch ID]\n"
                      "                        sign this device in; the password is read from "
@@ -133,5 +132,11 @@ int run(const QStringList &args)
     return code;
 }
 
-const AdminCommand command("sign-in", usage, run);
+const AdminCommand command("sign-in", usage, run,
+    "Signs the device in as the kiosk's two sign-in pages do and saves the same settings: the\n"
+    "token, organisation ID and server address, then the branch (--branch ID, or the first\n"
+    "one listed). The password is read from standard input, never from the command line.\n"
+    "PRICE_CHECKER_SIGN_IN_URL in the environment overrides the sign-in service's address.\n"
+    "Exit codes: 0 signed in; 2 refused; 3 failed (see the log line above); 4 no such branch;\n"
+    "64 wrong arguments.\n");
 } // namespace

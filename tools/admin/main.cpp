@@ -1,32 +1,40 @@
 #include "admin_command.h"
-
 #include "platform/app_identity.h"
+#include "startup.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
-
 #include <vector>
 
-namespace {
+namespace
+{
 std::vector<const AdminCommand *> &commands()
 {
     static std::vector<const AdminCommand *> list;
     return list;
 }
 
-int usage(QTextStream &out)
+void overview(QTextStream &out)
 {
-    out << "usage: price-checker-admin COMMAND [ARGS]\n";
+    out << "usage: price-checker-admin COMMAND [ARGS]\n"
+           "       price-checker-admin --help | --version\n"
+           "Support commands for the price checker kiosk of this user. "
+           "COMMAND --help says more.\n";
     for (const AdminCommand *c : commands())
         out << "  " << c->usage << "\n";
-    return 64;
+}
+
+bool asksForHelp(const QStringList &args)
+{
+    return args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"));
 }
 } // namespace
 
-AdminCommand::AdminCommand(const char *name, const char *usage, Run run)
+AdminCommand::AdminCommand(const char *name, const char *usage, Run run, const char *details)
     : name(name)
     , usage(usage)
     , run(std::move(run))
+    , details(details)
 {
     commands().push_back(this);
 }
@@ -35,14 +43,33 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     setApplicationIdentity();
+    QCoreApplication::setApplicationVersion(applicationVersion());
+    QTextStream out(stdout);
     QTextStream err(stderr);
     QStringList args = QCoreApplication::arguments().mid(1);
-    if (args.isEmpty())
-        return usage(err);
-    const QString name = args.takeFirst();
-    for (const AdminCommand *c : commands()) {
-        if (name == QLatin1String(c->name))
-            return c->run(args);
+    if (args.isEmpty()) {
+        overview(err);
+        return exitUsage;
     }
-    return usage(err);
+    const QString name = args.takeFirst();
+    if (name == u"--help" || name == u"-h" || name == u"help") {
+        overview(out);
+        return 0;
+    }
+    if (name == u"--version") {
+        out << "price-checker-admin " << applicationVersion() << "\n";
+        return 0;
+    }
+    for (const AdminCommand *c : commands()) {
+        if (name != QLatin1String(c->name))
+            continue;
+        if (asksForHelp(args)) {
+            out << "usage: price-checker-admin " << c->usage << "\n" << c->details;
+            return 0;
+        }
+        return c->run(args);
+    }
+    err << "price-checker-admin: unknown command " << name << "\n";
+    overview(err);
+    return exitUsage;
 }

@@ -1,0 +1,46 @@
+# The version both programs print, install rules, and the Debian package (CPack):
+#   cmake --build BUILD --target package  ->  BUILD/price-checker_VERSION_ARCH.deb
+# Build the package from a release configuration: a sanitized build is no product.
+
+configure_file(${CMAKE_CURRENT_LIST_DIR}/app_version.cpp.in
+               ${PROJECT_BINARY_DIR}/generated/app_version.cpp @ONLY)
+target_sources(pricechecker PRIVATE ${PROJECT_BINARY_DIR}/generated/app_version.cpp)
+
+include(GNUInstallDirs)
+set(pc_packaging ${PROJECT_SOURCE_DIR}/packaging)
+
+# The kiosk and the support tool; demo-backoffice is for demos and tests and stays out.
+install(TARGETS price-checker price-checker-admin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${pc_packaging}/price-checker.desktop
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
+install(FILES ${pc_packaging}/price-checker.svg
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/scalable/apps)
+# Start at boot is the kiosk user's choice (README): the unit is installed but not enabled,
+# and the autostart entry waits in the package's folder to be copied to ~/.config/autostart.
+install(FILES ${pc_packaging}/price-checker.service DESTINATION lib/systemd/user)
+install(FILES ${pc_packaging}/price-checker-autostart.desktop
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/price-checker)
+install(FILES ${pc_packaging}/copyright
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/price-checker)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME price-checker)
+set(CPACK_PACKAGE_VENDOR Zelt)
+set(CPACK_PACKAGE_CONTACT "Zelt support <support@zelt.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Price checker kiosk for shop floors")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Customers scan a barcode and see the item's name, prices, SKU and code.\n"
+    "Includes price-checker-admin, the command-line tool for support staff.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# What the kiosk loads at run time rather than links, which dpkg-shlibdeps cannot see: the
+# QML modules the screens import and the WebP image plugin. (The window system, SVG and TLS
+# plugins come with the Qt libraries it links.)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "qml6-module-qtquick, qml6-module-qtquick-window, qml6-module-qtquick-controls, \
+qml6-module-qtquick-templates, qml6-module-qtquick-layouts, qml6-module-qtqml-workerscript, \
+qt6-image-formats-plugins")
+include(CPack)

@@ -1,0 +1,159 @@
+#include "../repositories/test_http_server.h"
+#include "admin_process.h"
+#include "box_store/wait.h"
+#include "platform/app_identity.h"
+#include "platform/instance_guard.h"
+#include "repositories/api/api_exchange.h"
+#include "startup.h"
+#include "utils/helpers/my_hive.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLockFile>
+#include <QStandardPaths>
+#include <QTest>
+#include <nlohmann/json.hpp>
+
+namespace
+{
+using Json = nlohmann::json;
+
+const QString token = QStringLiteral("tok-5f3a9c-secret");
+
+QByteArray branchesReply()
+{
+    return TestHttpServer::response(200,
+        R"({"code":0,"message":"OK","data":[{"id":7,"name":"Chilonzor","price_type":2},)"
+        R"({"id":8,"name":"Yunusobod"}]})");
+}
+
+// Saves a complete sign-in as the kiosk's sign-in pages do.
+void saveSignIn(const QString &baseUrl)
+{
+    auto &hive = MyHive::instance();
+    box::waitForTask(hive.saveStrToken(token));
+    box::waitForTask(hive.saveStrOrgID(QStringLiteral("org 7")));
+    box::waitForTask(hive.saveStrBaseURL(baseUrl));
+    box::waitForTask(hive.saveBranchId(7));
+    box::waitForTask(hive.saveStrBranchName(QStringLiteral("Chilonzor")));
+    box::waitForTask(hive.saveIsAuthenticated());
+}
+
+// JSON values compared as their text, which QTest can show.
+#define QCOMPARE_JSON(actual, expected)                                                            \
+    QCOMPARE(QString::fromStdString((actual).dump()), QString::fromStdString(Json(expected).dump()))
+
+Json parse(const AdminRun &run)
+{
+    return Json::parse(run.out.toStdString(), nullptr, false);
+}
+} // namespace
+
+// price-checker-admin status, as support runs it beside a kiosk: the device's state, whether
+// its server answers the branch list request, and an exit code for scripts.
+class TestAdminStatus : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { setApplicationIdentity(); }
+
+    void init() { QDir(MyHive::settingsDirectory()).removeRecursively(); }
+
+    void notSignedIn()
+    {
+        const AdminRun run = runAdmin({ QStringLiteral("status") });
+        QCOMPARE(run.exitCode, 1);
+        Json status = parse(run);
+        QVERIFY2(status.is_object(), run.out);
+        QCOMPARE_JSON(status["version"], applicationVersion().toStdString());
+        QCOMPARE_JSON(status["settings_folder"],
+            QDir::toNativeSeparators(
+                QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+                .toStdString());
+        QCOMPARE_JSON(status["signed_in"], false);
+        QCOMPARE_JSON(status["token_present"], false);
+        QCOMPARE_JSON(status["org_id"], "");
+        QCOMPARE_JSON(status["kiosk_running"], false);
+        QVERIFY(status["links"].is_array());
+        QVERIFY(status["server"].is_null());
+    }
+
+    // Signed in, with the settings held open by a running kiosk (here this process, which also
+    // holds the single-instance lock): the settings are read all the same, the server is asked
+    // for its branches with the saved token, and the token never shows.
+    void signedIn_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<bool>("answers");
+        QTest::newRow("server answers") << "up" << 0 << true;
+        QTest::newRow("server down") << "down" << 3 << false;
+        QTest::newRow("server answers nonsense") << "nonsense" << 3 << false;
+        QTest::newRow("server silent: the time limit") << "silent" << 3 << false;
+    }
+
+    void signedIn()
+    {
+        QFETCH(QString, server);
+        QFETCH(int, exitCode);
+        QFETCH(bool, answers);
+        TestHttpServer http;
+        http.reply(
+            server == u"nonsense" ? TestHttpServer::response(200, "<html>") : branchesReply());
+        if (server == u"silent") {
+            // Takes the request and never answers.
+            http.setHandler([](const RecordedRequest &) { return ScriptedReply { {}, 3600000 }; });
+        }
+        const QString baseUrl = http.url();
+        if (server == u"down")
+            http.close();
+
+        box::waitForTask(MyHive::instance().initialize());
+        saveSignIn(baseUrl);
+        QLockFile kioskLock(InstanceGuard::lockFilePath(singleInstanceGuardName));
+        QVERIFY(kioskLock.tryLock(0));
+        const AdminRun run = runAdmin({ QStringLiteral("status") });
+        kioskLock.unlock();
+        box::waitForTask(MyHive::instance().close());
+
+        QCOMPARE(run.exitCode, exitCode);
+        Json status = parse(run);
+        QVERIFY2(status.is_object(), run.out);
+        QCOMPARE_JSON(status["signed_in"], true);
+        QCOMPARE_JSON(status["org_id"], "org 7");
+        QCOMPARE_JSON(status["branch_id"], 7);
+        QCOMPARE_JSON(status["branch_name"], "Chilonzor");
+        QCOMPARE_JSON(status["base_url"], baseUrl.toStdString());
+        QCOMPARE_JSON(status["token_present"], true);
+        QCOMPARE_JSON(status["kiosk_running"], true);
+        Json check = status["server"];
+        QCOMPARE_JSON(check["answers"], answers);
+        QVERIFY(check["ms"].is_number_integer());
+        if (answers) {
+            QCOMPARE_JSON(check["branches"], 2);
+            QCOMPARE(http.requests.size(), 1);
+            QCOMPARE(http.requests[0].target, QByteArray("/branches"));
+            QVERIFY(http.requests[0].value("Authorization").contains(token.toUtf8()));
+        } else {
+            QVERIFY(!check["error"].get<std::string>().empty());
+        }
+        QCOMPARE_JSON(check["limit_ms"], ApiTimeLimit::branchList.count());
+        if (server == u"silent")
+            QCOMPARE_JSON(check["error"], "no reply within 30 s");
+        QVERIFY(!run.out.contains(token.toUtf8()));
+        QVERIFY(!run.err.contains(token.toUtf8()));
+
+        // Nothing of the settings stays locked: the kiosk can open them at once.
+        box::waitForTask(MyHive::instance().initialize());
+        box::waitForTask(MyHive::instance().close());
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    TestAdminStatus test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_admin_status.moc"

@@ -1,0 +1,205 @@
+#include "admin_command.h"
+#include "box_store/box_file.h"
+#include "box_store/box_store.h"
+#include "box_store/wait.h"
+#include "platform/connectivity.h"
+#include "platform/instance_guard.h"
+#include "repositories/api/api_exchange.h"
+#include "repositories/branch/branch_api.h"
+#include "startup.h"
+#include "utils/helpers/my_hive.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QMetaEnum>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <nlohmann/json.hpp>
+
+#ifdef Q_OS_WIN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
+#include <cerrno>
+#include <signal.h>
+#include <sys/types.h>
+#endif
+
+namespace
+{
+using Json = nlohmann::ordered_json;
+
+constexpr int exitNotSignedIn = 1;
+constexpr int exitServerSilent = 3;
+
+const char usage[]
+    = "status                show this device's state and whether its server answers";
+
+std::string utf8(const QString &s)
+{
+    return s.toStdString();
+}
+
+// The settings as they stand, read from a copy of the box's files: the running kiosk holds the
+// box itself, and a support command must never keep the kiosk from opening it either.
+struct SettingsSnapshot {
+    SettingsMap map;
+    QString error; // why they could not be read; the map then holds nothing
+};
+
+SettingsSnapshot readSettings(const QString &folder)
+{
+    SettingsSnapshot snapshot;
+    try {
+        QTemporaryDir copy;
+        if (!copy.isValid())
+            throw box::Error("cannot make a temporary folder for a copy of the settings");
+        const box::BoxPaths from = box::boxPaths(folder.toStdString(), kSettingsBoxName);
+        const box::BoxPaths to = box::boxPaths(copy.path().toStdString(), kSettingsBoxName);
+        for (const auto &[source, target] :
+            { std::pair(from.data, to.data), std::pair(from.compaction, to.compaction) }) {
+            const QString sourcePath = QString::fromStdString(source);
+            if (QFile::exists(sourcePath)
+                && !QFile::copy(sourcePath, QString::fromStdString(target)))
+                throw box::Error("cannot read " + source);
+        }
+        box::BoxStore store;
+        store.init(copy.path().toStdString());
+        const box::Box *settings = box::waitForTask(store.openBox(kSettingsBoxName));
+        snapshot.map = SavedData::getData(*settings);
+        box::waitForTask(store.closeBox(kSettingsBoxName));
+    } catch (const std::exception &e) {
+        snapshot.error = QString::fromUtf8(e.what());
+    }
+    return snapshot;
+}
+
+bool processAlive(qint64 pid)
+{
+    if (pid <= 0)
+        return false;
+#ifdef Q_OS_WIN
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, DWORD(pid));
+    if (!process)
+        return GetLastError() == ERROR_ACCESS_DENIED;
+    const bool alive = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+    CloseHandle(process);
+    return alive;
+#else
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+#endif
+}
+
+// Read from the single-instance lock without taking it: trying the lock would, for that
+// instant, make a kiosk starting then believe another copy runs.
+bool kioskRunning()
+{
+    const QString path = InstanceGuard::lockFilePath(singleInstanceGuardName);
+    if (path.isEmpty())
+        return false;
+    qint64 pid = 0;
+    QString host;
+    QString app;
+    return QLockFile(path).getLockInfo(&pid, &host, &app) && processAlive(pid);
+}
+
+Json linksJson(const Connectivity::ConnectivityKinds &kinds)
+{
+    const QMetaEnum names = QMetaEnum::fromType<Connectivity::ConnectivityKind>();
+    Json links = Json::array();
+    for (const Connectivity::ConnectivityKind kind : kinds) {
+        if (kind != Connectivity::ConnectivityKind::none)
+            links.push_back(names.valueToKey(int(kind)));
+    }
+    return links;
+}
+
+// The branch list request tells its failure only by its error line; that line is caught here,
+// and the request's other debug lines (the address, the whole reply) are kept off the output.
+QString g_serverError;
+QtMessageHandler g_previousHandler = nullptr;
+const QString branchErrorPrefix = QStringLiteral("branch_api --> branches --> error --> ");
+
+void catchBranchError(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.startsWith(branchErrorPrefix))
+        g_serverError = message.mid(branchErrorPrefix.size());
+    else if (type != QtDebugMsg && g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+
+Json checkServer()
+{
+    g_serverError.clear();
+    g_previousHandler = qInstallMessageHandler(catchBranchError);
+    QElapsedTimer timer;
+    timer.start();
+    const QList<BranchModel> branches = QCoro::waitFor(BranchApi().branches());
+    const qint64 ms = timer.elapsed();
+    qInstallMessageHandler(g_previousHandler);
+    const qint64 limitMs = ApiTimeLimit::branchList.count();
+    if (!g_serverError.isNull()) {
+        return Json { { "answers", false }, { "ms", ms }, { "limit_ms", limitMs },
+            { "error", utf8(g_serverError) } };
+    }
+    return Json { { "answers", true }, { "ms", ms }, { "limit_ms", limitMs },
+        { "branches", branches.size() } };
+}
+
+int run(const QStringList &args)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    if (!args.isEmpty()) {
+        err << "usage: price-checker-admin " << usage << "\n";
+        return exitUsage;
+    }
+    const QString folder = QDir::toNativeSeparators(
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    const SettingsSnapshot settings = readSettings(folder);
+    SavedData::setData(settings.map);
+    const bool signedIn = settings.error.isNull() && SavedData::isAuthenticated
+        && !SavedData::strToken.isEmpty() && !SavedData::strBaseUrl.isEmpty();
+
+    Json status {
+        { "version", utf8(applicationVersion()) },
+        { "settings_folder", utf8(folder) },
+        { "signed_in", signedIn },
+        { "org_id", utf8(SavedData::strOrgID) },
+        { "branch_id", SavedData::branchId },
+        { "branch_name", utf8(SavedData::strBranchName) },
+        { "base_url", utf8(SavedData::strBaseUrl) },
+        { "token_present", !SavedData::strToken.isEmpty() },
+        { "kiosk_running", kioskRunning() },
+        { "links", linksJson(QCoro::waitFor(Connectivity::checkConnectivity())) },
+    };
+    if (!settings.error.isNull())
+        status["settings_error"] = utf8(settings.error);
+    status["server"] = signedIn ? checkServer() : Json(nullptr);
+    out << QString::fromStdString(status.dump(2)) << "\n";
+
+    if (!signedIn)
+        return exitNotSignedIn;
+    return status["server"]["answers"].get<bool>() ? 0 : exitServerSilent;
+}
+
+const AdminCommand command("status", usage, run,
+    "Prints one JSON object: \"version\"; \"settings_folder\" (which also holds kiosk.log);\n"
+    "\"signed_in\" (sign-in and branch choice complete, as the kiosk decides its first screen);\n"
+    "\"org_id\", \"branch_id\", \"branch_name\", \"base_url\" (the organisation server);\n"
+    "\"token_present\" (never the token); \"kiosk_running\" (for this user); \"links\" (the kinds\n"
+    "of network link that are up: wifi, mobile, ethernet, bluetooth, vpn, other); and \"server\":\n"
+    "null when not signed in, else whether the organisation server answered the branch list\n"
+    "request (\"answers\"), after how many milliseconds (\"ms\"), with how many branches or\n"
+    "with which error; \"limit_ms\" is the request's time limit, the kiosk's. The settings are\n"
+    "read from a copy, so this works while the kiosk runs and never holds up its start.\n"
+    "Exit codes: 0 signed in and the server answers; 1 not signed in (or the settings cannot\n"
+    "be read: see \"settings_error\"); 3 signed in but the server does not answer;\n"
+    "64 wrong arguments.\n");
+} // namespace
