@@ -22,6 +22,9 @@ Window {
         Qt.uiLanguage = "en_US";
         root.requestActivate();
     }
+    // The user's request to close the window asks the login screen's hook first, once the
+    // login screen has registered one.
+    onClosing: close => close.accepted = WindowCloseHook.allowClose()
 
     ScreenStackView {
         anchors.fill: parent

@@ -1,13 +1,15 @@
 import QtQuick
 import QtQuick.Window
 import PriceChecker
-import "views/home_page"
-import "views/login_page"
 
 // The first entry of the screen stack. It sets the size units from the window at every
 // build and every change of the window's size, and shows the price check screen when a
 // complete sign-in is saved, the login screen otherwise. The rule is applied again at each of
 // those moments; while its answer stays the same the screen shown is kept as it is.
+//
+// The units and the answer come first and the screen after, and each screen is loaded by its
+// address only when chosen: a signed-in start never builds the login screen, nor loads the
+// controls library and fonts that only the login screen uses.
 FocusScope {
     id: root
 
@@ -17,6 +19,10 @@ FocusScope {
     function build() {
         SizeConfig.setWindowSize(root.windowSize.width, root.windowSize.height)
         root.showsHomePage = StartScreenRule.showsHomePage()
+        const screen = Qt.resolvedUrl(root.showsHomePage ? "views/home_page/HomePage.qml"
+                                                         : "views/login_page/LoginPage.qml")
+        if (String(screen) !== String(loader.source))
+            loader.setSource(screen, { focus: true })
     }
 
     objectName: "wrapper"
@@ -24,24 +30,9 @@ FocusScope {
     Component.onCompleted: root.build()
 
     Loader {
+        id: loader
+
         anchors.fill: parent
         focus: true
-        sourceComponent: root.showsHomePage ? homePage : loginPage
-    }
-
-    Component {
-        id: homePage
-
-        HomePage {
-            focus: true
-        }
-    }
-
-    Component {
-        id: loginPage
-
-        LoginPage {
-            focus: true
-        }
     }
 }

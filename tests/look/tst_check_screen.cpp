@@ -1,3 +1,5 @@
+#include "utils/helpers/app_fonts.h"
+
 #include <QFontInfo>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -26,6 +28,7 @@ class TestCheckScreen : public QObject
 private slots:
     void render()
     {
+        registerLoginFonts();
         QQuickView view;
         view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         view.setSource(QUrl::fromLocalFile(PC_TEST_DATA_DIR "/look/CheckScreen.qml"));

@@ -28,7 +28,15 @@ class TestFontsPictures : public QObject
 {
     Q_OBJECT
 private slots:
-    // Registered when the application object was made, each under its own name.
+    // Inter when the application object was made, Montserrat with the first login screen or
+    // dialog; each under its own name.
+    void initTestCase()
+    {
+        QVERIFY(QFontDatabase::families().contains(QStringLiteral("Inter500")));
+        QVERIFY(!QFontDatabase::families().contains(QStringLiteral("Montserrat600")));
+        registerLoginFonts();
+    }
+
     void familiesRegistered_data()
     {
         QTest::addColumn<QString>("family");

@@ -4,11 +4,15 @@
 #include <QHostAddress>
 #include <QList>
 #include <QPointer>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // A request as it arrived on the wire.
 struct RecordedRequest {
@@ -34,10 +38,33 @@ struct RecordedRequest {
 struct ScriptedReply {
     QByteArray bytes;
     int delayMs = 0;
+    int trickleMs = 0; // when set, the bytes go out one at a time, this far apart
+    qint64 streamBytes = 0; // filler sent after the bytes, as fast as the client takes it
 };
 
 // A real HTTP/1.1 server on 127.0.0.1 that a test scripts: every request is recorded and
 // answered with the bytes the handler returns, then the connection is closed.
+// Accepts plain TCP, or TLS once a configuration is set.
+class TestTcpServer : public QTcpServer
+{
+public:
+    std::optional<QSslConfiguration> tls;
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        if (!tls) {
+            QTcpServer::incomingConnection(descriptor);
+            return;
+        }
+        auto *socket = new QSslSocket(this);
+        socket->setSocketDescriptor(descriptor);
+        socket->setSslConfiguration(*tls);
+        socket->startServerEncryption();
+        addPendingConnection(socket);
+    }
+};
+
 class TestHttpServer
 {
 public:
@@ -50,7 +77,20 @@ public:
     }
 
     quint16 port() const { return m_server.serverPort(); }
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1/").arg(port()); }
+    QString url() const
+    {
+        return QStringLiteral("%1://127.0.0.1:%2/")
+            .arg(m_server.tls ? QStringLiteral("https") : QStringLiteral("http"))
+            .arg(port());
+    }
+    // Speaks HTTPS from now on, with this certificate and key.
+    void useTls(const QSslCertificate &certificate, const QSslKey &key)
+    {
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setLocalCertificate(certificate);
+        tls.setPrivateKey(key);
+        m_server.tls = tls;
+    }
     void close() { m_server.close(); }
     void setHandler(Handler handler) { m_handler = std::move(handler); }
     // Answers every request with the same reply.
@@ -114,14 +154,62 @@ private:
         requests.append(request);
         const ScriptedReply reply = m_handler ? m_handler(request) : ScriptedReply {};
         QPointer<QTcpSocket> guarded(socket);
-        QTimer::singleShot(reply.delayMs, socket, [guarded, bytes = reply.bytes] {
+        QTimer::singleShot(reply.delayMs, socket, [this, guarded, reply] {
             if (!guarded)
                 return;
-            guarded->write(bytes);
-            guarded->disconnectFromHost();
+            if (reply.trickleMs > 0)
+                trickle(guarded, reply.bytes, reply.trickleMs);
+            else if (reply.streamBytes > 0)
+                stream(guarded, reply.bytes, reply.streamBytes);
+            else
+                finish(guarded, reply.bytes);
         });
     }
 
-    QTcpServer m_server;
+    static void finish(QTcpSocket *socket, const QByteArray &bytes)
+    {
+        socket->write(bytes);
+        socket->disconnectFromHost();
+    }
+
+    void trickle(QPointer<QTcpSocket> socket, QByteArray rest, int intervalMs)
+    {
+        if (!socket)
+            return;
+        if (rest.isEmpty()) {
+            socket->disconnectFromHost();
+            return;
+        }
+        socket->write(rest.left(1));
+        QTimer::singleShot(intervalMs, socket,
+            [this, socket, rest = rest.mid(1), intervalMs] { trickle(socket, rest, intervalMs); });
+    }
+
+    // Writes the filler in blocks, each once the one before has left, and counts what went out.
+    void stream(QTcpSocket *socket, const QByteArray &head, qint64 total)
+    {
+        auto left = std::make_shared<qint64>(total);
+        const auto more = [this, socket, left] {
+            if (socket->bytesToWrite() > 0)
+                return;
+            if (*left <= 0) {
+                socket->disconnectFromHost();
+                return;
+            }
+            const qint64 block = std::min<qint64>(*left, 256 * 1024);
+            socket->write(QByteArray(block, ' '));
+            *left -= block;
+            streamed += block;
+        };
+        QObject::connect(socket, &QTcpSocket::bytesWritten, socket, more);
+        socket->write(head);
+    }
+
+public:
+    // Filler bytes handed to the socket by streamed replies.
+    qint64 streamed = 0;
+
+private:
+    TestTcpServer m_server;
     Handler m_handler;
 };

@@ -177,20 +177,64 @@ private slots:
             QCOMPARE(request.value("Authorization"), "t"); // same origin keeps it
     }
 
-    void redirectToAnotherOriginDropsAuthorization()
+    // What reaches the target of one redirect: the method, and whether the body and
+    // "Authorization" came along; or nothing at all when the redirect is refused.
+    void redirectTargets_data()
     {
-        TestHttpServer target;
-        target.reply(TestHttpServer::response(200, envelope()));
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("post");
+        QTest::addColumn<bool>("sameOrigin");
+        QTest::addColumn<QByteArray>("method"); // empty: refused, the target sees nothing
+        QTest::addColumn<bool>("keepsBodyAndAuthorization");
+        QTest::newRow("307 POST, same origin") << 307 << true << true << QByteArray("POST") << true;
+        QTest::newRow("308 POST, same origin") << 308 << true << true << QByteArray("POST") << true;
+        QTest::newRow("307 POST, other origin") << 307 << true << false << QByteArray() << false;
+        QTest::newRow("308 POST, other origin") << 308 << true << false << QByteArray() << false;
+        QTest::newRow("302 POST, same origin") << 302 << true << true << QByteArray("GET") << false;
+        QTest::newRow("302 POST, other origin")
+            << 302 << true << false << QByteArray("GET") << false;
+        QTest::newRow("303 POST, other origin")
+            << 303 << true << false << QByteArray("GET") << false;
+        QTest::newRow("307 GET, other origin")
+            << 307 << false << false << QByteArray("GET") << false;
+        QTest::newRow("301 GET, same origin") << 301 << false << true << QByteArray("GET") << true;
+    }
+    void redirectTargets()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, post);
+        QFETCH(bool, sameOrigin);
+        QFETCH(QByteArray, method);
+        QFETCH(bool, keepsBodyAndAuthorization);
+        TestHttpServer other;
+        other.reply(TestHttpServer::response(200, envelope()));
         TestHttpServer origin;
-        origin.reply(TestHttpServer::redirect(307, target.url().toUtf8() + "next"));
-        QVERIFY(runExchange(origin.url(), { { "Authorization", "t" }, { "OrgID", "o" } }, "{}")
-                    .failure.isEmpty());
+        const QByteArray target = sameOrigin ? QByteArray("/next") : other.url().toUtf8() + "next";
+        origin.setHandler([status, target](const RecordedRequest &request) {
+            if (request.target == "/next")
+                return ScriptedReply { TestHttpServer::response(200, envelope()) };
+            return ScriptedReply { TestHttpServer::redirect(status, target) };
+        });
+        const Outcome outcome = runExchange(origin.url(),
+            { { "Authorization", "t" }, { "OrgID", "o" }, { "Content-Type", "application/json" } },
+            post ? std::optional<QByteArray>("{\"password\":\"p\"}") : std::nullopt);
+
+        QCOMPARE(outcome.failure.isEmpty(), !method.isEmpty());
         QCOMPARE(origin.requests.value(0).value("Authorization"), "t");
-        QCOMPARE(target.requests.size(), 1);
-        QVERIFY(!target.requests[0].has("Authorization"));
-        QCOMPARE(target.requests[0].value("OrgID"), "o");
-        QCOMPARE(target.requests[0].method, "POST"); // 307 keeps the method and body
-        QCOMPARE(target.requests[0].body, "{}");
+        const QList<RecordedRequest> &arrived
+            = sameOrigin ? origin.requests.mid(1) : other.requests;
+        QCOMPARE(arrived.size(), method.isEmpty() ? 0 : 1);
+        if (method.isEmpty()) {
+            QVERIFY2(outcome.failure.contains("another origin"), qPrintable(outcome.failure));
+            return;
+        }
+        QCOMPARE(arrived[0].method, method);
+        QCOMPARE(arrived[0].value("OrgID"), "o");
+        QCOMPARE(arrived[0].has("Authorization"), sameOrigin);
+        QCOMPARE(!arrived[0].body.isEmpty(), keepsBodyAndAuthorization && post);
+        QCOMPARE(arrived[0].has("Content-Length"), method == "POST");
+        if (method == "GET")
+            QCOMPARE(arrived[0].values("Content-Type"), QList<QByteArray>({ "application/json" }));
     }
 
     void addressesThatAreRefused_data()
@@ -217,6 +261,14 @@ private slots:
         const Outcome outcome = runExchange(QStringLiteral("http://127.0.0.1:%1/").arg(port), {});
         QVERIFY2(
             outcome.failure.contains("refused", Qt::CaseInsensitive), qPrintable(outcome.failure));
+    }
+
+    // The JSON reader would stop at a zero byte and take what came before as the whole reply.
+    void zeroByteIsNotTheEnd()
+    {
+        const ApiReply reply { QByteArray("{\"code\":0,\"message\":\"OK\"}\0junk", 30), {} };
+        QVERIFY_THROWS_EXCEPTION(ApiFailure, readApiReply(reply));
+        QVERIFY_THROWS_EXCEPTION(ApiFailure, readApiReply({ QByteArray("123\0", 4), {} }));
     }
 
     void strictUtf8_data()

@@ -42,6 +42,12 @@ private slots:
         QTest::newRow("element not object")
             << QByteArray(R"({"data":[{"id":1},"x"]})") << none << true;
         QTest::newRow("reply an array") << QByteArray(R"([{"id":1}])") << none << true;
+        QTest::newRow("largest 64-bit id")
+            << QByteArray(
+                   R"({"data":[{"id":9223372036854775807,"price_type":-9223372036854775808}]})")
+            << QList<BranchModel> { { std::numeric_limits<qint64>::max(), "",
+                   std::numeric_limits<qint64>::min() } }
+            << false;
         QTest::newRow("id beyond 64 bits")
             << QByteArray(R"({"data":[{"id":9223372036854775808}]})") << none << true;
     }

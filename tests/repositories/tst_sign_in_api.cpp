@@ -147,6 +147,28 @@ private slots:
         QVERIFY2(log.lines().last().startsWith(lastLogStart), qPrintable(log.lines().last()));
     }
 
+    // The password never follows a redirect to another origin.
+    void redirectToAnotherOriginFails_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("307") << 307;
+        QTest::newRow("308") << 308;
+    }
+    void redirectToAnotherOriginFails()
+    {
+        QFETCH(int, status);
+        TestHttpServer elsewhere;
+        elsewhere.reply(TestHttpServer::response(200, R"({"code":0,"message":"OK"})"));
+        TestHttpServer server;
+        server.reply(TestHttpServer::redirect(status, elsewhere.url().toUtf8() + "signIn"));
+        LogCapture log;
+        QCOMPARE(signIn(server), 3);
+        QVERIFY(elsewhere.requests.isEmpty());
+        QCOMPARE(log.lines().size(), 1);
+        QVERIFY2(log.lines()[0].startsWith("sign_in_api --> signIn --> error --> redirect"),
+            qPrintable(log.lines()[0]));
+    }
+
     void serviceDown()
     {
         quint16 port;

@@ -121,6 +121,12 @@ private slots:
         QTest::newRow("empty message") << QByteArray() << QStringList();
         QTest::newRow("nested too deep")
             << QByteArray(1000, '[') + QByteArray(1000, ']') << QStringList();
+        const QByteArray longest(InstanceGuard::maxMessageBytes - 4, 'a');
+        QTest::newRow("exactly the size bound")
+            << QByteArray("[\"" + longest + "\"]")
+            << QStringList { QStringLiteral("value = ") + QString::fromLatin1(longest), front };
+        QTest::newRow("one byte over the size bound")
+            << QByteArray("[\"" + longest + "a\"]") << QStringList();
         QTest::newRow("over the size bound") << QByteArray("[\"")
                 + QByteArray(InstanceGuard::maxMessageBytes, 'a')
                 + QByteArray("\"]") << QStringList();

@@ -32,6 +32,7 @@ struct Options {
     quint16 port = 0;
     QString catalogue = QStringLiteral(":/demo_backoffice/catalogue.csv");
     int latencyMs = 0;
+    int signInLatencyMs = 0;
     bool quiet = false;
     QString org = QStringLiteral("demo");
     QString login = QStringLiteral("demo");
@@ -58,6 +59,9 @@ Options parseOptions(const QCoreApplication &app)
     const QCommandLineOption latency(QStringLiteral("latency-ms"),
         QStringLiteral("Delay before every answer, milliseconds."), QStringLiteral("N"),
         QStringLiteral("0"));
+    const QCommandLineOption signInLatency(QStringLiteral("sign-in-latency-ms"),
+        QStringLiteral("Delay before each sign-in answer, milliseconds (instead of --latency-ms)."),
+        QStringLiteral("N"));
     const QCommandLineOption quiet(
         QStringLiteral("quiet"), QStringLiteral("Do not log each request."));
     const QCommandLineOption org(QStringLiteral("org"), QStringLiteral("Organisation ID accepted."),
@@ -66,7 +70,7 @@ Options parseOptions(const QCoreApplication &app)
         QStringLiteral("LOGIN"), QStringLiteral("demo"));
     const QCommandLineOption password(QStringLiteral("password"),
         QStringLiteral("Password accepted."), QStringLiteral("PASSWORD"), QStringLiteral("demo"));
-    parser.addOptions({ port, catalogue, latency, quiet, org, login, password });
+    parser.addOptions({ port, catalogue, latency, signInLatency, quiet, org, login, password });
     parser.process(app);
 
     Options options;
@@ -78,6 +82,12 @@ Options parseOptions(const QCoreApplication &app)
     options.latencyMs = parser.value(latency).toInt(&ok);
     if (!ok || options.latencyMs < 0)
         usageError("--latency-ms wants a number of 0 or more");
+    options.signInLatencyMs = options.latencyMs;
+    if (parser.isSet(signInLatency)) {
+        options.signInLatencyMs = parser.value(signInLatency).toInt(&ok);
+        if (!ok || options.signInLatencyMs < 0)
+            usageError("--sign-in-latency-ms wants a number of 0 or more");
+    }
     if (parser.isSet(catalogue))
         options.catalogue = parser.value(catalogue);
     options.quiet = parser.isSet(quiet);
@@ -130,23 +140,26 @@ private:
         Json body;
     };
 
-    QFuture<QHttpServerResponse> respond(
-        const QHttpServerRequest &request, const Answer &answer, const QElapsedTimer &timer)
+    QFuture<QHttpServerResponse> respond(const QHttpServerRequest &request, const Answer &answer,
+        const QElapsedTimer &timer, int latencyMs)
     {
         if (!m_options.quiet) {
-            // Never the headers or the body: they carry tokens and passwords.
+            // Never the body or the secret headers: they carry tokens and passwords. The
+            // branch is no secret, and shows which shop a device was set up for.
             const QByteArray path = request.url().path(QUrl::FullyEncoded).toUtf8()
                 + (request.url().hasQuery() ? "?" + request.url().query(QUrl::FullyEncoded).toUtf8()
                                             : QByteArray());
-            std::fprintf(stderr, "%s %s -> %d code %d\n",
+            const QByteArray branch = request.value("Branch").left(20);
+            std::fprintf(stderr, "%s %s -> %d code %d branch %s\n",
                 request.method() == QHttpServerRequest::Method::Post ? "POST" : "GET",
-                path.constData(), answer.status, answer.body.value("code", -1));
+                path.constData(), answer.status, answer.body.value("code", -1),
+                branch.isEmpty() ? "-" : branch.toPercentEncoding().constData());
             std::fflush(stderr);
         }
         QHttpServerResponse response("application/json; charset=utf-8",
             QByteArray::fromStdString(answer.body.dump()),
             QHttpServerResponse::StatusCode(answer.status));
-        const qint64 wait = m_options.latencyMs - timer.elapsed();
+        const qint64 wait = latencyMs - timer.elapsed();
         if (wait <= 0)
             return QtFuture::makeReadyFuture(std::move(response));
         return QtConcurrent::run([wait, response = std::move(response)]() mutable {
@@ -162,8 +175,9 @@ private:
         timer.start();
         const QString token = QString::fromUtf8(request.value("Authorization"));
         if (token.isEmpty() || !m_tokens.contains(token))
-            return respond(request, { 401, envelope(codeUnauthorized, "Unauthorized") }, timer);
-        return respond(request, handler(), timer);
+            return respond(request, { 401, envelope(codeUnauthorized, "Unauthorized") }, timer,
+                m_options.latencyMs);
+        return respond(request, handler(), timer, m_options.latencyMs);
     }
 
     QFuture<QHttpServerResponse> signIn(const QHttpServerRequest &request)
@@ -178,12 +192,13 @@ private:
                 : QString();
         };
         if (!body.is_object())
-            return respond(request, { 400, envelope(codeBadRequest, "Bad request") }, timer);
+            return respond(request, { 400, envelope(codeBadRequest, "Bad request") }, timer,
+                m_options.signInLatencyMs);
         if (text("org_id") != m_options.org || text("login") != m_options.login
             || text("password") != m_options.password) {
             return respond(request,
                 { 401, envelope(codeBadCredentials, "Invalid organisation, login or password") },
-                timer);
+                timer, m_options.signInLatencyMs);
         }
         const QString token = QString::fromLatin1(randomToken());
         m_tokens.insert(token);
@@ -192,7 +207,7 @@ private:
                 envelope(0, "OK",
                     { { "token", token.toStdString() },
                         { "base_url_http", baseUrl().toStdString() } }) },
-            timer);
+            timer, m_options.signInLatencyMs);
     }
 
     Answer priceCheck(const QHttpServerRequest &request) const

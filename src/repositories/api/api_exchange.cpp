@@ -15,6 +15,28 @@
 namespace
 {
 constexpr int maxRedirects = 5;
+constexpr qint64 maxReplyBodyBytes = 8 * 1024 * 1024;
+constexpr qint64 readBufferSize = 1024 * 1024;
+// Real servers send a few dozen header fields; a flood of them is a broken or hostile one.
+constexpr qsizetype maxReplyHeaderFields = 100;
+constexpr qsizetype maxReplyHeaderBytes = 64 * 1024;
+
+ApiFailure bodyTooLarge()
+{
+    return ApiFailure(QStringLiteral("the reply body is larger than %1 MiB")
+                          .arg(maxReplyBodyBytes / (1024 * 1024)));
+}
+
+// Why the exchange was cut short by this side.
+enum class Abort { None, TimedOut, TooLarge, TooManyHeaders };
+
+qsizetype headerBytes(const QNetworkReply &reply)
+{
+    qsizetype total = 0;
+    for (const auto &[name, value] : reply.rawHeaderPairs())
+        total += name.size() + value.size();
+    return total;
+}
 
 QUrl parseAddress(const QString &address)
 {
@@ -99,19 +121,60 @@ QCoro::Task<ApiReply> sendApiRequest(QString address, ApiHeaders headers,
         }
         std::unique_ptr<QNetworkReply> reply(
             postBody ? manager.post(request, *postBody) : manager.get(request));
+        // The network layer pauses reading once this much waits unread, so memory stays
+        // bounded by the body limit however fast the server sends.
+        reply->setReadBufferSize(readBufferSize);
+        QByteArray body;
+        Abort abort = Abort::None;
+        const auto stop = [&abort, &reply](Abort why) {
+            if (abort == Abort::None) {
+                abort = why;
+                reply->abort();
+            }
+        };
+        // The header fields may come with the first signal of the reply or with a later one,
+        // so every one of them looks again.
+        const auto readHead = [&] {
+            const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+            if (length.isValid() && length.toLongLong() > maxReplyBodyBytes)
+                stop(Abort::TooLarge);
+            else if (reply->rawHeaderPairs().size() > maxReplyHeaderFields
+                || headerBytes(*reply) > maxReplyHeaderBytes)
+                stop(Abort::TooManyHeaders);
+        };
+        QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(), readHead);
+        QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), [&] {
+            readHead();
+            if (abort != Abort::None)
+                return;
+            body += reply->read(maxReplyBodyBytes + 1 - body.size());
+            if (body.size() > maxReplyBodyBytes)
+                stop(Abort::TooLarge);
+        });
         // One deadline for the whole exchange, so a chain of slow redirects cannot stretch it.
-        bool timedOut = false;
         QTimer timer;
         timer.setSingleShot(true);
-        QObject::connect(&timer, &QTimer::timeout, reply.get(), [&timedOut, &reply] {
-            timedOut = true;
-            reply->abort();
-        });
+        QObject::connect(&timer, &QTimer::timeout, reply.get(), [&] { stop(Abort::TimedOut); });
         timer.start(std::max<qint64>(deadline.remainingTime(), 0));
         co_await reply.get();
         timer.stop();
-        if (timedOut)
+        // The network layer drops every header field of a reply that has too many of them;
+        // a reply without any is refused for the same reason.
+        if (abort == Abort::None && reply->rawHeaderPairs().isEmpty()
+            && reply->error() == QNetworkReply::NoError)
+            abort = Abort::TooManyHeaders;
+        if (abort == Abort::None)
+            readHead();
+        if (abort == Abort::TimedOut)
             throw ApiFailure(QStringLiteral("no reply within %1").arg(timeLimitText(timeLimit)));
+        if (abort == Abort::TooLarge)
+            throw bodyTooLarge();
+        if (abort == Abort::TooManyHeaders) {
+            throw ApiFailure(
+                QStringLiteral("the reply has no header fields, or more than %1 or %2 KiB of them")
+                    .arg(maxReplyHeaderFields)
+                    .arg(maxReplyHeaderBytes / 1024));
+        }
 
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (isTransportError(reply->error()) || !status.isValid())
@@ -121,40 +184,52 @@ QCoro::Task<ApiReply> sendApiRequest(QString address, ApiHeaders headers,
             if (redirects == maxRedirects)
                 throw ApiFailure(QStringLiteral("more than %1 redirects").arg(maxRedirects));
             const QUrl target = url.resolved(QUrl::fromEncoded(reply->rawHeader("Location")));
+            const QString location = QString::fromLatin1(reply->rawHeader("Location"));
             if (!target.isValid() || (target.scheme() != u"http" && target.scheme() != u"https")
                 || target.host().isEmpty()) {
                 throw ApiFailure(QStringLiteral("redirect to an address that is not HTTP: \"%1\"")
-                                     .arg(QString::fromLatin1(reply->rawHeader("Location"))));
+                                     .arg(location));
             }
-            // Credentials stay with the origin they were meant for.
-            if (!sameOrigin(url, target))
-                sendAuthorization = false;
+            if (url.scheme() == u"https" && target.scheme() == u"http") {
+                throw ApiFailure(QStringLiteral("redirect from HTTPS to plain HTTP refused: \"%1\"")
+                                     .arg(location));
+            }
             const int code = status.toInt();
             if (code == 303 || ((code == 301 || code == 302) && postBody)) {
                 // The POST becomes a GET without a body, as browsers do.
                 postBody.reset();
                 headers = getHeaders;
             }
+            // Credentials and the body stay with the origin they were meant for.
+            if (!sameOrigin(url, target)) {
+                if (postBody) {
+                    throw ApiFailure(QStringLiteral(
+                        "redirect %1 would send the request body to another origin: \"%2\"")
+                                         .arg(code)
+                                         .arg(location));
+                }
+                sendAuthorization = false;
+            }
             url = target;
             continue;
         }
 
+        if (reply->bytesAvailable() > 0)
+            body += reply->read(maxReplyBodyBytes + 1 - body.size());
+        if (body.size() > maxReplyBodyBytes || reply->bytesAvailable() > 0)
+            throw bodyTooLarge();
+        // The network layer hands over a body cut short by a closed connection as complete.
+        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (announced.isValid() && !reply->hasRawHeader("Content-Encoding")
+            && body.size() < announced.toLongLong()) {
+            throw ApiFailure(QStringLiteral("the reply ended after %1 of its %2 bytes")
+                                 .arg(body.size())
+                                 .arg(announced.toLongLong()));
+        }
         ApiReply result;
-        result.body = reply->readAll();
+        result.body = std::move(body);
         if (reply->hasRawHeader("Content-Type"))
             result.contentType = reply->rawHeader("Content-Type");
         co_return result;
-    }
-}
-
-nlohmann::ordered_json readApiReply(const ApiReply &reply)
-{
-    if (const auto bad = firstInvalidUtf8(reply.body))
-        throw ApiFailure(QStringLiteral("the reply is not valid UTF-8 (byte %1)").arg(*bad));
-    try {
-        return nlohmann::ordered_json::parse(reply.body.cbegin(), reply.body.cend());
-    } catch (const nlohmann::ordered_json::parse_error &e) {
-        throw ApiFailure(
-            QStringLiteral("the reply is not JSON: %1").arg(QString::fromUtf8(e.what())));
     }
 }

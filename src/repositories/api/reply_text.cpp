@@ -207,3 +207,43 @@ QString rawReplyText(const ApiReply &reply)
     }
     return QString::fromLatin1(reply.body);
 }
+
+QString quotedForLog(const QString &text)
+{
+    constexpr qsizetype maxQuoted = 4096;
+    if (text.size() <= maxQuoted)
+        return text;
+    return text.left(maxQuoted) + QStringLiteral("… [%1 characters in all]").arg(text.size());
+}
+
+namespace
+{
+constexpr int maxReplyDepth = 64;
+} // namespace
+
+nlohmann::ordered_json readApiReply(const ApiReply &reply)
+{
+    using json = nlohmann::ordered_json;
+    if (const auto bad = firstInvalidUtf8(reply.body))
+        throw ApiFailure(QStringLiteral("the reply is not valid UTF-8 (byte %1)").arg(*bad));
+    // The parser takes a zero byte for the end of the text, so "123" followed by one and any
+    // garbage would pass; JSON has no place for a raw zero byte.
+    if (const qsizetype zero = reply.body.indexOf('\0'); zero >= 0)
+        throw ApiFailure(QStringLiteral("the reply is not JSON: a zero byte at %1").arg(zero));
+    try {
+        // Copying, printing and comparing a value recurse once per level, so a reply nested
+        // deeper than any real envelope is refused while it is read.
+        return json::parse(
+            reply.body.cbegin(), reply.body.cend(), [](int depth, json::parse_event_t, json &) {
+                if (depth > maxReplyDepth) {
+                    throw ApiFailure(QStringLiteral("the reply is nested deeper than %1 levels")
+                                         .arg(maxReplyDepth));
+                }
+                return true;
+            });
+    } catch (const json::exception &e) { // parse errors, and numbers out of range
+        // The parser quotes the token it stopped at, which can be most of the body.
+        throw ApiFailure(QStringLiteral("the reply is not JSON: %1")
+                             .arg(quotedForLog(QString::fromUtf8(e.what()))));
+    }
+}

@@ -1,11 +1,20 @@
 #pragma once
 
-#include "repositories/api/api_exchange.h"
-
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <nlohmann/json.hpp>
 #include <optional>
+
+// A reply read in full; its status code plays no part in what follows.
+struct ApiReply {
+    QByteArray body;
+    std::optional<QByteArray> contentType; // none when the reply had no Content-Type header
+};
+
+// The body decoded as strict UTF-8 and parsed as JSON, whatever the reply's character set.
+// Throws on ill-formed UTF-8 or text that is not JSON.
+nlohmann::ordered_json readApiReply(const ApiReply &reply);
 
 // The offset of the first byte that is not part of a well-formed UTF-8 sequence (overlong
 // forms, surrogates and code points above U+10FFFF included), or none when all is well-formed.
@@ -23,3 +32,6 @@ QString mediaTypeCharset(const QByteArray &contentType);
 // otherwise. Throws ApiFailure when the header is not a media type or the body does not
 // decode.
 QString rawReplyText(const ApiReply &reply);
+
+// Text from a reply as a log line quotes it: the first few KiB, and how long it was in all.
+QString quotedForLog(const QString &text);

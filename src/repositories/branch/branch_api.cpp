@@ -5,6 +5,7 @@
 #include "repositories/api/api_exchange.h"
 #include "repositories/api/api_failure.h"
 #include "repositories/api/json_fields.h"
+#include "repositories/api/reply_text.h"
 #include "utils/helpers/my_hive.h"
 
 QCoro::Task<QList<BranchModel>> BranchApi::branches()
@@ -15,7 +16,7 @@ QCoro::Task<QList<BranchModel>> BranchApi::branches()
         const ApiReply reply
             = co_await sendApiRequest(address, ApiConst::headers(), ApiTimeLimit::branchList);
         const nlohmann::ordered_json json = readApiReply(reply);
-        debugLog(QString::fromStdString(json.dump()));
+        debugLog(quotedForLog(QString::fromStdString(json.dump())));
         const nlohmann::ordered_json *data
             = JsonFields::member(JsonFields::object(json, "the reply"), "data");
         if (!data || !data->is_array())
@@ -26,8 +27,8 @@ QCoro::Task<QList<BranchModel>> BranchApi::branches()
             list.append(BranchModel::fromJson(JsonFields::object(branch, "a branch")));
         co_return list;
     } catch (const std::exception &failure) {
-        debugLog(
-            QStringLiteral("branch_api --> branches --> error --> ") + failureDescription(failure));
+        debugLog(QStringLiteral("branch_api --> branches --> error --> ")
+            + quotedForLog(failureDescription(failure)));
         co_return QList<BranchModel>();
     }
 }

@@ -4,21 +4,9 @@
 #include "repositories/api/api.h"
 #include "repositories/api/api_exchange.h"
 #include "repositories/api/api_failure.h"
-#include "repositories/api/json_fields.h"
 #include "repositories/api/reply_text.h"
+#include "repositories/sign_in/sign_in_reply.h"
 #include "utils/helpers/my_hive.h"
-
-namespace
-{
-// The reply as one line of text, with the token masked so that it never reaches a log.
-QString maskedReplyText(nlohmann::ordered_json reply)
-{
-    const auto data = reply.find("data");
-    if (data != reply.end() && data->is_object() && data->contains("token"))
-        (*data)["token"] = "********";
-    return QString::fromStdString(reply.dump());
-}
-} // namespace
 
 QString SignInApi::address()
 {
@@ -37,31 +25,25 @@ QCoro::Task<int> SignInApi::signIn(QString login, QString orgId, QString passwor
             { "login", login.toStdString() }, { "password", password.toStdString() } };
         const ApiReply reply = co_await sendApiRequest(address(), ApiConst::headers(),
             ApiTimeLimit::signIn, QByteArray::fromStdString(body.dump()));
-        const nlohmann::ordered_json json = readApiReply(reply);
+        nlohmann::ordered_json json = readApiReply(reply);
         if (!ApiConst::responseIsSuccess(json)) {
-            debugLog(
-                QStringLiteral("sign_in_api --> signIn --> response --> ") + rawReplyText(reply));
+            debugLog(QStringLiteral("sign_in_api --> signIn --> response --> ")
+                + quotedForLog(rawReplyText(reply)));
             co_return Refused;
         }
-        debugLog(maskedReplyText(json));
-
-        const nlohmann::ordered_json *data = JsonFields::member(json, "data");
-        if (!data)
-            throw ApiFailure("\"data\" is missing");
-        JsonFields::object(*data, "\"data\"");
-        const QString token = JsonFields::string(*data, "token");
-        const QString baseUrl = JsonFields::string(*data, "base_url_http");
-        if (!token.isEmpty() && !baseUrl.isEmpty()) {
+        debugLog(maskedSignInReply(json));
+        const SignInData data = readSignInData(json);
+        if (!data.token.isEmpty() && !data.baseUrl.isEmpty()) {
             // Each save completes before the next begins; the organisation ID is the one the
             // user typed, whatever the reply says.
-            co_await MyHive::instance().saveStrToken(token);
+            co_await MyHive::instance().saveStrToken(data.token);
             co_await MyHive::instance().saveStrOrgID(orgId);
-            co_await MyHive::instance().saveStrBaseURL(baseUrl);
+            co_await MyHive::instance().saveStrBaseURL(data.baseUrl);
         }
         co_return Accepted;
     } catch (const std::exception &failure) {
-        debugLog(
-            QStringLiteral("sign_in_api --> signIn --> error --> ") + failureDescription(failure));
+        debugLog(QStringLiteral("sign_in_api --> signIn --> error --> ")
+            + quotedForLog(failureDescription(failure)));
         co_return Failed;
     }
 }

@@ -181,13 +181,30 @@ void registerFonts(const QList<AppFont> &fonts)
     debugLog(QStringLiteral("fonts not found, using %1 for: %2").arg(sans, missing.join(", ")));
 }
 
-void registerAppFonts()
+namespace
 {
-    static bool done = false;
+// Registers the families of appFonts() whose name starts with `prefix`, the first time only.
+void registerOnce(bool &done, QLatin1StringView prefix)
+{
     if (done || !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return;
     done = true;
-    registerFonts(appFonts());
+    QList<AppFont> fonts = appFonts();
+    fonts.removeIf([prefix](const AppFont &font) { return !font.family.startsWith(prefix); });
+    registerFonts(fonts);
+}
+} // namespace
+
+void registerAppFonts()
+{
+    static bool done = false;
+    registerOnce(done, QLatin1StringView("Inter"));
+}
+
+void registerLoginFonts()
+{
+    static bool done = false;
+    registerOnce(done, QLatin1StringView("Montserrat"));
 }
 
 Q_COREAPP_STARTUP_FUNCTION(registerAppFonts)

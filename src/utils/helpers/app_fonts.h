@@ -18,6 +18,11 @@ QList<AppFont> appFonts();
 // loads is drawn with the system's sans font; one log line names such families.
 void registerFonts(const QList<AppFont> &fonts);
 
-// registerFonts(appFonts()) once per process. Runs by itself when a QGuiApplication is
-// constructed; calling it again does nothing.
+// The price check screen's family, "Inter500", once per process. Runs by itself when a
+// QGuiApplication is constructed; calling it again does nothing.
 void registerAppFonts();
+
+// The Montserrat families, once per process: only the login card and the dialogs use them, so
+// a signed-in kiosk never reads them. The login screen and the dialog functions call this
+// before they draw; calling it again does nothing.
+void registerLoginFonts();

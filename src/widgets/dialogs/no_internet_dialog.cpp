@@ -1,6 +1,7 @@
 #include "widgets/dialogs/no_internet_dialog.h"
 
 #include "providers/global_providers/language_provider.h"
+#include "utils/helpers/app_fonts.h"
 #include "utils/helpers/my_custom_routes.h"
 
 bool hasUsableConnection(const Connectivity::ConnectivityKinds &kinds)
@@ -15,6 +16,7 @@ QCoro::Task<bool> showNoInternetDialog()
     const Connectivity::ConnectivityKinds kinds = co_await Connectivity::checkConnectivity();
     if (hasUsableConnection(kinds))
         co_return true;
+    registerLoginFonts();
     // The text is taken once: the dialog keeps the language it opened in.
     const QString text = LanguageProvider::instance()->noInternetConnection();
     navigatorKey()->push(dialogRoute(

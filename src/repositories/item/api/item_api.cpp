@@ -42,12 +42,12 @@ QCoro::Task<ItemLookupResult> ItemApi::itemByBarcode(QString barcode)
                 ItemModel::fromJson(JsonFields::object(*data, "\"data\"")) };
         }
         const QString text = rawReplyText(reply);
-        debugLog(QStringLiteral("item_api --> item --> response --> ") + text);
+        debugLog(QStringLiteral("item_api --> item --> response --> ") + quotedForLog(text));
         co_return ItemLookupResult { isItemNotFound(json) ? QStringLiteral("item_not_found") : text,
             std::nullopt };
     } catch (const std::exception &failure) {
         const QString description = failureDescription(failure);
-        debugLog(QStringLiteral("item_api --> item --> error --> ") + description);
+        debugLog(QStringLiteral("item_api --> item --> error --> ") + quotedForLog(description));
         co_return ItemLookupResult { description, std::nullopt };
     }
 }
