@@ -1,15 +1,12 @@
-#include <QDir>
-#include <QFile>
+#include "../common/fuzz_replay.h"
+
 #include <QTest>
-#include <cstdint>
 #include <cstdio>
 #include <unistd.h>
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***);
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size);
 
-// Replays the inputs kept from fuzzing the reader through the fuzz target itself, whose checks
-// abort on any broken invariant; the sanitizers catch the rest.
+// Replays the inputs kept from fuzzing the settings-file reader.
 class TestBoxFuzzRegressions : public QObject
 {
     Q_OBJECT
@@ -20,16 +17,7 @@ private slots:
         std::fflush(stdout);
         const int saved = ::dup(1);
         LLVMFuzzerInitialize(nullptr, nullptr);
-        const QDir dir(QStringLiteral(PC_TEST_DATA_DIR "/box_fuzz"));
-        const QStringList files = dir.entryList(QDir::Files, QDir::Name);
-        QVERIFY(!files.isEmpty());
-        for (const QString &name : files) {
-            QFile f(dir.filePath(name));
-            QVERIFY(f.open(QIODevice::ReadOnly));
-            const QByteArray bytes = f.readAll();
-            LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t *>(bytes.constData()),
-                std::size_t(bytes.size()));
-        }
+        replayFuzzInputs(QStringLiteral(PC_TEST_DATA_DIR "/box_fuzz"));
         std::fflush(stdout);
         ::dup2(saved, 1);
         ::close(saved);
