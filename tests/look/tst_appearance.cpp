@@ -35,7 +35,7 @@ private slots:
         SavedData::isDarkMode = false;
         AppearanceProvider light(nullptr);
         QCOMPARE(light.themeModel(), MyThemeModel::getTheme(false));
-        QVERIFY(!light.currentItem().isValid());
+        QVERIFY(!light.hasItem());
         QVERIFY(light.searchMessage().isEmpty());
         QVERIFY(light.scannedBarcode().isEmpty());
         SavedData::isDarkMode = true;
@@ -50,19 +50,19 @@ private slots:
     {
         AppearanceProvider provider(nullptr);
         QStringList seen;
-        connect(&provider, &AppearanceProvider::changed, this, [&] {
+        connect(&provider, &AppearanceProvider::lookupChanged, this, [&] {
             seen << provider.scannedBarcode() + '|' + provider.searchMessage() + '|'
-                    + provider.currentItem().toString();
+                    + (provider.hasItem() ? provider.currentItem().name : "none");
         });
-        provider.setItemModel("123", "", QVariant(QStringLiteral("item")));
-        provider.setItemModel("456", "item_not_found", QVariant());
-        QCOMPARE(seen, QStringList({ "123||item", "456|item_not_found|" }));
-        QVERIFY(!provider.currentItem().isValid());
+        provider.setItemModel("123", "", ItemModel { "milk", "42", {} });
+        provider.setItemModel("456", "item_not_found", std::nullopt);
+        QCOMPARE(seen, QStringList({ "123||milk", "456|item_not_found|none" }));
+        QVERIFY(provider.currentItem().name.isEmpty());
     }
 
     void windowUnits()
     {
-        QSignalSpy spy(SizeConfig::instance(), &SizeConfig::changed);
+        QSignalSpy spy(SizeConfig::instance(), &SizeConfig::sizeChanged);
         SizeConfig::instance()->setWindowSize(1280, 800);
         QCOMPARE(SizeConfig::horizontal(), 12.8);
         QCOMPARE(SizeConfig::vertical(), 8.0);
@@ -104,6 +104,9 @@ private slots:
                     property real sp: SizeConfig.sp
                     property color card: AppearanceProvider.themeModel.cardColor
                     property string code: AppearanceProvider.scannedBarcode
+                    property bool hasItem: AppearanceProvider.hasItem
+                    property string prices: AppearanceProvider.currentItem.prices
+                        .map(p => p.name + "=" + p.value).join(";")
                     property string money: MyTimeStringHelper.moneyFormat(1234.5)
                     property int px: AppearanceProvider.getTextStyleInter500(10, 700).font.pixelSize
                     property Inter500Text text: Inter500Text { size: 10; fontWeight: Font.Bold }
@@ -125,6 +128,13 @@ private slots:
             QCOMPARE(object->property("px").toInt(), 20);
             AppearanceProvider::instance()->setItemModel(QString::number(round), "", {});
             QCOMPARE(object->property("code").toString(), QString::number(round));
+            QVERIFY(!object->property("hasItem").toBool());
+            QCOMPARE(object->property("prices").toString(), QString());
+            // The item's prices are a list of value types that QML reads in place.
+            AppearanceProvider::instance()->setItemModel(
+                "1", "", ItemModel { "milk", "42", { { "retail", 1.5 }, { "wholesale", 1200 } } });
+            QVERIFY(object->property("hasItem").toBool());
+            QCOMPARE(object->property("prices").toString(), "retail=1.5;wholesale=1200");
         }
     }
 };

@@ -226,16 +226,16 @@ private slots:
         controller.submit("milk");
         QVERIFY(finished.wait());
         QCOMPARE(finished.size(), 1); // the stuck one is still waiting
-        QCOMPARE(appearance->currentItem().toMap().value("name").toString(), "milk");
+        QCOMPARE(appearance->currentItem().name, "milk");
         QVERIFY(QTest::qWaitFor([&] { return finished.size() == 2; }, 5000));
-        QCOMPARE(appearance->currentItem().toMap().value("name").toString(), "milk");
+        QCOMPARE(appearance->currentItem().name, "milk");
 
         controller.submit("bread");
         QVERIFY(QTest::qWaitFor([&] { return finished.size() == 3; }, 5000));
-        QCOMPARE(appearance->currentItem().toMap().value("name").toString(), "bread");
+        QCOMPARE(appearance->currentItem().name, "bread");
         controller.submit("stuck");
         QVERIFY(QTest::qWaitFor([&] { return finished.size() == 4; }, 5000));
-        QVERIFY(!appearance->currentItem().isValid());
+        QVERIFY(!appearance->hasItem());
         QCOMPARE(appearance->searchMessage(), QStringLiteral("no reply within 1 s"));
     }
 

@@ -1,3 +1,4 @@
+#include "box_store/wait.h"
 #include "log_capture.h"
 #include "platform/app_identity.h"
 #include "providers/global_providers/appearance_provider.h"
@@ -6,8 +7,6 @@
 #include "test_http_server.h"
 #include "utils/helpers/my_hive.h"
 #include "views/home_page/home_page_controller.h"
-
-#include "box_store/wait.h"
 
 #include <QHash>
 #include <QImage>
@@ -73,8 +72,10 @@ class TestHomePage : public QObject
         return QTest::qWaitFor([&] { return finished.size() >= lookups; }, 10000);
     }
 
-    bool inputReady() const { return input()->property("text").toString().isEmpty()
-            && input()->hasActiveFocus(); }
+    bool inputReady() const
+    {
+        return input()->property("text").toString().isEmpty() && input()->hasActiveFocus();
+    }
 
     void tapFlag()
     {
@@ -95,8 +96,7 @@ private slots:
         SavedData::strBranchName = QStringLiteral("Chilonzor");
         m_server.setHandler([this](const RecordedRequest &request) {
             const QString code = QUrlQuery(QUrl(QString::fromLatin1(request.target)).query())
-                                     .queryItemValue(QStringLiteral("barcode"),
-                                         QUrl::FullyDecoded);
+                                     .queryItemValue(QStringLiteral("barcode"), QUrl::FullyDecoded);
             return m_replies.value(code,
                 ScriptedReply { TestHttpServer::response(
                     404, R"({"code":50026,"message":"Not found","data":null})") });
@@ -282,7 +282,7 @@ private slots:
         m_replies.insert(QStringLiteral("first"), { itemReply("First", threePrices()), 800 });
         m_replies.insert(QStringLiteral("second"), { itemReply("Second", threePrices()) });
         LogCapture log;
-        QSignalSpy stored(AppearanceProvider::instance(), &AppearanceProvider::changed);
+        QSignalSpy stored(AppearanceProvider::instance(), &AppearanceProvider::lookupChanged);
         type(QStringLiteral("first"));
         QTest::keyClick(m_window, Qt::Key_Return);
         QVERIFY(scan(QStringLiteral("second"), 2));

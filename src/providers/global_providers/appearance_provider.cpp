@@ -28,12 +28,12 @@ AppearanceProvider *AppearanceProvider::create(QQmlEngine *, QJSEngine *)
 }
 
 void AppearanceProvider::setItemModel(
-    const QString &barcode, const QString &message, const QVariant &item)
+    const QString &barcode, const QString &message, const std::optional<ItemModel> &item)
 {
     m_currentItem = item;
     m_searchMessage = message;
     m_scannedBarcode = barcode;
-    emit changed();
+    emit lookupChanged();
 }
 
 TextStyle AppearanceProvider::getTextStyleInter500(qreal size, int fontWeight) const

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "repositories/item/model/item_model.h"
 #include "utils/constants/my_themes.h"
 #include "utils/constants/text_style.h"
 
 #include <QObject>
 #include <QString>
-#include <QVariant>
 #include <QtQml/qqmlregistration.h>
+#include <optional>
 
 class QQmlEngine;
 class QJSEngine;
@@ -20,10 +21,11 @@ class AppearanceProvider : public QObject
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(MyThemeModel themeModel READ themeModel CONSTANT)
-    // The item of the last lookup as the lookup handed it over, or an invalid QVariant for none.
-    Q_PROPERTY(QVariant currentItem READ currentItem NOTIFY changed)
-    Q_PROPERTY(QString searchMessage READ searchMessage NOTIFY changed)
-    Q_PROPERTY(QString scannedBarcode READ scannedBarcode NOTIFY changed)
+    // The item of the last lookup; an empty item while hasItem is false.
+    Q_PROPERTY(ItemModel currentItem READ currentItem NOTIFY lookupChanged)
+    Q_PROPERTY(bool hasItem READ hasItem NOTIFY lookupChanged)
+    Q_PROPERTY(QString searchMessage READ searchMessage NOTIFY lookupChanged)
+    Q_PROPERTY(QString scannedBarcode READ scannedBarcode NOTIFY lookupChanged)
 
 public:
     // Takes the theme from SavedData.isDarkMode as it is now. Not default-constructible, so
@@ -34,13 +36,14 @@ public:
     static AppearanceProvider *create(QQmlEngine *, QJSEngine *);
 
     MyThemeModel themeModel() const { return m_themeModel; }
-    QVariant currentItem() const { return m_currentItem; }
+    ItemModel currentItem() const { return m_currentItem.value_or(ItemModel {}); }
+    bool hasItem() const { return m_currentItem.has_value(); }
     QString searchMessage() const { return m_searchMessage; }
     QString scannedBarcode() const { return m_scannedBarcode; }
 
     // Replaces all three lookup fields, then notifies once.
-    Q_INVOKABLE void setItemModel(
-        const QString &barcode, const QString &message, const QVariant &item);
+    void setItemModel(
+        const QString &barcode, const QString &message, const std::optional<ItemModel> &item);
 
     // Family "Inter500", pixel size size x SizeConfig.sp (read now), the weight, textColor.
     // A QML binding does not see what a C++ call reads, so QML uses Inter500Text, which
@@ -49,11 +52,11 @@ public:
     Q_INVOKABLE TextStyle textStyleInter500(qreal size, int fontWeight, qreal sp) const;
 
 signals:
-    void changed();
+    void lookupChanged();
 
 private:
     MyThemeModel m_themeModel;
-    QVariant m_currentItem;
+    std::optional<ItemModel> m_currentItem;
     QString m_searchMessage;
     QString m_scannedBarcode;
 };

@@ -23,5 +23,5 @@ void SizeConfig::setWindowSize(qreal width, qreal height)
     s_horizontal = horizontal;
     s_vertical = vertical;
     s_sp = sp;
-    emit changed();
+    emit sizeChanged();
 }

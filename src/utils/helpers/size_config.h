@@ -16,9 +16,9 @@ class SizeConfig : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(qreal horizontal READ horizontal NOTIFY changed)
-    Q_PROPERTY(qreal vertical READ vertical NOTIFY changed)
-    Q_PROPERTY(qreal sp READ sp NOTIFY changed)
+    Q_PROPERTY(qreal horizontal READ horizontal NOTIFY sizeChanged)
+    Q_PROPERTY(qreal vertical READ vertical NOTIFY sizeChanged)
+    Q_PROPERTY(qreal sp READ sp NOTIFY sizeChanged)
 
 public:
     static SizeConfig *instance();
@@ -32,7 +32,7 @@ public:
     Q_INVOKABLE void setWindowSize(qreal width, qreal height);
 
 signals:
-    void changed();
+    void sizeChanged();
 
 private:
     SizeConfig() = default;

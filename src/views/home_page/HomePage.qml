@@ -9,9 +9,8 @@ import "components"
 FocusScope {
     id: root
 
-    readonly property var item: AppearanceProvider.currentItem
-    readonly property bool itemShown: root.item !== undefined && root.item !== null
-                                      && root.item.name.length > 0
+    readonly property itemModel item: AppearanceProvider.currentItem
+    readonly property bool itemShown: AppearanceProvider.hasItem && root.item.name.length > 0
 
     // "item_not_found" in the current language; any other message as it came.
     function getItemSearchMessage(message: string): string {
@@ -29,7 +28,7 @@ FocusScope {
     Connections {
         target: AppearanceProvider
 
-        function onChanged() {
+        function onLookupChanged() {
             root.requestInputFocus()
         }
     }
@@ -154,13 +153,13 @@ FocusScope {
                         anchors.horizontalCenter: parent.horizontalCenter
                         size: 12
                         fontWeight: Font.Bold
-                        text: root.itemShown ? root.item.name : ""
+                        text: root.item.name
                     }
 
                     PricesList {
                         objectName: "pricesList"
                         width: cardContent.width
-                        prices: root.itemShown && root.item.prices ? root.item.prices : []
+                        prices: root.item.prices
                     }
 
                     Item {
@@ -173,7 +172,7 @@ FocusScope {
                             objectName: "skuText"
                             anchors.left: parent.left
                             size: 12
-                            text: "SKU: " + (root.itemShown ? root.item.sku : "")
+                            text: "SKU: " + root.item.sku
                         }
 
                         Inter500Text {

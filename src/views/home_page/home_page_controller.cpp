@@ -5,8 +5,6 @@
 #include "repositories/item/repository/item_repository.h"
 
 #include <QPointer>
-#include <QVariantList>
-#include <QVariantMap>
 
 HomePageController::HomePageController(QObject *parent)
     : QObject(parent)
@@ -26,28 +24,8 @@ QCoro::Task<> HomePageController::lookUp(QString code)
     const QPointer<HomePageController> self(this);
     const ItemLookupResult result = co_await ItemRepository().scanBarcode(code);
     if (submission == s_lastSubmission) {
-        AppearanceProvider::instance()->setItemModel(
-            code, result.message, itemToVariant(result.item));
+        AppearanceProvider::instance()->setItemModel(code, result.message, result.item);
     }
     if (self)
         emit self->lookupFinished();
-}
-
-QVariant HomePageController::itemToVariant(const std::optional<ItemModel> &item)
-{
-    if (!item)
-        return {};
-    QVariantList prices;
-    prices.reserve(item->prices.size());
-    for (const PriceModel &price : item->prices) {
-        prices.append(QVariantMap {
-            { QStringLiteral("name"), price.name },
-            { QStringLiteral("value"), price.value },
-        });
-    }
-    return QVariantMap {
-        { QStringLiteral("name"), item->name },
-        { QStringLiteral("sku"), item->sku },
-        { QStringLiteral("prices"), prices },
-    };
 }

@@ -1,13 +1,9 @@
 #pragma once
 
-#include "repositories/item/model/item_model.h"
-
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
-#include <QVariant>
 #include <QtQml/qqmlregistration.h>
-#include <optional>
 
 // The submit sequence of the price check screen: log the code, look it up, hand the outcome
 // to AppearanceProvider, then tell the screen so that it takes the input focus back.
@@ -25,11 +21,6 @@ public:
 
     // Starts the lookup of code and returns at once; lookupFinished follows.
     Q_INVOKABLE void submit(const QString &code);
-
-    // The item as QML reads it from AppearanceProvider.currentItem: an object with "name",
-    // "sku" and "prices" (a list of objects with "name" and "value"); an invalid QVariant for
-    // none.
-    static QVariant itemToVariant(const std::optional<ItemModel> &item);
 
 signals:
     // After every lookup, whether its outcome was stored or dropped.

@@ -5,12 +5,14 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 #include <nlohmann/json.hpp>
 
 // An item as the price lookup returns it: name, stock-keeping code and its prices in reply
-// order. A gadget, so that a screen can read it from a QVariant.
+// order. A value type: the price check screen reads it, prices included, as it is.
 struct ItemModel {
     Q_GADGET
+    QML_VALUE_TYPE(itemModel)
     Q_PROPERTY(QString name MEMBER name CONSTANT)
     Q_PROPERTY(QString sku MEMBER sku CONSTANT)
     Q_PROPERTY(QList<PriceModel> prices MEMBER prices CONSTANT)

@@ -1,10 +1,19 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 #include <nlohmann/json.hpp>
 
-// One price of an item: its label and its amount.
+// One price of an item: its label and its amount. A value type, so that a screen reads the
+// prices of an item as they are, without a copy into maps.
 struct PriceModel {
+    Q_GADGET
+    QML_VALUE_TYPE(priceModel)
+    Q_PROPERTY(QString name MEMBER name CONSTANT)
+    Q_PROPERTY(double value MEMBER value CONSTANT)
+
+public:
     QString name;
     double value = 0.0;
 

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import PriceChecker
 
@@ -7,8 +9,7 @@ import PriceChecker
 Column {
     id: root
 
-    // A list of objects with "name" and "value", as the lookup handed them over.
-    required property var prices
+    required property list<priceModel> prices
 
     // One price row: "label:" at the left, the amount at the right edge, centred on each
     // other, as tall as the taller text.
@@ -58,7 +59,7 @@ Column {
         Column {
             id: entry
 
-            required property var modelData
+            required property priceModel modelData
             required property int index
 
             width: root.width
