@@ -67,6 +67,31 @@ QList<qsizetype> lastWritePositions(const QStringList &keys)
         positions << data.lastIndexOf(key.toUtf8());
     return positions;
 }
+// The file names of the entries put on the screen stack while it lives, in order.
+class PushedScreens : public QObject
+{
+public:
+    PushedScreens()
+    {
+        connect(navigatorKey(), &ScreenStack::entriesChanged, this, [this] {
+            for (ScreenEntry *entry : navigatorKey()->entries()) {
+                if (!m_known.contains(entry))
+                    names << entry->url().fileName();
+            }
+            m_known.clear();
+            for (ScreenEntry *entry : navigatorKey()->entries())
+                m_known << entry;
+        });
+        for (ScreenEntry *entry : navigatorKey()->entries())
+            m_known << entry;
+    }
+
+    QStringList names;
+
+private:
+    QList<QPointer<ScreenEntry>> m_known;
+};
+
 } // namespace
 
 // The sign-in flow on the real screens: the root view with empty settings, keys and clicks
@@ -368,7 +393,7 @@ private slots:
         QFETCH(QByteArray, reply);
         QFETCH(QString, message);
         m_signInReply = { reply };
-        QSignalSpy added(navigatorKey(), &ScreenStack::entryAdded);
+        PushedScreens added;
         typeCredentials(QStringLiteral("ORG-7"), QStringLiteral("staff"), password);
         enter();
         QQuickItem *dialog = nullptr;
@@ -376,9 +401,7 @@ private slots:
         QCOMPARE(textOf(dialog, QStringLiteral("dialogText")), message);
         save(QString::fromLatin1(QTest::currentDataTag()).section(':', 0, 0));
         // The waiting dialog came and went before the message.
-        QCOMPARE(added.size(), 2);
-        QCOMPARE(qvariant_cast<ScreenEntry *>(added.at(0).at(0))->url().fileName(),
-            QStringLiteral("WaitingDialog.qml"));
+        QCOMPARE(added.names, QStringList({ "WaitingDialog.qml", "MessageDialog.qml" }));
         QCOMPARE(navigatorKey()->depth(), 2);
         QCOMPARE(requestsTo("/signIn").size(), 1);
         QVERIFY(requestsTo("/branches").isEmpty());
@@ -398,12 +421,12 @@ private slots:
     void offlineAtLogin()
     {
         online(false);
-        QSignalSpy added(navigatorKey(), &ScreenStack::entryAdded);
+        PushedScreens added;
         typeCredentials(QStringLiteral("ORG-7"), QStringLiteral("staff"), password);
         click(part("loginButton"));
         QTRY_VERIFY(dialogOnTop(QStringLiteral("noInternetDialog")));
         save("offline");
-        QCOMPARE(added.size(), 1);
+        QCOMPARE(added.names, QStringList({ "NoInternetDialog.qml" }));
         QVERIFY(m_server.requests.isEmpty());
         QVERIFY(!loginEnabled());
         closeDialog();
@@ -543,13 +566,11 @@ private slots:
         QTRY_VERIFY(findItems(root(), QStringLiteral("branchEntry"), true).size() == 3);
         click(findItems(root(), QStringLiteral("branchEntry"), true).at(2));
         QTRY_COMPARE(provider()->selectedBranch()->id, 13);
-        QSignalSpy added(navigatorKey(), &ScreenStack::entryAdded);
+        PushedScreens added;
         click(part("nextButton"));
         QTRY_VERIFY(navigatorKey()->top()->url().fileName() == QStringLiteral("HomePage.qml"));
         ScreenEntry *home = navigatorKey()->top();
-        QCOMPARE(added.size(), 2);
-        QCOMPARE(qvariant_cast<ScreenEntry *>(added.at(0).at(0))->url().fileName(),
-            QStringLiteral("WaitingDialog.qml"));
+        QCOMPARE(added.names, QStringList({ "WaitingDialog.qml", "HomePage.qml" }));
         QCOMPARE(home->transition(), ScreenRoute::Transition::SlideFromRight);
         QTRY_COMPARE(home->progress(), 1.0);
         QCOMPARE(navigatorKey()->depth(), 2);

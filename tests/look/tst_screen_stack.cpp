@@ -199,8 +199,8 @@ private slots:
             import PriceChecker
             Item {
                 property Component dialog: Rectangle { width: 50; height: 50 }
-                function open() { return ScreenStack.pushRoute(
-                        ScreenStack.dialogRoute(dialog, {}, true)) }
+                function open() { return ScreenStack.push(
+                        ScreenStack.dialogRoute(dialog, {}, true)).entry }
                 function close() { return ScreenStack.pop("done") }
             })",
             QUrl());

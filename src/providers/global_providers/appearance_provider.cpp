@@ -2,7 +2,7 @@
 
 #include "utils/helpers/app_fonts.h"
 #include "utils/helpers/my_hive.h"
-#include "utils/helpers/process_singleton.h"
+#include "utils/helpers/expose_to_qml.h"
 #include "utils/helpers/size_config.h"
 
 #include <QtMath>

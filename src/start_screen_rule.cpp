@@ -1,4 +1,4 @@
-#include "wrapper.h"
+#include "start_screen_rule.h"
 
 #include "utils/helpers/my_hive.h"
 
