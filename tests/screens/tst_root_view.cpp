@@ -67,9 +67,13 @@ private slots:
         const QString url = QStringLiteral("http://127.0.0.1:9/");
         QTest::newRow("complete sign-in") << true << "t" << url << "homePage";
         QTest::newRow("flag, no token") << true << "" << url << "loginPage";
-        QTest::newRow("flag, no server address") << true << "t" << "" << "loginPage";
+        QTest::newRow("flag, no server address") << true << "t"
+                                                 << ""
+                                                 << "loginPage";
         QTest::newRow("token and address, no flag") << false << "t" << url << "loginPage";
-        QTest::newRow("defaults") << false << "" << "" << "loginPage";
+        QTest::newRow("defaults") << false << ""
+                                  << ""
+                                  << "loginPage";
     }
 
     void startScreenRule()

@@ -1,8 +1,8 @@
 #include "providers/global_providers/appearance_provider.h"
 
 #include "utils/helpers/app_fonts.h"
-#include "utils/helpers/my_hive.h"
 #include "utils/helpers/expose_to_qml.h"
+#include "utils/helpers/my_hive.h"
 #include "utils/helpers/size_config.h"
 
 #include <QtMath>

@@ -18,7 +18,7 @@ class LanguageProvider : public QObject
     QML_ELEMENT
     QML_SINGLETON
     QML_EXTENDED(LanguageProviderActions)
-    Q_PROPERTY(qint64 currentLanguage READ currentLanguage NOTIFY currentLanguageChanged)
+    Q_PROPERTY(int currentLanguage READ currentLanguageForQml NOTIFY currentLanguageChanged)
     Q_PROPERTY(QString allRightsReserved READ allRightsReserved NOTIFY currentLanguageChanged)
     Q_PROPERTY(QString heyLetUsStart READ heyLetUsStart NOTIFY currentLanguageChanged)
     Q_PROPERTY(
@@ -87,6 +87,9 @@ signals:
     void currentLanguageChanged();
 
 private:
+    // QML has no 64-bit integers; a code that is none of the three reads as -1 there.
+    int currentLanguageForQml() const { return m_code >= 0 && m_code <= 2 ? int(m_code) : -1; }
+
     QCoro::Task<> changeLanguage(qint64 code);
     QString pick(const char16_t *english, const char16_t *russian, const char16_t *uzbek) const;
 

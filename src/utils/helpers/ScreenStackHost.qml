@@ -20,12 +20,14 @@ FocusScope {
 
     required property ScreenEntry entry
     required property ScreenStackLink link
+    // Whether the entry arrives with its transition or in place at once.
+    required property bool animated
     property int phase: ScreenStackHost.Arriving
 
     // The stack's view redraws its hosts: what shows, what goes, who has the focus.
     signal settleRequested()
 
-    function enter(animated: bool) {
+    function enter() {
         const item = root.link.instantiate(root.entry, slot)
         if (item && root.entry.isDialog)
             item.anchors.centerIn = slot
@@ -33,7 +35,7 @@ FocusScope {
             item.anchors.fill = slot
         if (item)
             item.focus = true
-        if (!animated || root.entry.transitionDuration === 0) {
+        if (!root.animated || root.entry.transitionDuration === 0) {
             root.entry.progress = 1
             root.phase = ScreenStackHost.Shown
             return
@@ -67,6 +69,7 @@ FocusScope {
         root.link.release(entry)
     }
 
+    Component.onCompleted: root.enter()
     width: root.parent ? root.parent.width : 0
     height: root.parent ? root.parent.height : 0
     x: root.entry.offsetX * root.width

@@ -21,8 +21,7 @@ FocusScope {
     }
 
     function addHost(entry: ScreenEntry, animated: bool) {
-        const host = hostComponent.createObject(layer, { entry: entry })
-        host.enter(animated)
+        hostComponent.createObject(layer, { entry: entry, animated: animated })
     }
 
     // Hides what a fully arrived screen covers, drops replaced entries once their successor has
