@@ -48,7 +48,31 @@ long pssKiB(qint64 pid)
     return -1;
 }
 
-DemoDevice::DemoDevice(int latencyMs)
+int otherQtProcesses(const QList<qint64> &except)
+{
+    int count = 0;
+    const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString &name : pids) {
+        bool ok = false;
+        const qint64 pid = name.toLongLong(&ok);
+        if (!ok || pid == QCoreApplication::applicationPid() || except.contains(pid))
+            continue;
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+        if (maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6Gui"))
+            ++count;
+    }
+    return count;
+}
+
+double loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    return file.readAll().split(' ').value(0).toDouble();
+}
+
+DemoDevice::DemoDevice(int latencyMs, bool signedIn)
 {
     if (!m_home.isValid())
         fail(QStringLiteral("no temporary folder"));
@@ -79,6 +103,8 @@ DemoDevice::DemoDevice(int latencyMs)
     if (m_serverUrl.endsWith(QLatin1Char('/')))
         m_serverUrl.chop(1);
 
+    if (!signedIn)
+        return;
     QProcess admin;
     admin.setProcessEnvironment(environment());
     admin.setProcessChannelMode(QProcess::MergedChannels);
