@@ -7,18 +7,18 @@
 #include <QRegularExpression>
 #include <QTextStream>
 #include <QThread>
-
 #include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
-
 #include <sys/types.h>
 #include <unistd.h>
 
-namespace bench {
+namespace bench
+{
 
-namespace {
+namespace
+{
 [[noreturn]] void fail(const QString &what)
 {
     QTextStream(stderr) << "bench: " << what << "\n";
@@ -76,15 +76,15 @@ DemoDevice::DemoDevice(int latencyMs, bool signedIn)
 {
     if (!m_home.isValid())
         fail(QStringLiteral("no temporary folder"));
-    for (const char *sub : {"data", "config", "run"})
+    for (const char *sub : { "data", "config", "run" })
         QDir(m_home.path()).mkpath(QString::fromLatin1(sub));
     QFile::setPermissions(m_home.filePath(QStringLiteral("run")),
         QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     auto *server = new QProcess;
     server->setProgram(QStringLiteral(PC_DEMO_BACKOFFICE));
-    server->setArguments({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--quiet"),
-        QStringLiteral("--latency-ms"), QString::number(latencyMs)});
+    server->setArguments({ QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--quiet"),
+        QStringLiteral("--latency-ms"), QString::number(latencyMs) });
     server->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     server->start();
     if (!server->waitForStarted(10000))
@@ -109,8 +109,8 @@ DemoDevice::DemoDevice(int latencyMs, bool signedIn)
     admin.setProcessEnvironment(environment());
     admin.setProcessChannelMode(QProcess::MergedChannels);
     admin.start(QStringLiteral(PC_ADMIN),
-        {QStringLiteral("sign-in"), QStringLiteral("--org"), QStringLiteral("demo"),
-            QStringLiteral("--login"), QStringLiteral("demo")});
+        { QStringLiteral("sign-in"), QStringLiteral("--org"), QStringLiteral("demo"),
+            QStringLiteral("--login"), QStringLiteral("demo") });
     admin.write("demo\n");
     admin.closeWriteChannel();
     if (!admin.waitForFinished(30000) || admin.exitCode() != 0)
@@ -137,7 +137,7 @@ QProcessEnvironment DemoDevice::environment() const
 void DemoDevice::adoptEnvironment() const
 {
     const QProcessEnvironment env = environment();
-    for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"})
+    for (const char *name : { "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR" })
         qputenv(name, env.value(QString::fromLatin1(name)).toLocal8Bit());
 }
 
@@ -147,7 +147,7 @@ QStringList DemoDevice::knownBarcodes(int count) const
     static const QRegularExpression ean(QStringLiteral("\\b(\\d{13})\\b"));
     QStringList codes;
     const QDir dir(QStringLiteral(PC_DEMO_BACKOFFICE_SOURCE));
-    for (const QString &name : dir.entryList({QStringLiteral("*.csv")})) {
+    for (const QString &name : dir.entryList({ QStringLiteral("*.csv") })) {
         QFile file(dir.filePath(name));
         if (!file.open(QIODevice::ReadOnly))
             continue;

@@ -4,12 +4,12 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-
 #include <vector>
 
 // What the kiosk benchmarks share: a private home for settings, the demo back office running
 // in its own process, a device signed in to it, and the small statistics they print.
-namespace bench {
+namespace bench
+{
 
 // Percentile p (0..100) of the samples, nearest rank.
 double percentile(std::vector<double> samples, double p);
