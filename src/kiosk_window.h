@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTimer>
 #include <QVariantMap>
+#include <functional>
 
 // Initial properties of a top-level QML window for the kiosk options: full-screen without
 // decorations for --fullscreen, nothing otherwise. Set before the window is first shown, so
@@ -36,6 +37,39 @@ private:
     QTimer m_idle;
     bool m_hidden = false;
 };
+
+// The scene graph the kiosk's windows draw with. Qt Quick's default (OpenGL, Direct3D on
+// Windows) pays for a whole graphics stack; where that stack rasterises in software anyway, the
+// software scene graph starts faster, takes less memory and repaints only what changed.
+enum class SceneGraph { software, hardware };
+
+// What the platform can tell about the graphics adapter without building a context.
+enum class AdapterKind { software, hardware, unknown };
+
+// Platform halves (kiosk_window_posix.cpp, kiosk_window_win.cpp). POSIX: no GPU device node
+// means Mesa can only rasterise in software; Windows: the first DXGI adapter's flags and name.
+AdapterKind platformAdapterKind();
+
+// Whether an OpenGL renderer or adapter name is a software rasteriser: Mesa's llvmpipe,
+// softpipe and swrast, Windows' "Microsoft Basic Render Driver" and "GDI Generic". An empty
+// name (no OpenGL at all) counts as software too: it is the only scene graph that can draw.
+bool isSoftwareRenderer(const QString &renderer);
+
+// The OpenGL renderer string of a throw-away context; empty when none can be made.
+QString probeOpenGlRenderer();
+
+// The choice, in this order: the --renderer option, Qt's own QT_QUICK_BACKEND (`quickBackend`,
+// left to Qt when set), what the platform knows, then the renderer of a probe context.
+struct SceneGraphChoice {
+    SceneGraph sceneGraph = SceneGraph::hardware;
+    bool setByQt = false; // QT_QUICK_BACKEND decides; the kiosk sets nothing
+    QString reason; // for the log
+};
+SceneGraphChoice chooseSceneGraph(KioskOptions::Renderer asked, const QString &quickBackend,
+    const std::function<AdapterKind()> &adapterKind, const std::function<QString()> &probe);
+
+// Applies the choice to every Qt Quick window made from here on (call before the first).
+void applySceneGraph(const SceneGraphChoice &choice);
 
 // How long the start-up failure notice stays up when nobody closes it. The kiosk then ends,
 // so that a service manager can start it again.

@@ -44,6 +44,17 @@ int main(int argc, char *argv[])
         + (options.fullscreen ? QStringLiteral(" --fullscreen") : QString())
         + (options.hideCursor ? QStringLiteral(" --hide-cursor") : QString()));
 
+    // Before the first window: where OpenGL would rasterise in software anyway, the software
+    // scene graph is lighter on every count. A machine with no GPU device is told without a
+    // probe context, so that the choice costs a start nothing there.
+    const SceneGraphChoice sceneGraph = chooseSceneGraph(options.renderer,
+        qEnvironmentVariable("QT_QUICK_BACKEND"), platformAdapterKind, probeOpenGlRenderer);
+    applySceneGraph(sceneGraph);
+    debugLog(QStringLiteral("scene graph: ")
+        + (sceneGraph.sceneGraph == SceneGraph::software ? QStringLiteral("software")
+                                                         : QStringLiteral("hardware"))
+        + QStringLiteral(" (") + sceneGraph.reason + u')');
+
     std::unique_ptr<CursorHider> cursorHider;
     if (options.hideCursor)
         cursorHider = std::make_unique<CursorHider>();

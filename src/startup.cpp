@@ -23,6 +23,12 @@ KioskOptions parseKioskOptions(const QStringList &arguments)
             options.help = true;
         else if (argument == u"--version")
             options.version = true;
+        else if (argument == u"--renderer=software")
+            options.renderer = KioskOptions::Renderer::software;
+        else if (argument == u"--renderer=hardware")
+            options.renderer = KioskOptions::Renderer::hardware;
+        else if (argument == u"--renderer=auto")
+            options.renderer = KioskOptions::Renderer::automatic;
         else if (argument.startsWith(u'-'))
             options.unknown << argument;
     }
@@ -37,13 +43,16 @@ QString kioskVersionText()
 QString kioskHelpText()
 {
     return QStringLiteral(
-        "usage: price-checker [--fullscreen] [--hide-cursor]\n"
+        "usage: price-checker [--fullscreen] [--hide-cursor] [--renderer=auto|software|hardware]\n"
         "       price-checker --help | --version\n"
         "\n"
         "The price checker kiosk: customers scan a barcode and see the item's prices.\n"
         "\n"
         "  --fullscreen   show the window full-screen, without decorations\n"
         "  --hide-cursor  hide the mouse pointer while the mouse is not moved\n"
+        "  --renderer=software, --renderer=hardware\n"
+        "                 draw with the software scene graph, or with the graphics adapter;\n"
+        "                 by default (auto) software when the adapter rasterises in software\n"
         "  --help         print this text and exit\n"
         "  --version      print the version and exit\n"
         "\n"

@@ -24,6 +24,8 @@ struct KioskOptions {
     bool hideCursor = false; // mouse pointer hidden while the mouse is not moved
     bool help = false;
     bool version = false;
+    // --renderer=software|hardware: the scene graph, instead of choosing from the adapter.
+    enum class Renderer { automatic, software, hardware } renderer = Renderer::automatic;
     QStringList unknown; // reported and otherwise ignored
 };
 

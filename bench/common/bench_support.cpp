@@ -7,18 +7,18 @@
 #include <QRegularExpression>
 #include <QTextStream>
 #include <QThread>
-
 #include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
-
 #include <sys/types.h>
 #include <unistd.h>
 
-namespace bench {
+namespace bench
+{
 
-namespace {
+namespace
+{
 [[noreturn]] void fail(const QString &what)
 {
     QTextStream(stderr) << "bench: " << what << "\n";
@@ -48,19 +48,43 @@ long pssKiB(qint64 pid)
     return -1;
 }
 
-DemoDevice::DemoDevice(int latencyMs)
+int otherQtProcesses(const QList<qint64> &except)
+{
+    int count = 0;
+    const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString &name : pids) {
+        bool ok = false;
+        const qint64 pid = name.toLongLong(&ok);
+        if (!ok || pid == QCoreApplication::applicationPid() || except.contains(pid))
+            continue;
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+        if (maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6Gui"))
+            ++count;
+    }
+    return count;
+}
+
+double loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    return file.readAll().split(' ').value(0).toDouble();
+}
+
+DemoDevice::DemoDevice(int latencyMs, bool signedIn)
 {
     if (!m_home.isValid())
         fail(QStringLiteral("no temporary folder"));
-    for (const char *sub : {"data", "config", "run"})
+    for (const char *sub : { "data", "config", "run" })
         QDir(m_home.path()).mkpath(QString::fromLatin1(sub));
     QFile::setPermissions(m_home.filePath(QStringLiteral("run")),
         QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     auto *server = new QProcess;
     server->setProgram(QStringLiteral(PC_DEMO_BACKOFFICE));
-    server->setArguments({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--quiet"),
-        QStringLiteral("--latency-ms"), QString::number(latencyMs)});
+    server->setArguments({ QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--quiet"),
+        QStringLiteral("--latency-ms"), QString::number(latencyMs) });
     server->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     server->start();
     if (!server->waitForStarted(10000))
@@ -79,12 +103,14 @@ DemoDevice::DemoDevice(int latencyMs)
     if (m_serverUrl.endsWith(QLatin1Char('/')))
         m_serverUrl.chop(1);
 
+    if (!signedIn)
+        return;
     QProcess admin;
     admin.setProcessEnvironment(environment());
     admin.setProcessChannelMode(QProcess::MergedChannels);
     admin.start(QStringLiteral(PC_ADMIN),
-        {QStringLiteral("sign-in"), QStringLiteral("--org"), QStringLiteral("demo"),
-            QStringLiteral("--login"), QStringLiteral("demo")});
+        { QStringLiteral("sign-in"), QStringLiteral("--org"), QStringLiteral("demo"),
+            QStringLiteral("--login"), QStringLiteral("demo") });
     admin.write("demo\n");
     admin.closeWriteChannel();
     if (!admin.waitForFinished(30000) || admin.exitCode() != 0)
@@ -111,7 +137,7 @@ QProcessEnvironment DemoDevice::environment() const
 void DemoDevice::adoptEnvironment() const
 {
     const QProcessEnvironment env = environment();
-    for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"})
+    for (const char *name : { "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR" })
         qputenv(name, env.value(QString::fromLatin1(name)).toLocal8Bit());
 }
 
@@ -121,7 +147,7 @@ QStringList DemoDevice::knownBarcodes(int count) const
     static const QRegularExpression ean(QStringLiteral("\\b(\\d{13})\\b"));
     QStringList codes;
     const QDir dir(QStringLiteral(PC_DEMO_BACKOFFICE_SOURCE));
-    for (const QString &name : dir.entryList({QStringLiteral("*.csv")})) {
+    for (const QString &name : dir.entryList({ QStringLiteral("*.csv") })) {
         QFile file(dir.filePath(name));
         if (!file.open(QIODevice::ReadOnly))
             continue;

@@ -276,6 +276,43 @@ private slots:
         QVERIFY(inputReady());
     }
 
+    // Nothing visible changes while a code's digits go into the hidden input, so no frame is
+    // drawn then; nor between Enter and the frame that shows the outcome.
+    void framesOnlyForTheOutcome()
+    {
+        const QString code = QStringLiteral("4780002");
+        m_replies.insert(code, { itemReply("Tea", threePrices()), 50 });
+        QVERIFY(scan(QStringLiteral("4780001")));
+        int frames = 0;
+        int framesBeforeOutcome = 0;
+        const auto counting = connect(
+            m_window, &QQuickWindow::frameSwapped, this,
+            [&] {
+                ++frames;
+                framesBeforeOutcome += AppearanceProvider::instance()->scannedBarcode() != code;
+            },
+            Qt::DirectConnection);
+        auto settle = [&] {
+            for (int before = -1; before != frames;) {
+                before = frames;
+                QTest::qWait(150);
+            }
+        };
+        settle();
+        frames = framesBeforeOutcome = 0;
+
+        type(code);
+        settle();
+        QCOMPARE(frames, 0);
+        QSignalSpy finished(controller(), &HomePageController::lookupFinished);
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QVERIFY(finished.wait(10000));
+        QTRY_VERIFY(frames > 0);
+        disconnect(counting);
+        QCOMPARE(framesBeforeOutcome, 0);
+        QCOMPARE(text("itemNameText"), QStringLiteral("Tea"));
+    }
+
     // A reply for an older code that arrives after a newer code was submitted is dropped.
     void overlappingLookupsEndOnTheLastCode()
     {

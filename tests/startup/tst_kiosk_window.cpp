@@ -84,6 +84,115 @@ private slots:
         QTEST(options.unknown, "unknown");
     }
 
+    void rendererOption_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("renderer");
+        QTest::addColumn<QStringList>("unknown");
+        using R = KioskOptions::Renderer;
+        QTest::newRow("default") << QStringList() << int(R::automatic) << QStringList();
+        QTest::newRow("software") << QStringList { "--renderer=software" } << int(R::software)
+                                  << QStringList();
+        QTest::newRow("hardware, last one counts")
+            << QStringList { "--renderer=software", "--renderer=hardware" } << int(R::hardware)
+            << QStringList();
+        QTest::newRow("auto") << QStringList { "--renderer=hardware", "--renderer=auto" }
+                              << int(R::automatic) << QStringList();
+        QTest::newRow("unknown value")
+            << QStringList { "--renderer=vulkan", "--renderer" } << int(R::automatic)
+            << QStringList { "--renderer=vulkan", "--renderer" };
+    }
+
+    void rendererOption()
+    {
+        QFETCH(QStringList, arguments);
+        const KioskOptions options = parseKioskOptions(arguments);
+        QTEST(int(options.renderer), "renderer");
+        QTEST(options.unknown, "unknown");
+    }
+
+    // Renderer names as the drivers report them.
+    void softwareRenderers_data()
+    {
+        QTest::addColumn<QString>("renderer");
+        QTest::addColumn<bool>("software");
+        QTest::newRow("llvmpipe") << "llvmpipe (LLVM 15.0.6, 256 bits)" << true;
+        QTest::newRow("softpipe") << "softpipe" << true;
+        QTest::newRow("swrast") << "Software Rasterizer" << true;
+        QTest::newRow("swrast by name") << "Mesa swrast" << true;
+        QTest::newRow("WARP") << "Microsoft Basic Render Driver" << true;
+        QTest::newRow("WSL") << "D3D12 (Microsoft Basic Render Driver)" << true;
+        QTest::newRow("Windows OpenGL 1.1") << "GDI Generic" << true;
+        QTest::newRow("no OpenGL at all") << "" << true;
+        QTest::newRow("Intel") << "Mesa Intel(R) UHD Graphics 620 (KBL GT2)" << false;
+        QTest::newRow("AMD names LLVM too")
+            << "AMD Radeon RX 580 Series (radeonsi, polaris10, LLVM 15.0.6, DRM 3.49)" << false;
+        QTest::newRow("NVIDIA") << "NVIDIA GeForce GTX 1050/PCIe/SSE2" << false;
+        QTest::newRow("virtual GPU") << "virgl (Intel(R) UHD Graphics 620)" << false;
+    }
+
+    void softwareRenderers()
+    {
+        QFETCH(QString, renderer);
+        QTEST(isSoftwareRenderer(renderer), "software");
+    }
+
+    // The option first, then Qt's own variable, then what the platform knows; a probe context
+    // only when nothing else decides.
+    void sceneGraphChoice_data()
+    {
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<QString>("quickBackend");
+        QTest::addColumn<int>("adapter");
+        QTest::addColumn<QString>("probed");
+        QTest::addColumn<bool>("software");
+        QTest::addColumn<bool>("setByQt");
+        QTest::addColumn<bool>("probeUsed");
+        using R = KioskOptions::Renderer;
+        const int soft = int(AdapterKind::software);
+        const int hard = int(AdapterKind::hardware);
+        const int unknown = int(AdapterKind::unknown);
+        QTest::newRow("no GPU device: software, no probe")
+            << int(R::automatic) << "" << soft << "" << true << false << false;
+        QTest::newRow("hardware adapter, no probe")
+            << int(R::automatic) << "" << hard << "" << false << false << false;
+        QTest::newRow("probe finds llvmpipe")
+            << int(R::automatic) << "" << unknown << "llvmpipe (LLVM 15.0.6, 256 bits)" << true
+            << false << true;
+        QTest::newRow("probe finds a GPU")
+            << int(R::automatic) << "" << unknown << "Mesa Intel(R) UHD Graphics 620" << false
+            << false << true;
+        QTest::newRow("probe finds no OpenGL")
+            << int(R::automatic) << "" << unknown << "" << true << false << true;
+        QTest::newRow("QT_QUICK_BACKEND=software left to Qt")
+            << int(R::automatic) << "software" << hard << "" << true << true << false;
+        QTest::newRow("QT_QUICK_BACKEND=rhi left to Qt")
+            << int(R::automatic) << "rhi" << soft << "" << false << true << false;
+        QTest::newRow("option over the variable and the adapter")
+            << int(R::hardware) << "software" << soft << "" << false << false << false;
+        QTest::newRow("option software on a GPU")
+            << int(R::software) << "" << hard << "" << true << false << false;
+    }
+
+    void sceneGraphChoice()
+    {
+        QFETCH(int, asked);
+        QFETCH(QString, quickBackend);
+        QFETCH(int, adapter);
+        QFETCH(QString, probed);
+        bool probeUsed = false;
+        const SceneGraphChoice choice = chooseSceneGraph(
+            KioskOptions::Renderer(asked), quickBackend, [&] { return AdapterKind(adapter); },
+            [&] {
+                probeUsed = true;
+                return probed;
+            });
+        QTEST(choice.sceneGraph == SceneGraph::software, "software");
+        QTEST(choice.setByQt, "setByQt");
+        QTEST(probeUsed, "probeUsed");
+        QVERIFY(!choice.reason.isEmpty());
+    }
+
     void rootViewFillsTheScreenInKioskMode_data() { windowedAndFullScreen(); }
 
     void rootViewFillsTheScreenInKioskMode()

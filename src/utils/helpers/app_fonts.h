@@ -13,8 +13,9 @@ struct AppFont {
 // "Montserrat500", "Montserrat600" and "Montserrat800", each one Montserrat weight.
 QList<AppFont> appFonts();
 
-// Registers each file under its family's name, whatever family the file itself declares, so
-// that asking for "Montserrat600" gives exactly that weight. A family none of whose files
+// Registers each file, which declares the family's name (the build rewrites the embedded files'
+// naming tables: assets/source/rename_font.cpp), so that asking for "Montserrat600" gives
+// exactly that weight. A family none of whose files
 // loads is drawn with the system's sans font; one log line names such families.
 void registerFonts(const QList<AppFont> &fonts);
 

@@ -77,26 +77,40 @@ FocusScope {
                 text: LanguageProvider.priceCheckSubTitle
             }
 
-            // Invisible: one pixel, no cursor, transparent text.
-            TextInput {
+            // Invisible: one pixel that keeps the typed characters in `text` and draws none
+            // of them, so that a code going in repaints nothing. Enter hands the code over.
+            Item {
                 id: barcodeInput
+
+                property string text: ""
+
+                function clear() {
+                    barcodeInput.text = ""
+                }
 
                 objectName: "barcodeInput"
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: 1
                 height: 1
-                clip: true
-                color: "transparent"
-                selectionColor: "transparent"
-                selectedTextColor: "transparent"
-                cursorDelegate: Item {}
                 focus: true
-                // The code is taken and the input emptied at once, so that the next scan,
-                // which may start before this lookup ends, keeps all its characters.
-                onAccepted: {
-                    const code = barcodeInput.text
-                    barcodeInput.clear()
-                    controller.submit(code)
+                Keys.onPressed: event => {
+                    if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                        // The code is taken and the input emptied at once, so that the next
+                        // scan, which may start before this lookup ends, keeps all its
+                        // characters.
+                        const code = barcodeInput.text
+                        barcodeInput.clear()
+                        controller.submit(code)
+                    } else if (event.key === Qt.Key_Backspace) {
+                        barcodeInput.text = barcodeInput.text.slice(0, -1)
+                    } else if (/^[^\x00-\x1f\x7f]+$/.test(event.text)) {
+                        // As long as a text input's longest text, and no longer.
+                        if (barcodeInput.text.length + event.text.length <= 32767)
+                            barcodeInput.text += event.text
+                    } else {
+                        return
+                    }
+                    event.accepted = true
                 }
             }
         }

@@ -77,7 +77,7 @@ Item {
             implicitWidth: flag.implicitWidth + 24
             implicitHeight: flag.implicitHeight + 24
 
-            Image {
+            RasterImage {
                 id: flag
 
                 objectName: "flagImage"
