@@ -276,6 +276,16 @@ private slots:
         QVERIFY(inputReady());
     }
 
+    // Nobody undoes in the hidden input: each scan must leave no edit history behind, or a
+    // kiosk that runs for months keeps every character it was ever sent.
+    void scansLeaveNoEditHistory()
+    {
+        QVERIFY(scan(QStringLiteral("0001")));
+        QVERIFY(scan(QStringLiteral("0002")));
+        QVERIFY(inputReady());
+        QCOMPARE(input()->property("canUndo").toBool(), false);
+    }
+
     // A reply for an older code that arrives after a newer code was submitted is dropped.
     void overlappingLookupsEndOnTheLastCode()
     {

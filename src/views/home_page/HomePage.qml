@@ -93,10 +93,12 @@ FocusScope {
                 cursorDelegate: Item {}
                 focus: true
                 // The code is taken and the input emptied at once, so that the next scan,
-                // which may start before this lookup ends, keeps all its characters.
+                // which may start before this lookup ends, keeps all its characters. Setting
+                // the text also drops the edit history, which clear() would extend by every
+                // character ever scanned.
                 onAccepted: {
                     const code = barcodeInput.text
-                    barcodeInput.clear()
+                    barcodeInput.text = ""
                     controller.submit(code)
                 }
             }
