@@ -6,6 +6,7 @@
 #include "startup.h"
 
 #include <QCommandLineParser>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -95,6 +96,20 @@ long mallocKiB()
 {
     const struct mallinfo2 info = ::mallinfo2();
     return long((info.uordblks + info.hblkhd) / 1024);
+}
+
+// What each open descriptor points at, to name the ones a run leaves open.
+QStringList descriptorTargets()
+{
+    QStringList targets;
+    QDir dir(QStringLiteral("/proc/self/fd"));
+    for (const QString &name : dir.entryList(QDir::Files | QDir::System)) {
+        const QString target = QFile::symLinkTarget(dir.filePath(name));
+        if (!target.startsWith(QStringLiteral("/proc/")))
+            targets << target;
+    }
+    targets.sort();
+    return targets;
 }
 
 struct Sample {
@@ -260,6 +275,8 @@ int main(int argc, char *argv[])
     LogFile logFile(logFilePath());
     logFile.install();
     g_nextHandler = qInstallMessageHandler(readCollectorStatistics);
+    // The kiosk's first line, which opens its log file before the idle figures are taken.
+    debugLog(QStringLiteral("price-checker ") + applicationVersion() + QStringLiteral(" started"));
     if (const auto failure = runStartUpTasks()) {
         std::fprintf(stderr, "bench: settings: %s\n", qPrintable(*failure));
         return 1;
@@ -286,6 +303,7 @@ int main(int argc, char *argv[])
     // Idle: the screen drawn, nothing scanned yet.
     QTest::qWait(2000);
     const Sample idle = sample(0, clock);
+    const QStringList idleTargets = descriptorTargets();
 
     // Three codes in four are known. After every seventh code the next follows at once, and
     // after every fiftieth two more do, so their requests overlap the one before them.
@@ -347,6 +365,9 @@ int main(int argc, char *argv[])
     // Replies still on their way, connections closing, threads ending.
     QTest::qWait(3000);
     const Sample settled = sample(scans, clock);
+    QStringList opened = descriptorTargets();
+    for (const QString &target : idleTargets)
+        opened.removeOne(target);
 
     // Measurement only, after the curve: what one collection of the JS heap gives back shows
     // how much of the growth was waiting for the collector.
@@ -381,6 +402,8 @@ int main(int argc, char *argv[])
                 "   target: back to idle\n",
         idle.descriptors, settled.descriptors, settled.descriptors - idle.descriptors, idle.threads,
         settled.threads, settled.threads - idle.threads);
+    if (!opened.isEmpty())
+        std::printf("  open since idle: %s\n", qPrintable(opened.join(QStringLiteral(", "))));
     std::printf("JS heap: %d collections ran by themselves during the run; one more at the end "
                 "leaves %.1f KiB live and gives back %+.2f MiB of malloc, %+.2f MiB RssAnon\n",
         settled.collections, double(collected.jsHeapBytes) / 1024.0,
