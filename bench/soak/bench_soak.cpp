@@ -2,6 +2,7 @@
 #include "platform/app_identity.h"
 #include "platform/debug_log.h"
 #include "platform/instance_guard.h"
+#include "process_figures.h"
 #include "providers/global_providers/appearance_provider.h"
 #include "startup.h"
 
@@ -19,7 +20,6 @@
 #include <QUrl>
 #include <atomic>
 #include <cstdio>
-#include <dirent.h>
 #include <malloc.h>
 #include <memory>
 #include <optional>
@@ -61,35 +61,6 @@ void readCollectorStatistics(
 // The kiosk writes its lines to its log file only; the terminal is kept for the figures.
 void dropMessage(QtMsgType, const QMessageLogContext &, const QString &) { }
 
-long rssAnonKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("RssAnon:"))
-            return line.mid(8).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
-
-// Entries of a /proc folder, without "." and "..", and without the folder's own descriptor.
-int countEntries(const char *path)
-{
-    DIR *dir = ::opendir(path);
-    if (!dir)
-        return -1;
-    int count = 0;
-    const std::string own = std::to_string(::dirfd(dir));
-    while (const dirent *entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != ".." && name != own)
-            ++count;
-    }
-    ::closedir(dir);
-    return count;
-}
-
 // Bytes the C heap has handed out and not had back: unlike RssAnon, blind to how freed memory
 // is scattered.
 long mallocKiB()
@@ -125,9 +96,9 @@ struct Sample {
 
 Sample sample(int scans, const QElapsedTimer &clock)
 {
-    return { scans, rssAnonKiB(), mallocKiB(), g_jsHeapBytes.load() + g_jsLargeBytes.load(),
-        g_collections.load(), countEntries("/proc/self/fd"), countEntries("/proc/self/task"),
-        double(clock.elapsed()) / 1000.0 };
+    return { scans, bench::rssAnonKiB(), mallocKiB(), g_jsHeapBytes.load() + g_jsLargeBytes.load(),
+        g_collections.load(), bench::procEntries("/proc/self/fd"),
+        bench::procEntries("/proc/self/task"), double(clock.elapsed()) / 1000.0 };
 }
 
 QString loadAverage()
