@@ -234,8 +234,8 @@ int main(int argc, char *argv[])
     const int every = std::max(1, parser.value(everyOption).toInt());
     const int latencyMs = std::max(0, parser.value(latencyOption).toInt());
 
-    bench::DemoDevice device(latencyMs);
-    device.adoptEnvironment();
+    auto device = std::make_unique<bench::DemoDevice>(latencyMs);
+    device->adoptEnvironment();
 
     // As main.cpp starts the kiosk: guard, log file, settings, then App.qml.
     QGuiApplication app(argc, argv);
@@ -267,7 +267,7 @@ int main(int argc, char *argv[])
     if (!QTest::qWaitForWindowActive(window))
         std::fprintf(stderr, "bench: the kiosk window did not become active\n");
 
-    const QStringList known = device.knownBarcodes(1000);
+    const QStringList known = device->knownBarcodes(1000);
     OutcomeWatch watch(window);
     QElapsedTimer clock;
     clock.start();
@@ -387,7 +387,8 @@ int main(int argc, char *argv[])
         std::printf("bursts without their outcome on screen within 10 s: %d\n", lost);
     if (parser.isSet(noTeardownOption)) {
         std::fflush(stdout);
-        std::exit(0); // the engine and the window on this stack stay as they are
+        device.reset(); // the back office ends; the engine and the window on this stack stay
+        std::exit(0);
     }
     return 0;
 }
