@@ -1,5 +1,6 @@
 #include "bench_support.h"
 #include "platform/app_identity.h"
+#include "process_figures.h"
 #include "providers/global_providers/appearance_provider.h"
 #include "startup.h"
 #include "utils/helpers/my_hive.h"
@@ -13,14 +14,14 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
-
 #include <cstdio>
 
 // From the Return key of a scan to the frame that shows its item, in the real kiosk screens
 // run in this process against the demo back office; beside it, in the same run, the bare
-// round trip of the same request over a plain socket. Then the growth of the proportional set
-// size over many scans.
-namespace {
+// round trip of the same request over a plain socket. Then the growth of the anonymous resident
+// memory over many scans (bench/soak draws its whole curve).
+namespace
+{
 
 class FrameWatch : public QObject
 {
@@ -31,12 +32,16 @@ public:
             [this] { m_changed = true; });
         // The end of the frame's rendering; the software render loop used offscreen emits no
         // frameSwapped, and its flush to the window follows at once.
-        connect(window, &QQuickWindow::afterRendering, this, [this] {
-            if (m_changed && m_elapsedNs < 0) {
-                m_elapsedNs = m_clock.nsecsElapsed();
-                QMetaObject::invokeMethod(this, [this] { m_loop.quit(); }, Qt::QueuedConnection);
-            }
-        }, Qt::DirectConnection);
+        connect(
+            window, &QQuickWindow::afterRendering, this,
+            [this] {
+                if (m_changed && m_elapsedNs < 0) {
+                    m_elapsedNs = m_clock.nsecsElapsed();
+                    QMetaObject::invokeMethod(
+                        this, [this] { m_loop.quit(); }, Qt::QueuedConnection);
+                }
+            },
+            Qt::DirectConnection);
     }
 
     // Presses Return and waits for the first frame after the lookup has landed.
@@ -165,12 +170,12 @@ int main(int argc, char *argv[])
         std::printf("  scans without a frame within 10 s: %d\n", lost);
 
     if (soakScans > 0) {
-        const long before = bench::pssKiB(QCoreApplication::applicationPid());
+        const long before = bench::rssAnonKiB();
         for (int i = 0; i < soakScans; ++i)
             scan(i);
-        const long after = bench::pssKiB(QCoreApplication::applicationPid());
-        std::printf("proportional set size over %d scans: %.1f MiB -> %.1f MiB, growth %.2f MiB"
-                    "   target < 2 MiB\n",
+        const long after = bench::rssAnonKiB();
+        std::printf("RssAnon over %d scans: %.1f MiB -> %.1f MiB, growth %.2f MiB"
+                    "   target < 1 MiB\n",
             soakScans, before / 1024.0, after / 1024.0, (after - before) / 1024.0);
     }
     return 0;

@@ -130,6 +130,19 @@ private slots:
         QCOMPARE(post.value("Authorization"), "secret");
     }
 
+    // A lookup's reply is a few hundred bytes; its body must not keep a buffer sized for the
+    // largest reply allowed, which every lookup would allocate and the heap would scatter.
+    void smallReplyKeepsASmallBuffer()
+    {
+        TestHttpServer server;
+        server.reply(TestHttpServer::response(200, envelope()));
+        const Outcome outcome = runExchange(server.url() + "priceCheck?barcode=1", {});
+        QVERIFY(outcome.failure.isEmpty());
+        QCOMPARE(outcome.reply.body, envelope());
+        QVERIFY2(outcome.reply.body.capacity() < 64 * 1024,
+            qPrintable(QString::number(outcome.reply.body.capacity())));
+    }
+
     void statusIsIgnoredButTheBodyMustBeJson()
     {
         TestHttpServer server;

@@ -10,6 +10,7 @@
 #include <QNetworkRequest>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -49,6 +50,14 @@ QUrl parseAddress(const QString &address)
             QStringLiteral("the address \"%1\" is not an absolute HTTP address").arg(address));
     }
     return url;
+}
+
+// Appends what has arrived, up to one byte past the body limit. Asking for no more than is
+// waiting matters: a read of the full limit allocates that much for a reply of a few hundred
+// bytes, and the body would keep the whole buffer.
+void readArrived(QNetworkReply &reply, QByteArray &body)
+{
+    body += reply.read(std::min(reply.bytesAvailable(), maxReplyBodyBytes + 1 - body.size()));
 }
 
 bool isHeader(const QString &name, QLatin1StringView wanted)
@@ -147,7 +156,7 @@ QCoro::Task<ApiReply> sendApiRequest(QString address, ApiHeaders headers,
             readHead();
             if (abort != Abort::None)
                 return;
-            body += reply->read(maxReplyBodyBytes + 1 - body.size());
+            readArrived(*reply, body);
             if (body.size() > maxReplyBodyBytes)
                 stop(Abort::TooLarge);
         });
@@ -215,7 +224,7 @@ QCoro::Task<ApiReply> sendApiRequest(QString address, ApiHeaders headers,
         }
 
         if (reply->bytesAvailable() > 0)
-            body += reply->read(maxReplyBodyBytes + 1 - body.size());
+            readArrived(*reply, body);
         if (body.size() > maxReplyBodyBytes || reply->bytesAvailable() > 0)
             throw bodyTooLarge();
         // The network layer hands over a body cut short by a closed connection as complete.
