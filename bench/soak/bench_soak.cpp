@@ -118,7 +118,7 @@ class OutcomeWatch : public QObject
 public:
     explicit OutcomeWatch(QQuickWindow *window)
     {
-        connect(AppearanceProvider::instance(), &AppearanceProvider::changed, this, [this] {
+        connect(AppearanceProvider::instance(), &AppearanceProvider::lookupChanged, this, [this] {
             if (AppearanceProvider::instance()->scannedBarcode() != m_expected) {
                 ++m_landedEarly;
                 return;
