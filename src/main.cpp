@@ -36,6 +36,8 @@ int main(int argc, char *argv[])
     // before it has touched the settings or built a window.
     const auto guard = InstanceGuard::ensureSingleInstance(QCoreApplication::arguments().mid(1),
         singleInstanceGuardName, singleInstancePipePath, onSecondInstance);
+    if (!guard)
+        return 0;
 
     // From here on this is the one running copy: its lines also go to its log file.
     LogFile logFile(logFilePath());

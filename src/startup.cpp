@@ -1,14 +1,14 @@
 #include "startup.h"
 
 #include "box_store/value.h"
-#include "box_store/wait.h"
 #include "platform/debug_log.h"
+#include "utils/blocking_wait.h"
 #include "utils/helpers/my_hive.h"
 
+#include <QCoro/QCoroTimer>
 #include <QDeadlineTimer>
-#include <QEventLoop>
-#include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <exception>
 
 KioskOptions parseKioskOptions(const QStringList &arguments)
@@ -84,7 +84,7 @@ std::optional<QString> runStartUpTasks()
     bool waitLogged = false;
     for (;;) {
         try {
-            box::waitForTask(_waitBeforeRunningApp());
+            waitForTask(_waitBeforeRunningApp());
             return std::nullopt;
         } catch (const box::LockedError &e) {
             if (deadline.hasExpired())
@@ -101,9 +101,7 @@ std::optional<QString> runStartUpTasks()
             return QStringLiteral("unknown failure");
         }
         // Hand-overs of later starts keep being served meanwhile.
-        QEventLoop pause;
-        QTimer::singleShot(std::min<qint64>(settingsLockRetryMs, deadline.remainingTime()), &pause,
-            &QEventLoop::quit);
-        pause.exec();
+        waitForTask(QCoro::sleepFor(std::chrono::milliseconds(
+            std::min<qint64>(settingsLockRetryMs, deadline.remainingTime()))));
     }
 }

@@ -8,7 +8,7 @@
 #include "box_store/box_file.h"
 #include "box_store/box_store.h"
 #include "box_store/codec.h"
-#include "box_store/wait.h"
+#include "utils/blocking_wait.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -140,16 +140,16 @@ private:
 
 void benchAppend(const std::string &dir)
 {
-    constexpr int kWrites = 20000;
+    constexpr int writeCount = 20000;
     std::map<Key, Value> values;
     auto box = BoxFile::open(defaultFileLayer(), dir, "append", values);
     RawAppender baseline(dir + "/raw.bin");
     std::vector<double> store, raw, compactions;
-    for (int i = 0; i < kWrites; ++i) {
+    for (int i = 0; i < writeCount; ++i) {
         auto [key, value] = settingsWrite(i);
         // Alternating keeps both on equal terms with the page cache and the disk.
         raw.push_back(baseline.append(key, value));
-        const bool compacts = box->supersededCount() == kCompactionMinSuperseded;
+        const bool compacts = box->supersededCount() == compactionMinSuperseded;
         const auto t0 = Clock::now();
         box->write({ { key, value } });
         (compacts ? compactions : store).push_back(us(Clock::now() - t0));
@@ -164,13 +164,13 @@ void benchAppend(const std::string &dir)
 
 void benchPut(const std::string &dir)
 {
-    constexpr int kWrites = 3000;
+    constexpr int writeCount = 3000;
     BoxStore store;
     store.init(dir);
     Box *box = waitForTask(store.openBox("put"));
     RawAppender baseline(dir + "/raw2.bin");
     std::vector<double> puts, raw;
-    for (int i = 0; i < kWrites; ++i) {
+    for (int i = 0; i < writeCount; ++i) {
         auto [key, value] = settingsWrite(i);
         raw.push_back(baseline.append(key, value));
         const auto t0 = Clock::now();
@@ -180,7 +180,7 @@ void benchPut(const std::string &dir)
     const Stats p = stats(puts), r = stats(raw);
     std::printf("put() from the UI thread via the writer thread (%d writes, compactions "
                 "included): p50 %.1f us, p99 %.1f us | raw write(): p50 %.2f us | p50 %.1fx\n",
-        kWrites, p.p50, p.p99, r.p50, p.p50 / r.p50);
+        writeCount, p.p50, p.p99, r.p50, p.p50 / r.p50);
 }
 
 void benchCompaction(const std::string &dir)

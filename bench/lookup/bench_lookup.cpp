@@ -3,6 +3,7 @@
 // demo-backoffice on 127.0.0.1; then resident memory before and after 10,000 lookups.
 #include "repositories/item/api/item_api.h"
 #include "repositories/item/repository/item_repository.h"
+#include "utils/blocking_wait.h"
 #include "utils/helpers/my_hive.h"
 
 #include <QCoreApplication>
@@ -96,7 +97,7 @@ double percentile(std::vector<double> values, double p)
 
 void lookupOnce()
 {
-    const ItemLookupResult result = QCoro::waitFor(ItemRepository().scanBarcode(barcode));
+    const ItemLookupResult result = waitForTask(ItemRepository().scanBarcode(barcode));
     if (!result.item)
         qFatal("lookup failed: %s", qPrintable(result.message));
 }

@@ -43,9 +43,9 @@ BoxPaths boxPaths(const std::string &directory, const std::string &name)
     if (!p.directory.empty() && p.directory.back() == FileLayer::separator())
         p.directory.pop_back();
     const std::string base = p.directory + FileLayer::separator() + normalBoxName(name);
-    p.data = base + kDataExtension;
-    p.compaction = base + kCompactionExtension;
-    p.lock = base + kLockExtension;
+    p.data = base + dataExtension;
+    p.compaction = base + compactionExtension;
+    p.lock = base + lockExtension;
     return p;
 }
 
@@ -165,8 +165,8 @@ void BoxFile::write(const std::vector<EntryWrite> &entries)
     }
     m_end = offset;
 
-    if (m_superseded > kCompactionMinSuperseded
-        && double(m_superseded) > kCompactionRatio * double(m_index.size()))
+    if (m_superseded > compactionMinSuperseded
+        && double(m_superseded) > compactionRatio * double(m_index.size()))
         compact();
 }
 

@@ -14,14 +14,14 @@ namespace box
 {
 
 // The data file's extension; the compaction file adds a "c".
-inline constexpr const char *kDataExtension = ".zbox";
-inline constexpr const char *kCompactionExtension = ".zboxc";
-inline constexpr const char *kLockExtension = ".lock";
+inline constexpr const char *dataExtension = ".zbox";
+inline constexpr const char *compactionExtension = ".zboxc";
+inline constexpr const char *lockExtension = ".lock";
 
 // Compaction starts when more than this many entries of the file are superseded...
-inline constexpr std::size_t kCompactionMinSuperseded = 60;
+inline constexpr std::size_t compactionMinSuperseded = 60;
 // ...and they are more than this share of the live keys.
-inline constexpr double kCompactionRatio = 0.15;
+inline constexpr double compactionRatio = 0.15;
 
 // A write that failed before its entries reached the file; nothing changed.
 class AppendError : public Error

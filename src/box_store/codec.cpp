@@ -13,7 +13,7 @@ namespace
 {
 
 // Bounds recursion on lists and maps so that a hostile file cannot exhaust the stack.
-constexpr int kMaxDepth = 256;
+constexpr int maxNestingDepth = 256;
 
 std::uint32_t loadU32(const char *p)
 {
@@ -54,7 +54,7 @@ public:
     void text(std::string_view s)
     {
         if (!isValidUtf8(s))
-            throw Error(kInvalidUtf8);
+            throw Error(invalidUtf8);
         count(s.size());
         raw(s);
     }
@@ -75,7 +75,7 @@ public:
         }
         const std::string &s = std::get<std::string>(k);
         if (!isValidUtf8(s))
-            throw Error(kInvalidUtf8);
+            throw Error(invalidUtf8);
         u8(1);
         shortText(s, "Key");
     }
@@ -147,7 +147,7 @@ public:
         }
         case Type::BigInt:
             if (!isValidUtf8(v.as<std::string>()))
-                throw Error(kInvalidUtf8);
+                throw Error(invalidUtf8);
             shortText(v.as<std::string>(), "Big integer text");
             break;
         case Type::DateTime:
@@ -178,7 +178,7 @@ public:
     const char *take(std::size_t n)
     {
         if (left() < n)
-            throw DecodeError(kNotEnoughBytes);
+            throw DecodeError(notEnoughBytes);
         const char *p = m_p;
         m_p += n;
         return p;
@@ -198,7 +198,7 @@ public:
         const double d = f64();
         // [-2^63, 2^63) holds exactly the doubles whose integer part fits an int64.
         if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0))
-            throw DecodeError(kIntegerOutOfRange);
+            throw DecodeError(integerOutOfRange);
         return std::int64_t(d);
     }
     // A count of elements that each take at least `minSize` bytes; refusing counts that cannot
@@ -207,14 +207,14 @@ public:
     {
         const std::uint32_t n = u32();
         if (minSize && n > left() / minSize)
-            throw DecodeError(kNotEnoughBytes);
+            throw DecodeError(notEnoughBytes);
         return n;
     }
     std::string text(std::size_t n)
     {
         std::string s(take(n), n);
         if (!isValidUtf8(s))
-            throw DecodeError(kInvalidUtf8);
+            throw DecodeError(invalidUtf8);
         return s;
     }
 
@@ -226,14 +226,14 @@ public:
         case 1:
             return text(u8());
         default:
-            throw DecodeError(kUnsupportedKeyType);
+            throw DecodeError(unsupportedKeyType);
         }
     }
 
     Value value(int depth = 0)
     {
-        if (depth > kMaxDepth)
-            throw DecodeError(kNestedTooDeeply);
+        if (depth > maxNestingDepth)
+            throw DecodeError(nestedTooDeeply);
         const std::uint8_t type = u8();
         switch (Type(type)) {
         case Type::Null:
@@ -300,7 +300,7 @@ public:
             const char *name = take(nameLength);
             r.box.assign(name, nameLength);
             if (n > left() / 2)
-                throw DecodeError(kNotEnoughBytes);
+                throw DecodeError(notEnoughBytes);
             r.keys.reserve(n);
             for (std::uint32_t i = 0; i < n; ++i)
                 r.keys.push_back(key());
@@ -354,7 +354,7 @@ std::uint64_t readEntries(std::string_view data, const std::function<void(EntryR
         if (size - p < 4)
             return p;
         const std::uint32_t length = loadU32(base + p);
-        if (length < kMinEntryLength || size - p - 4 < length - 4)
+        if (length < minEntryLength || size - p - 4 < length - 4)
             return p;
         const std::uint32_t stored = loadU32(base + p + length - 4);
         if (crc32(base + p, length - 4) != stored)

@@ -13,15 +13,14 @@ namespace box
 {
 
 // Messages of the decoding failures that make an open fail.
-inline constexpr const char *kNotEnoughBytes = "Not enough bytes available.";
-inline constexpr const char *kUnsupportedKeyType
-    = "Unsupported key type. Frame might be corrupted.";
-inline constexpr const char *kInvalidUtf8 = "Invalid UTF-8 text in entry.";
-inline constexpr const char *kIntegerOutOfRange = "Stored integer is not a number or out of range.";
-inline constexpr const char *kNestedTooDeeply = "Value nested too deeply.";
+inline constexpr const char *notEnoughBytes = "Not enough bytes available.";
+inline constexpr const char *unsupportedKeyType = "Unsupported key type. Frame might be corrupted.";
+inline constexpr const char *invalidUtf8 = "Invalid UTF-8 text in entry.";
+inline constexpr const char *integerOutOfRange = "Stored integer is not a number or out of range.";
+inline constexpr const char *nestedTooDeeply = "Value nested too deeply.";
 
 // Smallest entry: length field and check value.
-inline constexpr std::uint32_t kMinEntryLength = 8;
+inline constexpr std::uint32_t minEntryLength = 8;
 
 // Appends one complete entry to `out`: length, key, the value (none for a deletion) and the
 // check value. Throws Error for what the format cannot hold (a key over 255 bytes, text that

@@ -27,7 +27,7 @@ constexpr Tables makeTables()
     return t;
 }
 
-constexpr Tables kTables = makeTables();
+constexpr Tables crcTables = makeTables();
 
 } // namespace
 
@@ -39,14 +39,14 @@ std::uint32_t crc32(const void *data, std::size_t size, std::uint32_t crc)
         const std::uint32_t lo = c
             ^ (std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16
                 | std::uint32_t(p[3]) << 24);
-        c = kTables[7][lo & 0xFF] ^ kTables[6][(lo >> 8) & 0xFF] ^ kTables[5][(lo >> 16) & 0xFF]
-            ^ kTables[4][lo >> 24] ^ kTables[3][p[4]] ^ kTables[2][p[5]] ^ kTables[1][p[6]]
-            ^ kTables[0][p[7]];
+        c = crcTables[7][lo & 0xFF] ^ crcTables[6][(lo >> 8) & 0xFF]
+            ^ crcTables[5][(lo >> 16) & 0xFF] ^ crcTables[4][lo >> 24] ^ crcTables[3][p[4]]
+            ^ crcTables[2][p[5]] ^ crcTables[1][p[6]] ^ crcTables[0][p[7]];
         p += 8;
         size -= 8;
     }
     while (size--)
-        c = kTables[0][(c ^ *p++) & 0xFF] ^ (c >> 8);
+        c = crcTables[0][(c ^ *p++) & 0xFF] ^ (c >> 8);
     return ~c;
 }
 

@@ -54,12 +54,12 @@ HANDLE toHandle(Handle h)
 
 // Every handle shares read, write and delete, so that the store's own second handle, a
 // rename over the data file and the deletion of an open box's files all work.
-constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 Handle openFile(const std::string &path, DWORD access, DWORD disposition)
 {
-    const HANDLE h = CreateFileW(wide(path).c_str(), access, kShareAll, nullptr, disposition,
-        FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE h = CreateFileW(
+        wide(path).c_str(), access, shareAll, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         fail("open", path);
     return reinterpret_cast<Handle>(h);

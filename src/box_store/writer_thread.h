@@ -14,7 +14,8 @@ namespace box
 
 // One thread that runs file work in the order it was handed over and delivers each outcome
 // back to the UI thread (the application object's thread) in that same order. Destroying it
-// finishes the work already handed over, then joins the thread.
+// finishes the work already handed over, then joins the thread. A plain thread rather than
+// QtConcurrent, whose pool may run two jobs at once: writes must complete in call order.
 class WriterThread
 {
 public:

@@ -1,6 +1,7 @@
 #include "platform/instance_guard.h"
 
 #include "platform/debug_log.h"
+#include "platform/hand_over_connection.h"
 #include "platform/instance_guard_platform.h"
 
 #include <QDeadlineTimer>
@@ -8,7 +9,6 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QTimer>
-#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 namespace
@@ -27,7 +27,7 @@ struct TooDeep {
 };
 
 // Lives on the guard's thread and owns the server and its connections there. Each complete
-// message is decoded on that thread and passed to deliver, in the order the connections end.
+// message is passed to deliver, in the order the connections end.
 class HandOverListener : public QObject
 {
 public:
@@ -49,52 +49,14 @@ public:
     QString errorString() const { return m_server.errorString(); }
 
 private:
-    struct Pending {
-        QByteArray bytes;
-        bool over = false;
-    };
-
     void acceptAll()
     {
-        while (QLocalSocket *socket = m_server.nextPendingConnection())
-            watch(socket);
-    }
-
-    // A message ends when its sender closes the connection. Whichever comes first of that,
-    // the size bound and the time-out decides the connection's fate, once.
-    void watch(QLocalSocket *socket)
-    {
-        socket->setReadBufferSize(InstanceGuard::maxMessageBytes + 1);
-        auto pending = std::make_shared<Pending>();
-        auto end = [this, socket, pending](bool complete) {
-            if (pending->over)
-                return;
-            pending->over = true;
-            if (complete) {
-                if (auto arguments = InstanceGuard::decodeHandOver(pending->bytes))
-                    m_deliver(std::move(*arguments));
-            } else {
-                socket->abort();
-            }
-            socket->deleteLater();
-        };
-        auto take = [socket, pending, end] {
-            if (pending->over)
-                return;
-            pending->bytes
-                += socket->read(InstanceGuard::maxMessageBytes + 1 - pending->bytes.size());
-            if (pending->bytes.size() > InstanceGuard::maxMessageBytes)
-                end(false);
-        };
-        auto finished = [take, end] {
-            take();
-            end(true);
-        };
-        connect(socket, &QLocalSocket::readyRead, socket, take);
-        connect(socket, &QLocalSocket::disconnected, socket, finished);
-        QTimer::singleShot(InstanceGuard::connectionTimeoutMs, socket, [end] { end(false); });
-        if (socket->state() == QLocalSocket::UnconnectedState)
-            finished();
+        while (QLocalSocket *socket = m_server.nextPendingConnection()) {
+            auto *connection = new HandOverConnection(socket, this);
+            connect(connection, &HandOverConnection::received, this,
+                [this](const QStringList &arguments) { m_deliver(arguments); });
+            connection->start();
+        }
     }
 
     QLocalServer m_server;
@@ -130,7 +92,7 @@ std::unique_ptr<InstanceGuard> InstanceGuard::ensureSingleInstance(const QString
     if (auto guard = tryBecomeFirst(guardName, pipePath, std::move(callback)))
         return guard;
     sendHandOver(guardName, pipePath, arguments);
-    std::exit(0);
+    return nullptr;
 }
 
 std::unique_ptr<InstanceGuard> InstanceGuard::tryBecomeFirst(

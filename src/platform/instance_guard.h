@@ -28,8 +28,8 @@ public:
     static constexpr int connectionTimeoutMs = 5000;
 
     // In the first copy: starts the listener and returns the guard, which must outlive the
-    // event loop. In a later start: hands the arguments over and ends the process with exit
-    // code 0, whether or not a running copy could be reached; the call does not return then.
+    // event loop. In a later start: hands the arguments over and returns null; the caller then
+    // ends with exit code 0, whether or not a running copy could be reached.
     static std::unique_ptr<InstanceGuard> ensureSingleInstance(const QStringList &arguments,
         const QString &guardName, const QString &pipePath, Callback callback);
 

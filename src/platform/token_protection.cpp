@@ -26,14 +26,14 @@ QString protectToken(const QString &token)
     const QByteArray plain = token.toUtf8();
     const std::string sealed
         = sealForCurrentUser(std::string_view(plain.constData(), plain.size()), keyFolder());
-    return QLatin1String(kProtectedTokenPrefix)
+    return QLatin1String(protectedTokenPrefix)
         + QString::fromLatin1(
             QByteArray::fromStdString(sealed).toBase64(QByteArray::Base64UrlEncoding));
 }
 
 QString unprotectToken(const QString &stored)
 {
-    const QLatin1String prefix(kProtectedTokenPrefix);
+    const QLatin1String prefix(protectedTokenPrefix);
     if (!stored.startsWith(prefix))
         return stored;
     const auto decoded = QByteArray::fromBase64Encoding(stored.mid(prefix.size()).toLatin1(),

@@ -9,7 +9,7 @@
 // user's own processes.
 
 // Marks the protected form, so a value without it can be told apart as a plain token.
-inline constexpr char kProtectedTokenPrefix[] = "sealed1:";
+inline constexpr char protectedTokenPrefix[] = "sealed1:";
 
 // The protected form of the token. Throws std::runtime_error when the platform cannot protect
 // it; the message never contains the token.

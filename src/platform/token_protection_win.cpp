@@ -13,7 +13,7 @@ namespace
 {
 
 // Binds the protected form to this application as well as to the user.
-constexpr char kEntropy[] = "zelt_price_checker token";
+constexpr char tokenEntropy[] = "zelt_price_checker token";
 
 DATA_BLOB blobOf(std::string_view bytes)
 {
@@ -28,7 +28,7 @@ DATA_BLOB blobOf(std::string_view bytes)
 std::string sealForCurrentUser(std::string_view plain, const std::string &)
 {
     DATA_BLOB in = blobOf(plain);
-    DATA_BLOB entropy = blobOf(kEntropy);
+    DATA_BLOB entropy = blobOf(tokenEntropy);
     DATA_BLOB out {};
     if (!CryptProtectData(
             &in, nullptr, &entropy, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out))
@@ -42,7 +42,7 @@ std::string sealForCurrentUser(std::string_view plain, const std::string &)
 std::optional<std::string> unsealForCurrentUser(std::string_view sealed, const std::string &)
 {
     DATA_BLOB in = blobOf(sealed);
-    DATA_BLOB entropy = blobOf(kEntropy);
+    DATA_BLOB entropy = blobOf(tokenEntropy);
     DATA_BLOB out {};
     if (!CryptUnprotectData(
             &in, nullptr, &entropy, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out))

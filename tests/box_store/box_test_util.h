@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../portable/box_test_data.h"
+#include "box_test_data.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -15,7 +15,7 @@ using namespace boxtest;
 namespace
 {
 
-const QString kAdmin = QStringLiteral(PC_BINARY_DIR "/tools/admin/price-checker-admin");
+const QString adminProgram = QStringLiteral(PC_BINARY_DIR "/tools/admin/price-checker-admin");
 
 struct Run {
     int exitCode;
@@ -26,7 +26,7 @@ struct Run {
 Run admin(const QStringList &args)
 {
     QProcess p;
-    p.start(kAdmin, args);
+    p.start(adminProgram, args);
     p.waitForFinished(60000);
     return { p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
         p.readAllStandardError() };

@@ -1,5 +1,6 @@
 #include "platform/connectivity.h"
 #include "platform/connectivity_posix.h"
+#include "utils/blocking_wait.h"
 
 #include <QCoro/QCoroTask>
 #include <QDir>
@@ -154,10 +155,9 @@ private slots:
         setSource([] {
             return ConnectivityKinds { Kind::vpn, Kind::none, Kind::wifi, Kind::vpn };
         });
-        QCOMPARE(
-            QCoro::waitFor(checkConnectivity()), (ConnectivityKinds { Kind::wifi, Kind::vpn }));
+        QCOMPARE(waitForTask(checkConnectivity()), (ConnectivityKinds { Kind::wifi, Kind::vpn }));
         setSource([] { return ConnectivityKinds {}; });
-        QCOMPARE(QCoro::waitFor(checkConnectivity()), ConnectivityKinds { Kind::none });
+        QCOMPARE(waitForTask(checkConnectivity()), ConnectivityKinds { Kind::none });
         setSource({});
     }
 
@@ -179,7 +179,7 @@ private slots:
             resumedOn = QThread::currentThread();
             co_return kinds;
         };
-        QCOMPARE(QCoro::waitFor(query()), ConnectivityKinds { Kind::ethernet });
+        QCOMPARE(waitForTask(query()), ConnectivityKinds { Kind::ethernet });
         QVERIFY(sourceThread != thread());
         QCOMPARE(resumedOn, thread());
         setSource({});

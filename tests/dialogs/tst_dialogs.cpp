@@ -1,6 +1,7 @@
 #include "platform/app_identity.h"
 #include "platform/connectivity.h"
 #include "providers/global_providers/language_provider.h"
+#include "utils/blocking_wait.h"
 #include "utils/helpers/my_custom_routes.h"
 #include "utils/helpers/my_hive.h"
 #include "widgets/dialogs/message_dialog.h"
@@ -85,9 +86,9 @@ class TestDialogs : public QObject
     {
         LanguageProvider *language = LanguageProvider::instance();
         if (code == 2)
-            QCoro::waitFor(language->changeLanguageToUzbek());
+            waitForTask(language->changeLanguageToUzbek());
         else if (code == 1)
-            QCoro::waitFor(language->changeLanguageToRussian());
+            waitForTask(language->changeLanguageToRussian());
         QCOMPARE(language->currentLanguage(), code);
     }
 
@@ -101,7 +102,7 @@ private slots:
     void initTestCase()
     {
         setApplicationIdentity();
-        QCoro::waitFor(MyHive::instance().initialize());
+        waitForTask(MyHive::instance().initialize());
         SavedData::language = 0;
         m_engine = new QQmlApplicationEngine(this);
         m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -158,7 +159,7 @@ private slots:
         QFETCH(bool, online);
         setSource([links] { return links; });
 
-        QCOMPARE(QCoro::waitFor(showNoInternetDialog()), online);
+        QCOMPARE(waitForTask(showNoInternetDialog()), online);
         if (online) {
             QCOMPARE(navigatorKey()->depth(), 1);
             return;
@@ -251,7 +252,7 @@ private slots:
     {
         QFETCH(bool, byOk);
         setSource([] { return ConnectivityKinds { Kind::vpn }; });
-        QVERIFY(!QCoro::waitFor(showNoInternetDialog()));
+        QVERIFY(!waitForTask(showNoInternetDialog()));
         QQuickItem *dialog = shownDialog(QStringLiteral("noInternetDialog"));
         QVERIFY(dialog);
         if (byOk)
@@ -283,7 +284,7 @@ private slots:
         QCOMPARE(textOf(message, "dialogOkButton"), QStringLiteral("Ok"));
 
         setSource([] { return ConnectivityKinds { Kind::none }; });
-        QVERIFY(!QCoro::waitFor(showNoInternetDialog()));
+        QVERIFY(!waitForTask(showNoInternetDialog()));
         QQuickItem *noConnection = shownDialog(QStringLiteral("noInternetDialog"));
         QVERIFY(noConnection);
         QCOMPARE(textOf(noConnection, "dialogOkButton"), QStringLiteral("Ok"));
@@ -295,7 +296,7 @@ private slots:
     {
         setLanguage(1);
         setSource([] { return ConnectivityKinds { Kind::bluetooth }; });
-        QVERIFY(!QCoro::waitFor(showNoInternetDialog()));
+        QVERIFY(!waitForTask(showNoInternetDialog()));
         QQuickItem *dialog = shownDialog(QStringLiteral("noInternetDialog"));
         QVERIFY(dialog);
         setLanguage(2);
@@ -370,7 +371,7 @@ private slots:
             objectName = QStringLiteral("waitingDialog");
         } else {
             setSource([] { return ConnectivityKinds { Kind::bluetooth }; });
-            QVERIFY(!QCoro::waitFor(showNoInternetDialog()));
+            QVERIFY(!waitForTask(showNoInternetDialog()));
             objectName = QStringLiteral("noInternetDialog");
         }
         QQuickItem *dialog = shownDialog(objectName);

@@ -1,5 +1,5 @@
+#include "api_fixture.h"
 #include "box_store/box_file.h"
-#include "box_store/wait.h"
 #include "log_capture.h"
 #include "platform/app_identity.h"
 #include "platform/connectivity.h"
@@ -8,6 +8,7 @@
 #include "quick_items.h"
 #include "repositories/api/api_exchange.h"
 #include "test_http_server.h"
+#include "utils/blocking_wait.h"
 #include "utils/helpers/my_custom_routes.h"
 #include "utils/helpers/my_hive.h"
 #include "window_close_hook.h"
@@ -31,10 +32,7 @@ using Kind = Connectivity::ConnectivityKind;
 namespace
 {
 const QByteArray refusal = R"({"code":1,"message":"Invalid login","data":null})";
-const QByteArray threeBranches = R"({"code":0,"message":"OK","data":[)"
-                                 R"({"id":11,"name":"Chilonzor","price_type":1},)"
-                                 R"({"id":12,"name":"Yunusobod","price_type":2},)"
-                                 R"({"id":13,"name":"Samarqand","price_type":3}]})";
+const QByteArray threeBranches = apiFixture("three_branches");
 const QByteArray noBranches = R"({"code":0,"message":"OK","data":[]})";
 const QString password = QStringLiteral("s3cret-pw");
 const QString russianWrongPassword = QStringLiteral("Неверный пароль или еще не зарегистрирован.");
@@ -218,7 +216,7 @@ private slots:
     void initTestCase()
     {
         setApplicationIdentity();
-        box::waitForTask(MyHive::instance().initialize());
+        waitForTask(MyHive::instance().initialize());
         qputenv("PRICE_CHECKER_SIGN_IN_URL", m_server.url().toUtf8());
         m_server.setHandler([this](const RecordedRequest &request) {
             ScreenEntry *top = navigatorKey()->top();
@@ -623,12 +621,12 @@ private slots:
         signInWithThreeBranches();
         LogCapture log;
         // With the settings box closed every save fails.
-        box::waitForTask(MyHive::instance().close());
+        waitForTask(MyHive::instance().close());
         click(part("nextButton"));
         QQuickItem *dialog = nullptr;
         QTRY_VERIFY((dialog = dialogOnTop(QStringLiteral("messageDialog"))));
         QVERIFY(!SavedData::isAuthenticated);
-        box::waitForTask(MyHive::instance().initialize());
+        waitForTask(MyHive::instance().initialize());
         SavedData::isAuthenticated = false;
         QCOMPARE(textOf(dialog, QStringLiteral("dialogText")), russianUnknownError);
         QCOMPARE(navigatorKey()->depth(), 2);

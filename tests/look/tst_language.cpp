@@ -1,7 +1,7 @@
 #include "box_store/file_layer.h"
-#include "box_store/wait.h"
 #include "platform/app_identity.h"
 #include "providers/global_providers/language_provider.h"
+#include "utils/blocking_wait.h"
 #include "utils/helpers/my_hive.h"
 
 #include <QGuiApplication>
@@ -57,7 +57,7 @@ class TestLanguage : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { box::waitForTask(MyHive::instance().initialize()); }
+    void initTestCase() { waitForTask(MyHive::instance().initialize()); }
 
     void cleanup() { box::testing::clearFaults(); }
 
@@ -104,31 +104,30 @@ private slots:
         QCoro::Task<> task = provider.changeLanguageToUzbek();
         QCOMPARE(provider.currentLanguage(), 2);
         QVERIFY(heard.isEmpty());
-        box::waitForTask(std::move(task));
+        waitForTask(std::move(task));
         QCOMPARE(heard, QList<qint64>({ 2 }));
         QCOMPARE(provider.orgId(), QStringLiteral("Org ID"));
         QCOMPARE(provider.itemNotFound(), QStringLiteral("Tovar topilmadi!"));
 
-        box::waitForTask(provider.changeLanguageToRussian());
-        box::waitForTask(provider.changeLanguageToRussian());
+        waitForTask(provider.changeLanguageToRussian());
+        waitForTask(provider.changeLanguageToRussian());
         QCOMPARE(heard, QList<qint64>({ 2, 1, 1 }));
 
         // The saved code survives a reopening of the settings.
-        box::waitForTask(MyHive::instance().close());
+        waitForTask(MyHive::instance().close());
         SavedData::language = 5;
-        box::waitForTask(MyHive::instance().initialize());
+        waitForTask(MyHive::instance().initialize());
         QCOMPARE(SavedData::language, 1);
     }
 
     void failedSaveKeepsCodeAndTellsNobody()
     {
-        box::waitForTask(MyHive::instance().saveLanguage(1));
+        waitForTask(MyHive::instance().saveLanguage(1));
         LanguageProvider provider(1);
         int heard = 0;
         connect(&provider, &LanguageProvider::currentLanguageChanged, this, [&] { ++heard; });
         box::testing::failNextWrites();
-        QVERIFY_THROWS_EXCEPTION(
-            std::exception, box::waitForTask(provider.changeLanguageToUzbek()));
+        QVERIFY_THROWS_EXCEPTION(std::exception, waitForTask(provider.changeLanguageToUzbek()));
         QCOMPARE(provider.currentLanguage(), 2);
         QCOMPARE(heard, 0);
         QCOMPARE(SavedData::language, 1);

@@ -148,9 +148,9 @@ TEST(lenientReads)
 TEST(decodingFailures)
 {
     const std::string key("\x01\x01k", 3);
-    const std::string notEnough = kNotEnoughBytes;
-    const std::string badUtf8 = kInvalidUtf8;
-    const std::string outOfRange = kIntegerOutOfRange;
+    const std::string notEnough = notEnoughBytes;
+    const std::string badUtf8 = invalidUtf8;
+    const std::string outOfRange = integerOutOfRange;
     std::string deep = key;
     for (int i = 0; i < 300; ++i)
         deep += std::string("\x0A\x01\x00\x00\x00", 5);
@@ -160,7 +160,7 @@ TEST(decodingFailures)
         std::string body;
         std::string message;
     } rows[] = {
-        { "key type 2", std::string("\x02\x00\x00\x00\x00", 5), kUnsupportedKeyType },
+        { "key type 2", std::string("\x02\x00\x00\x00\x00", 5), unsupportedKeyType },
         { "no room for a key", std::string(), notEnough },
         { "key cut off", std::string("\x01\x05ke", 4), notEnough },
         { "integer key cut off", std::string("\x00\x01\x02", 3), notEnough },
@@ -187,7 +187,7 @@ TEST(decodingFailures)
         { "huge list count", key + std::string("\x07\xFF\xFF\xFF\xFF", 5), notEnough },
         { "huge map count", key + std::string("\x0B\xFF\xFF\xFF\x7F\x00\x00", 7), notEnough },
         { "refs cut off", key + std::string("\x0C\x02\x00\x00\x00\x01x\x00", 8), notEnough },
-        { "nested too deeply", deep, kNestedTooDeeply },
+        { "nested too deeply", deep, nestedTooDeeply },
     };
     for (const auto &row : rows) {
         const check::Row name(row.name);

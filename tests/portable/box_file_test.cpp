@@ -19,19 +19,19 @@ using check::writeFile;
 namespace
 {
 
-const char kName[] = "Test_Box";
+const char boxName[] = "Test_Box";
 const char sep = FileLayer::separator();
 
 // A fresh folder for one test, with the box's paths in a folder that does not exist yet.
 struct Fixture {
     check::TempDir tmp;
     std::string dir = tmp.path() + sep + "nested" + sep + "dir" + sep;
-    BoxPaths paths = boxPaths(dir, kName);
+    BoxPaths paths = boxPaths(dir, boxName);
 
     std::unique_ptr<BoxFile> open(
         std::map<Key, Value> &values, FileLayer &layer = defaultFileLayer()) const
     {
-        return BoxFile::open(layer, dir, kName, values);
+        return BoxFile::open(layer, dir, boxName, values);
     }
     void makeDir() const { std::filesystem::create_directories(dir); }
 };
@@ -105,7 +105,7 @@ TEST(framingRepair)
         // Appends continue right after the last sound entry.
         file->write({ { k("d"), Value::integer(4) } });
         file.reset();
-        values = openValues(f.dir, kName);
+        values = openValues(f.dir, boxName);
         CHECK_EQ(values.size(), std::size_t(row.kept + 1));
         CHECK(values.at(k("d")) == Value::integer(4));
     }
@@ -127,7 +127,7 @@ TEST(decodingFailureFailsTheOpen)
         f.open(values);
         CHECK(!"opened");
     } catch (const DecodeError &e) {
-        CHECK_EQ(std::string(e.what()), std::string(kUnsupportedKeyType));
+        CHECK_EQ(std::string(e.what()), std::string(unsupportedKeyType));
     }
     CHECK(!exists(f.paths.lock));
     CHECK_EQ(readFile(f.paths.data), file);
@@ -148,7 +148,7 @@ TEST(supersedingAndDeletion)
     CHECK_EQ(file->supersededCount(), std::size_t(2));
     CHECK_EQ(file->liveCount(), std::size_t(1));
     file.reset();
-    values = openValues(f.dir, kName);
+    values = openValues(f.dir, boxName);
     CHECK_EQ(values.size(), std::size_t(1));
     CHECK(values.at(Key(std::uint32_t(9))) == Value::integer(2));
 }
@@ -182,7 +182,7 @@ TEST(compactionAtThe61stSupersededEntry)
     CHECK_EQ(readFile(f.paths.data),
         entry(k("a"), Value::integer(60)) + entry(k("b"), Value::string("bee2")));
     file.reset();
-    values = openValues(f.dir, kName);
+    values = openValues(f.dir, boxName);
     CHECK_EQ(values.size(), std::size_t(2));
     CHECK(values.at(k("a")) == Value::integer(60));
 }
@@ -197,14 +197,14 @@ TEST(compactionFileTidying)
     writeFile(f.paths.data, data);
     writeFile(f.paths.compaction, leftover);
     CHECK_EQ(
-        captureStdout([&] { CHECK(openValues(f.dir, kName).at(k("a")) == Value::integer(1)); }),
+        captureStdout([&] { CHECK(openValues(f.dir, boxName).at(k("a")) == Value::integer(1)); }),
         std::string());
     CHECK(!exists(f.paths.compaction));
 
     std::filesystem::remove(f.paths.data);
     writeFile(f.paths.compaction, leftover);
     CHECK_EQ(
-        captureStdout([&] { CHECK(openValues(f.dir, kName).at(k("a")) == Value::integer(2)); }),
+        captureStdout([&] { CHECK(openValues(f.dir, boxName).at(k("a")) == Value::integer(2)); }),
         std::string("Restoring compacted file.\n"));
     CHECK(!exists(f.paths.compaction));
     CHECK_EQ(readFile(f.paths.data), leftover);
@@ -231,12 +231,12 @@ TEST(lockKeepsASecondProcessOut)
     std::map<Key, Value> values;
     auto file = f.open(values);
     file->write({ { k("a"), Value::integer(1) } });
-    CHECK_EQ(check::runChild("openBoxOnce", { f.dir, kName }), 2);
+    CHECK_EQ(check::runChild("openBoxOnce", { f.dir, boxName }), 2);
     // The refused opener left the holder's files alone.
     CHECK(exists(f.paths.lock));
-    CHECK_THROWS(LockedError, BoxFile::deleteFiles(defaultFileLayer(), f.dir, kName));
+    CHECK_THROWS(LockedError, BoxFile::deleteFiles(defaultFileLayer(), f.dir, boxName));
     file.reset();
-    CHECK_EQ(check::runChild("openBoxOnce", { f.dir, kName }), 0);
+    CHECK_EQ(check::runChild("openBoxOnce", { f.dir, boxName }), 0);
 }
 
 // A failed append leaves file and index as they were, also when half of a two-entry batch
@@ -272,7 +272,7 @@ TEST(failedAppendLeavesNoTrace)
         file->write({ { k("c"), Value::integer(3) } });
         CHECK_EQ(readFile(f.paths.data), before + entry(k("c"), Value::integer(3)));
         file.reset();
-        values = openValues(f.dir, kName);
+        values = openValues(f.dir, boxName);
         CHECK(!values.contains(k("b")));
         CHECK(values.at(k("a")) == Value::integer(1));
     }
@@ -311,7 +311,7 @@ TEST(failedCompaction)
         CHECK_EQ(readFile(f.paths.data),
             entry(k("a"), Value::integer(61)) + entry(k("b"), Value::integer(1)));
         file.reset();
-        CHECK(openValues(f.dir, kName).at(k("a")) == Value::integer(61));
+        CHECK(openValues(f.dir, boxName).at(k("a")) == Value::integer(61));
     }
 }
 
@@ -336,11 +336,11 @@ TEST(compactionOfAShortenedFile)
 TEST(deleteFilesOfAClosedBox)
 {
     const Fixture f;
-    openValues(f.dir, kName);
+    openValues(f.dir, boxName);
     writeFile(f.paths.compaction, "x");
-    BoxFile::deleteFiles(defaultFileLayer(), f.dir, kName);
+    BoxFile::deleteFiles(defaultFileLayer(), f.dir, boxName);
     CHECK(!exists(f.paths.data));
     CHECK(!exists(f.paths.compaction));
     CHECK(!exists(f.paths.lock));
-    BoxFile::deleteFiles(defaultFileLayer(), f.dir, kName); // nothing there: no error
+    BoxFile::deleteFiles(defaultFileLayer(), f.dir, boxName); // nothing there: no error
 }

@@ -54,7 +54,7 @@ std::string &selfPath()
     return path;
 }
 
-constexpr const char *kChildFlag = "--check-child";
+constexpr const char *childFlag = "--check-child";
 
 #ifdef _WIN32
 // Quotes one argument the way the C runtime splits a command line.
@@ -185,7 +185,7 @@ std::string captureStdout(const std::function<void()> &fn)
 
 int runChild(const std::string &name, const std::vector<std::string> &args)
 {
-    std::vector<std::string> all { selfPath(), kChildFlag, name };
+    std::vector<std::string> all { selfPath(), childFlag, name };
     all.insert(all.end(), args.begin(), args.end());
     std::fflush(stdout);
 #ifdef _WIN32
@@ -232,7 +232,7 @@ int main(int argc, char **argv)
 #else
     check::selfPath() = std::filesystem::read_symlink("/proc/self/exe").string();
 #endif
-    if (argc >= 3 && std::string(argv[1]) == check::kChildFlag) {
+    if (argc >= 3 && std::string(argv[1]) == check::childFlag) {
         const auto it = check::children().find(argv[2]);
         if (it == check::children().end())
             return 125;

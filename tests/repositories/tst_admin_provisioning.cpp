@@ -1,4 +1,5 @@
 #include "platform/app_identity.h"
+#include "utils/blocking_wait.h"
 #include "utils/helpers/my_hive.h"
 
 #include <QCoro/QCoroTask>
@@ -85,7 +86,7 @@ private slots:
         QCOMPARE(run.exitCode, 0);
         QVERIFY(!(run.out + run.err).contains("s3cret"));
 
-        QCoro::waitFor(MyHive::instance().initialize());
+        waitForTask(MyHive::instance().initialize());
         QVERIFY(SavedData::isAuthenticated);
         QCOMPARE(SavedData::strOrgID, QStringLiteral("demo"));
         QCOMPARE(SavedData::strBaseUrl, m_url);
@@ -93,7 +94,7 @@ private slots:
         QCOMPARE(SavedData::strBranchName, QStringLiteral("Bozor Chilonzor"));
         QCOMPARE(SavedData::strToken.size(), 64);
         QVERIFY(!(run.out + run.err).contains(SavedData::strToken)); // masked in the log
-        QCoro::waitFor(MyHive::instance().close());
+        waitForTask(MyHive::instance().close());
 
         const Run chosen
             = admin({ "sign-in", "--org", "demo", "--login", "demo", "--branch", "3" }, "s3cret\n");

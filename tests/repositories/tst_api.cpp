@@ -4,6 +4,7 @@
 #include "repositories/api/api_failure.h"
 #include "repositories/api/reply_text.h"
 #include "test_http_server.h"
+#include "utils/blocking_wait.h"
 #include "utils/helpers/my_hive.h"
 
 #include <QCoro/QCoroTask>
@@ -34,7 +35,7 @@ Outcome runExchange(const QString &address, const ApiHeaders &headers,
             co_return Outcome { {}, failureDescription(e) };
         }
     };
-    return QCoro::waitFor(run(address, headers, std::move(body)));
+    return waitForTask(run(address, headers, std::move(body)));
 }
 
 QByteArray envelope(int code = 0, const char *message = "OK")

@@ -1,6 +1,8 @@
+#include "api_fixture.h"
 #include "log_capture.h"
 #include "repositories/branch/branch_api.h"
 #include "test_http_server.h"
+#include "utils/blocking_wait.h"
 #include "utils/helpers/my_hive.h"
 
 #include <QCoro/QCoroTask>
@@ -20,9 +22,7 @@ private slots:
         QTest::addColumn<bool>("errorLogged");
         const QList<BranchModel> none;
         QTest::newRow("two in reply order")
-            << QByteArray(R"({"code":0,"message":"OK","data":[)"
-                          R"({"id":9,"name":"Чиланзар","comment":null,"address":"ул. 1",)"
-                          R"("inn":"301","price_type":3,"other":{}},{"id":2,"name":"Yunusobod"}]})")
+            << apiFixture("branches_with_extra_fields")
             << QList<BranchModel> { { 9, "Чиланзар", 3 }, { 2, "Yunusobod", 1 } } << false;
         QTest::newRow("defaults") << QByteArray(R"({"data":[{"price_type":null},{}]})")
                                   << QList<BranchModel> { { 0, "", 1 }, { 0, "", 1 } } << false;
@@ -62,7 +62,7 @@ private slots:
         SavedData::strToken = QStringLiteral("tok");
 
         LogCapture log;
-        const QList<BranchModel> list = QCoro::waitFor(BranchApi().branches());
+        const QList<BranchModel> list = waitForTask(BranchApi().branches());
         QCOMPARE(list, expected);
 
         QCOMPARE(server.requests.size(), 1);
@@ -82,7 +82,7 @@ private slots:
         server.reply(TestHttpServer::response(200, R"({"data":[{"id":1}]})"));
         // Without a trailing "/" the path is glued to the last segment.
         SavedData::strBaseUrl = server.url() + QStringLiteral("v1");
-        QCOMPARE(QCoro::waitFor(BranchApi().branches()).size(), 1);
+        QCOMPARE(waitForTask(BranchApi().branches()).size(), 1);
         QCOMPARE(server.requests.value(0).target, "/v1branches");
     }
 
@@ -90,7 +90,7 @@ private slots:
     {
         SavedData::strBaseUrl.clear();
         LogCapture log;
-        QVERIFY(QCoro::waitFor(BranchApi().branches()).isEmpty());
+        QVERIFY(waitForTask(BranchApi().branches()).isEmpty());
         QCOMPARE(log.lines().size(), 2);
         QCOMPARE(log.lines()[0], QStringLiteral("branches"));
         QVERIFY(log.lines()[1].startsWith("branch_api --> branches --> error --> "));

@@ -1,7 +1,9 @@
+#include "api_fixture.h"
 #include "log_capture.h"
 #include "repositories/api/api.h"
 #include "repositories/item/repository/item_repository.h"
 #include "test_http_server.h"
+#include "utils/blocking_wait.h"
 #include "utils/helpers/my_hive.h"
 
 #include <QCoro/QCoroTask>
@@ -12,7 +14,7 @@ namespace
 {
 ItemLookupResult lookup(const QString &barcode)
 {
-    return QCoro::waitFor(ItemRepository().scanBarcode(barcode));
+    return waitForTask(ItemRepository().scanBarcode(barcode));
 }
 } // namespace
 
@@ -35,11 +37,7 @@ private slots:
 
     void itemWithPrices()
     {
-        m_server.reply(TestHttpServer::response(500,
-            R"({"code":0,"message":"OK","data":{"prices":[)"
-            R"({"id":1,"name":"Розница","type":1,"value":12},)"
-            R"({"id":2,"name":"Опт","type":2,"value":10500.75},{"name":"По карте"}],)"
-            R"("id":77,"name":"Молоко 3,2%","sku":"SKU-77","unit_type":null,"x":[1]}})"));
+        m_server.reply(TestHttpServer::response(500, apiFixture("item_with_prices")));
         LogCapture log;
         const ItemLookupResult result = lookup(QStringLiteral("4780000000017"));
         QCOMPARE(result.message, QString());

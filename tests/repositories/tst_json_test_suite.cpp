@@ -2,6 +2,7 @@
 #include "repositories/api/api.h"
 #include "repositories/item/repository/item_repository.h"
 #include "test_http_server.h"
+#include "utils/blocking_wait.h"
 #include "utils/helpers/my_hive.h"
 
 #include <QCoro/QCoroTask>
@@ -61,7 +62,7 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         m_body = f.readAll();
         LogCapture log;
-        const ItemLookupResult result = QCoro::waitFor(ItemRepository().scanBarcode("1"));
+        const ItemLookupResult result = waitForTask(ItemRepository().scanBarcode("1"));
         if (file.startsWith(u"n_")) {
             QVERIFY(!result.item);
             QVERIFY2(notReadAsJson(result.message), qPrintable(result.message.left(300)));

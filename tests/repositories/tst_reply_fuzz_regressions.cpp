@@ -1,4 +1,4 @@
-#include "../common/fuzz_replay.h"
+#include "fuzz_replay.h"
 
 #include <QTest>
 

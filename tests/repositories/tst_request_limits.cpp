@@ -6,6 +6,7 @@
 #include "repositories/item/repository/item_repository.h"
 #include "repositories/sign_in/sign_in_api.h"
 #include "test_http_server.h"
+#include "utils/blocking_wait.h"
 #include "utils/helpers/my_hive.h"
 #include "views/home_page/home_page_controller.h"
 
@@ -51,14 +52,14 @@ RequestEnd run(Request request, const QString &base)
     switch (request) {
     case Request::SignIn:
         qputenv("PRICE_CHECKER_SIGN_IN_URL", base.toUtf8());
-        end.failed = QCoro::waitFor(SignInApi().signIn("l", "o", "p")) == SignInApi::Failed;
+        end.failed = waitForTask(SignInApi().signIn("l", "o", "p")) == SignInApi::Failed;
         break;
     case Request::Branches:
         SavedData::strBaseUrl = base;
-        end.failed = QCoro::waitFor(BranchApi().branches()).isEmpty();
+        end.failed = waitForTask(BranchApi().branches()).isEmpty();
         break;
     case Request::Lookup: {
-        const ItemLookupResult result = QCoro::waitFor(ItemRepository().scanBarcode("1"));
+        const ItemLookupResult result = waitForTask(ItemRepository().scanBarcode("1"));
         end.failed = !result.item;
         end.message = result.message;
         break;
@@ -111,7 +112,7 @@ private slots:
     {
         setApplicationIdentity();
         QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
-        QCoro::waitFor(MyHive::instance().initialize());
+        waitForTask(MyHive::instance().initialize());
         SavedData::strBaseUrl = m_server.url();
         // Long enough for 8 MiB to arrive under the sanitizers; the cases that wait out a
         // limit set their own.
@@ -190,8 +191,7 @@ private slots:
         {
             LogCapture log;
             SavedData::strBaseUrl = m_server.url();
-            QCOMPARE(
-                QCoro::waitFor(BranchApi().branches()).value(0).name, QString::fromLatin1(name));
+            QCOMPARE(waitForTask(BranchApi().branches()).value(0).name, QString::fromLatin1(name));
             QCOMPARE(log.lines().size(), 2);
             QVERIFY2(log.lines()[1].size() < 5000, QByteArray::number(log.lines()[1].size()));
             QVERIFY(log.lines()[1].endsWith(QStringLiteral("characters in all]")));
@@ -199,7 +199,7 @@ private slots:
         const QByteArray refusal = "{\"code\":7,\"message\":\"" + name + "\"}";
         m_server.reply(TestHttpServer::response(200, refusal));
         LogCapture log;
-        const ItemLookupResult result = QCoro::waitFor(ItemRepository().scanBarcode("1"));
+        const ItemLookupResult result = waitForTask(ItemRepository().scanBarcode("1"));
         QCOMPARE(result.message, QString::fromLatin1(refusal));
         QCOMPARE(log.lines().size(), 1);
         QVERIFY2(log.lines()[0].size() < 5000, QByteArray::number(log.lines()[0].size()));

@@ -2,6 +2,7 @@
 #include "platform/app_identity.h"
 #include "repositories/sign_in/sign_in_api.h"
 #include "test_http_server.h"
+#include "utils/blocking_wait.h"
 #include "utils/helpers/my_hive.h"
 
 #include <QCoro/QCoroTask>
@@ -22,7 +23,7 @@ QByteArray j(const char *text)
 int signIn(const TestHttpServer &server, const QString &orgId = QStringLiteral("org 1"))
 {
     qputenv("PRICE_CHECKER_SIGN_IN_URL", server.url().toUtf8()); // trailing "/" is dropped
-    return QCoro::waitFor(
+    return waitForTask(
         SignInApi().signIn(QStringLiteral("Логин"), orgId, QStringLiteral("pa\"ss")));
 }
 } // namespace
@@ -49,7 +50,7 @@ private slots:
         setApplicationIdentity();
         // A fresh installation at every run.
         QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
-        QCoro::waitFor(MyHive::instance().initialize());
+        waitForTask(MyHive::instance().initialize());
     }
     void addressFromBuildOrEnvironment()
     {
@@ -179,7 +180,7 @@ private slots:
         qputenv("PRICE_CHECKER_SIGN_IN_URL",
             QByteArray("http://127.0.0.1:") + QByteArray::number(port));
         LogCapture log;
-        QCOMPARE(QCoro::waitFor(SignInApi().signIn("l", "o", "p")), 3);
+        QCOMPARE(waitForTask(SignInApi().signIn("l", "o", "p")), SignInApi::Failed);
         QCOMPARE(log.lines().size(), 1);
         QVERIFY(log.lines()[0].startsWith("sign_in_api --> signIn --> error --> "));
     }

@@ -4,6 +4,7 @@
 #include "repositories/item/repository/item_repository.h"
 #include "repositories/sign_in/sign_in_api.h"
 #include "test_http_server.h"
+#include "utils/blocking_wait.h"
 #include "utils/helpers/my_hive.h"
 
 #include <QCoro/QCoroTask>
@@ -78,7 +79,7 @@ private slots:
         QVERIFY2(makeCertificate(), "the openssl command could not make a certificate");
         setApplicationIdentity();
         QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
-        QCoro::waitFor(MyHive::instance().initialize());
+        waitForTask(MyHive::instance().initialize());
         answer();
         qputenv("PRICE_CHECKER_SIGN_IN_URL", m_server.url().toUtf8());
         SavedData::strBaseUrl = m_server.url();
@@ -87,9 +88,9 @@ private slots:
     void untrustedCertificateFails()
     {
         LogCapture log;
-        QCOMPARE(QCoro::waitFor(SignInApi().signIn("l", "o", "p")), int(SignInApi::Failed));
-        QVERIFY(QCoro::waitFor(BranchApi().branches()).isEmpty());
-        const ItemLookupResult lookup = QCoro::waitFor(ItemRepository().scanBarcode("1"));
+        QCOMPARE(waitForTask(SignInApi().signIn("l", "o", "p")), SignInApi::Failed);
+        QVERIFY(waitForTask(BranchApi().branches()).isEmpty());
+        const ItemLookupResult lookup = waitForTask(ItemRepository().scanBarcode("1"));
         QVERIFY(!lookup.item);
         QVERIFY2(!lookup.message.isEmpty(), "a failure without a description");
         QCOMPARE(log.lines().size(), 4); // sign-in, branch address, branches, lookup
@@ -106,19 +107,18 @@ private slots:
         trusting.addCaCertificate(m_certificate);
         QSslConfiguration::setDefaultConfiguration(trusting);
 
-        QCOMPARE(QCoro::waitFor(SignInApi().signIn("l", "o", "p")), int(SignInApi::Accepted));
+        QCOMPARE(waitForTask(SignInApi().signIn("l", "o", "p")), SignInApi::Accepted);
         QCOMPARE(SavedData::strToken, QStringLiteral("t"));
         SavedData::strBaseUrl = m_server.url();
-        const QList<BranchModel> branches = QCoro::waitFor(BranchApi().branches());
+        const QList<BranchModel> branches = waitForTask(BranchApi().branches());
         QCOMPARE(branches.size(), 1);
         QCOMPARE(branches[0].id, std::numeric_limits<qint64>::max());
-        const ItemLookupResult lookup = QCoro::waitFor(ItemRepository().scanBarcode("1"));
+        const ItemLookupResult lookup = waitForTask(ItemRepository().scanBarcode("1"));
         QVERIFY2(lookup.item, qPrintable(lookup.message));
         QCOMPARE(lookup.item->name, QStringLiteral("Milk"));
 
         // Once on HTTPS, a redirect to plain HTTP is refused.
-        const ItemLookupResult downgraded
-            = QCoro::waitFor(ItemRepository().scanBarcode("downgrade"));
+        const ItemLookupResult downgraded = waitForTask(ItemRepository().scanBarcode("downgrade"));
         QVERIFY(!downgraded.item);
         QVERIFY2(
             downgraded.message.contains("HTTPS to plain HTTP"), qPrintable(downgraded.message));

@@ -5,6 +5,7 @@
 #include "providers/global_providers/language_provider.h"
 #include "quick_items.h"
 #include "test_http_server.h"
+#include "utils/blocking_wait.h"
 #include "utils/helpers/my_hive.h"
 #include "views/home_page/home_page_controller.h"
 
@@ -88,7 +89,7 @@ private slots:
     void initTestCase()
     {
         setApplicationIdentity();
-        box::waitForTask(MyHive::instance().initialize());
+        waitForTask(MyHive::instance().initialize());
         SavedData::isAuthenticated = true;
         SavedData::strToken = QStringLiteral("token");
         SavedData::strBaseUrl = m_server.url();

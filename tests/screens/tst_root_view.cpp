@@ -1,7 +1,7 @@
-#include "box_store/wait.h"
 #include "platform/app_identity.h"
 #include "providers/global_providers/language_provider.h"
 #include "quick_items.h"
+#include "utils/blocking_wait.h"
 #include "utils/helpers/my_custom_routes.h"
 #include "utils/helpers/my_hive.h"
 #include "utils/helpers/size_config.h"
@@ -53,7 +53,7 @@ private slots:
     void initTestCase()
     {
         setApplicationIdentity();
-        box::waitForTask(MyHive::instance().initialize());
+        waitForTask(MyHive::instance().initialize());
         SavedData::language = 0;
     }
 

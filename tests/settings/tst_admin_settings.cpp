@@ -1,5 +1,5 @@
-#include "box_store/wait.h"
 #include "platform/app_identity.h"
+#include "utils/blocking_wait.h"
 #include "utils/helpers/my_hive.h"
 
 #include <QCoreApplication>
@@ -26,11 +26,11 @@ private slots:
     {
         QDir(MyHive::settingsDirectory()).removeRecursively();
         auto &hive = MyHive::instance();
-        box::waitForTask(hive.initialize());
-        box::waitForTask(hive.saveStrToken(QStringLiteral("secret-token")));
-        box::waitForTask(hive.saveStrOrgID(QStringLiteral("org 7")));
-        box::waitForTask(hive.saveLanguage(2));
-        box::waitForTask(hive.saveIsAuthenticated());
+        waitForTask(hive.initialize());
+        waitForTask(hive.saveStrToken(QStringLiteral("secret-token")));
+        waitForTask(hive.saveStrOrgID(QStringLiteral("org 7")));
+        waitForTask(hive.saveLanguage(2));
+        waitForTask(hive.saveIsAuthenticated());
 
         // While the kiosk (here: this process) holds the box, the tool says so.
         std::unique_ptr<QProcess> p(runAdmin());
@@ -38,7 +38,7 @@ private slots:
         QVERIFY(p->readAllStandardError().contains("in use by the running kiosk"));
         QCOMPARE(p->readAllStandardOutput(), QByteArray());
 
-        box::waitForTask(hive.close());
+        waitForTask(hive.close());
         p.reset(runAdmin());
         QCOMPARE(p->readAllStandardError(), QByteArray());
         QCOMPARE(p->exitCode(), 0);

@@ -1,10 +1,11 @@
-#include "../repositories/test_http_server.h"
 #include "admin_process.h"
-#include "box_store/wait.h"
+#include "api_fixture.h"
 #include "platform/app_identity.h"
 #include "platform/instance_guard.h"
 #include "repositories/api/api_exchange.h"
 #include "startup.h"
+#include "test_http_server.h"
+#include "utils/blocking_wait.h"
 #include "utils/helpers/my_hive.h"
 
 #include <QCoreApplication>
@@ -22,21 +23,19 @@ const QString token = QStringLiteral("tok-5f3a9c-secret");
 
 QByteArray branchesReply()
 {
-    return TestHttpServer::response(200,
-        R"({"code":0,"message":"OK","data":[{"id":7,"name":"Chilonzor","price_type":2},)"
-        R"({"id":8,"name":"Yunusobod"}]})");
+    return TestHttpServer::response(200, apiFixture("two_branches"));
 }
 
 // Saves a complete sign-in as the kiosk's sign-in pages do.
 void saveSignIn(const QString &baseUrl)
 {
     auto &hive = MyHive::instance();
-    box::waitForTask(hive.saveStrToken(token));
-    box::waitForTask(hive.saveStrOrgID(QStringLiteral("org 7")));
-    box::waitForTask(hive.saveStrBaseURL(baseUrl));
-    box::waitForTask(hive.saveBranchId(7));
-    box::waitForTask(hive.saveStrBranchName(QStringLiteral("Chilonzor")));
-    box::waitForTask(hive.saveIsAuthenticated());
+    waitForTask(hive.saveStrToken(token));
+    waitForTask(hive.saveStrOrgID(QStringLiteral("org 7")));
+    waitForTask(hive.saveStrBaseURL(baseUrl));
+    waitForTask(hive.saveBranchId(7));
+    waitForTask(hive.saveStrBranchName(QStringLiteral("Chilonzor")));
+    waitForTask(hive.saveIsAuthenticated());
 }
 
 // JSON values compared as their text, which QTest can show.
@@ -108,13 +107,13 @@ private slots:
         if (server == u"down")
             http.close();
 
-        box::waitForTask(MyHive::instance().initialize());
+        waitForTask(MyHive::instance().initialize());
         saveSignIn(baseUrl);
         QLockFile kioskLock(InstanceGuard::lockFilePath(singleInstanceGuardName));
         QVERIFY(kioskLock.tryLock(0));
         const AdminRun run = runAdmin({ QStringLiteral("status") });
         kioskLock.unlock();
-        box::waitForTask(MyHive::instance().close());
+        waitForTask(MyHive::instance().close());
 
         QCOMPARE(run.exitCode, exitCode);
         Json status = parse(run);
@@ -144,8 +143,8 @@ private slots:
         QVERIFY(!run.err.contains(token.toUtf8()));
 
         // Nothing of the settings stays locked: the kiosk can open them at once.
-        box::waitForTask(MyHive::instance().initialize());
-        box::waitForTask(MyHive::instance().close());
+        waitForTask(MyHive::instance().initialize());
+        waitForTask(MyHive::instance().close());
     }
 };
 

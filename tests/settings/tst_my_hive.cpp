@@ -3,9 +3,9 @@
 #include "box_store/codec.h"
 #include "box_store/crc32.h"
 #include "box_store/file_layer.h"
-#include "box_store/wait.h"
 #include "platform/app_identity.h"
 #include "platform/token_protection.h"
+#include "utils/blocking_wait.h"
 #include "utils/helpers/my_hive.h"
 
 #include <QCoreApplication>
@@ -52,14 +52,14 @@ void scrambleMirror()
 
 void restart()
 {
-    box::waitForTask(MyHive::instance().close());
+    waitForTask(MyHive::instance().close());
     scrambleMirror();
-    box::waitForTask(MyHive::instance().initialize());
+    waitForTask(MyHive::instance().initialize());
 }
 
 void putRaw(const char *key, box::Value value)
 {
-    box::waitForTask(myBox().put(box::Key(std::string(key)), std::move(value)));
+    waitForTask(myBox().put(box::Key(std::string(key)), std::move(value)));
 }
 
 void verifyDefaults()
@@ -85,10 +85,10 @@ private slots:
     {
         g_log.clear();
         qInstallMessageHandler(capture);
-        box::waitForTask(MyHive::instance().close());
+        waitForTask(MyHive::instance().close());
         QDir(settingsDir()).removeRecursively();
         scrambleMirror();
-        box::waitForTask(MyHive::instance().initialize());
+        waitForTask(MyHive::instance().initialize());
     }
     void cleanup()
     {
@@ -116,21 +116,21 @@ private slots:
     {
         const QString token = QStringLiteral("eyJhbGciOi.секрет-TOKEN-42");
         auto &hive = MyHive::instance();
-        box::waitForTask(hive.saveStrToken(token));
-        box::waitForTask(hive.saveStrOrgID(QStringLiteral("org 7")));
-        box::waitForTask(hive.saveStrBaseURL(QStringLiteral("http://127.0.0.1:8080/api/")));
-        box::waitForTask(hive.saveBranchId(42));
-        box::waitForTask(hive.saveStrBranchName(QStringLiteral("Филиал №1")));
-        box::waitForTask(hive.saveCurrentPriceType(3));
-        box::waitForTask(hive.saveIsAuthenticated());
-        box::waitForTask(hive.saveLanguage(2));
+        waitForTask(hive.saveStrToken(token));
+        waitForTask(hive.saveStrOrgID(QStringLiteral("org 7")));
+        waitForTask(hive.saveStrBaseURL(QStringLiteral("http://127.0.0.1:8080/api/")));
+        waitForTask(hive.saveBranchId(42));
+        waitForTask(hive.saveStrBranchName(QStringLiteral("Филиал №1")));
+        waitForTask(hive.saveCurrentPriceType(3));
+        waitForTask(hive.saveIsAuthenticated());
+        waitForTask(hive.saveLanguage(2));
         QCOMPARE(SavedData::strToken, token);
         QCOMPARE(SavedData::language, 2);
 
         const QByteArray file = dataFile();
         QVERIFY(!file.contains(token.toUtf8()));
         QVERIFY(!file.contains("TOKEN"));
-        QVERIFY(file.contains(kProtectedTokenPrefix));
+        QVERIFY(file.contains(protectedTokenPrefix));
 
         restart();
         QCOMPARE(SavedData::isAuthenticated, true);
@@ -166,7 +166,7 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(QString, token);
         QFETCH(bool, logged);
-        box::waitForTask(MyHive::instance().saveStrToken(QStringLiteral("make the key")));
+        waitForTask(MyHive::instance().saveStrToken(QStringLiteral("make the key")));
         putRaw("str_token", box::Value::string(stored.toStdString()));
         g_log.clear();
         restart();
@@ -188,8 +188,8 @@ private slots:
 
     void refusedFileStartsAfresh()
     {
-        box::waitForTask(MyHive::instance().saveLanguage(2));
-        box::waitForTask(MyHive::instance().close());
+        waitForTask(MyHive::instance().saveLanguage(2));
+        waitForTask(MyHive::instance().close());
         std::string bad;
         box::encodeEntry(bad, box::Key(std::string("str_org_id")), nullptr);
         bad[4] = 2; // key type that no reader knows, with the check value made to match
@@ -201,7 +201,7 @@ private slots:
         f.close();
 
         scrambleMirror();
-        box::waitForTask(MyHive::instance().initialize());
+        waitForTask(MyHive::instance().initialize());
         verifyDefaults();
         QCOMPARE(dataFile(), QByteArray());
     }
@@ -209,41 +209,40 @@ private slots:
     // The files of a box that another process holds are in use, not broken.
     void lockedBoxIsLeftAlone()
     {
-        box::waitForTask(MyHive::instance().saveLanguage(2));
-        box::waitForTask(MyHive::instance().close());
+        waitForTask(MyHive::instance().saveLanguage(2));
+        waitForTask(MyHive::instance().close());
         const QByteArray before = dataFile();
         std::map<box::Key, box::Value> values;
         auto holder = box::BoxFile::open(
             box::defaultFileLayer(), settingsDir().toStdString(), "zelt_price_checker_box", values);
-        QVERIFY_THROWS_EXCEPTION(
-            box::LockedError, box::waitForTask(MyHive::instance().initialize()));
+        QVERIFY_THROWS_EXCEPTION(box::LockedError, waitForTask(MyHive::instance().initialize()));
         QCOMPARE(dataFile(), before);
         holder.reset();
-        box::waitForTask(MyHive::instance().initialize());
+        waitForTask(MyHive::instance().initialize());
         QCOMPARE(SavedData::language, 2);
     }
 
     void failedSaves()
     {
         auto &hive = MyHive::instance();
-        box::waitForTask(hive.saveLanguage(2));
-        box::waitForTask(hive.saveStrToken(QStringLiteral("old-token")));
+        waitForTask(hive.saveLanguage(2));
+        waitForTask(hive.saveStrToken(QStringLiteral("old-token")));
         g_log.clear();
 
         box::testing::failNextWrites();
-        QVERIFY_THROWS_EXCEPTION(std::exception, box::waitForTask(hive.saveLanguage(0)));
+        QVERIFY_THROWS_EXCEPTION(std::exception, waitForTask(hive.saveLanguage(0)));
         QCOMPARE(SavedData::language, 2);
         QCOMPARE(
             myBox().get(box::Key(std::string("language"))), std::optional(box::Value::integer(2)));
 
         box::testing::failNextWrites();
-        box::waitForTask(hive.saveStrToken(QStringLiteral("new-token")));
+        waitForTask(hive.saveStrToken(QStringLiteral("new-token")));
         QCOMPARE(SavedData::strToken, QStringLiteral("old-token"));
         QCOMPARE(g_log.size(), 1);
         QVERIFY(g_log[0].startsWith(QStringLiteral("error in save token: ")));
         QVERIFY(!g_log[0].contains(QStringLiteral("new-token")));
 
-        box::waitForTask(hive.saveLanguage(0)); // the fault was for one write only
+        waitForTask(hive.saveLanguage(0)); // the fault was for one write only
         restart();
         QCOMPARE(SavedData::language, 0);
         QCOMPARE(SavedData::strToken, QStringLiteral("old-token"));

@@ -1,7 +1,7 @@
-#include "box_store/wait.h"
 #include "kiosk_window.h"
 #include "platform/app_identity.h"
 #include "startup.h"
+#include "utils/blocking_wait.h"
 #include "utils/helpers/my_hive.h"
 
 #include <QCursor>
@@ -50,7 +50,7 @@ private slots:
     void initTestCase()
     {
         setApplicationIdentity();
-        box::waitForTask(MyHive::instance().initialize());
+        waitForTask(MyHive::instance().initialize());
     }
 
     void options_data()

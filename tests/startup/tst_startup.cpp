@@ -1,11 +1,11 @@
 #include "box_store/value.h"
-#include "box_store/wait.h"
 #include "kiosk_process.h"
 #include "platform/app_identity.h"
 #include "platform/debug_log.h"
 #include "platform/instance_guard.h"
 #include "platform/instance_guard_platform.h"
 #include "startup.h"
+#include "utils/blocking_wait.h"
 #include "utils/helpers/my_hive.h"
 
 #include <QDir>
@@ -114,19 +114,19 @@ private slots:
     // running) are waited for: once they are let go, the kiosk opens them and runs.
     void lockedSettingsAreWaitedFor()
     {
-        box::waitForTask(MyHive::instance().initialize());
+        waitForTask(MyHive::instance().initialize());
         Kiosk kiosk({});
         const bool waited = logged(kiosk,
             { QStringLiteral("start-up: the saved settings are in use by another process; "
                              "waiting up to 10 s for them") });
-        box::waitForTask(MyHive::instance().close());
+        waitForTask(MyHive::instance().close());
         QVERIFY2(waited, qPrintable(kiosk.lines().join(u'\n')));
         // The kiosk now holds the settings itself.
         QVERIFY(QTest::qWaitFor(
             [] {
                 try {
-                    box::waitForTask(MyHive::instance().initialize());
-                    box::waitForTask(MyHive::instance().close());
+                    waitForTask(MyHive::instance().initialize());
+                    waitForTask(MyHive::instance().close());
                     return false;
                 } catch (const box::LockedError &) {
                     return true;
@@ -143,10 +143,10 @@ private slots:
     void unavailableSettingsEndTheStart()
     {
         QFile::remove(logFilePath());
-        box::waitForTask(MyHive::instance().initialize());
+        waitForTask(MyHive::instance().initialize());
         Kiosk kiosk({}, { QStringLiteral("PRICE_CHECKER_FAILURE_NOTICE_MS=300") });
         const int exitCode = kiosk.exitCode();
-        box::waitForTask(MyHive::instance().close());
+        waitForTask(MyHive::instance().close());
         QCOMPARE(exitCode, int(exitSettingsUnavailable));
         const QString log = u'\n' + kiosk.lines().join(u'\n');
         const QString reason = QStringLiteral("The box is locked by another process: ");

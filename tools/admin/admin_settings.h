@@ -1,6 +1,7 @@
 #pragma once
 
 #include "box_store/value.h"
+#include "utils/blocking_wait.h"
 #include "utils/helpers/my_hive.h"
 
 #include <QCoro/QCoroTask>
@@ -11,7 +12,7 @@
 inline bool openSettings(QTextStream &err)
 {
     try {
-        QCoro::waitFor(MyHive::instance().initialize());
+        waitForTask(MyHive::instance().initialize());
         return true;
     } catch (const box::LockedError &) {
         err << "The settings are in use by the running kiosk (it holds the box's lock).\n";
@@ -24,5 +25,5 @@ inline bool openSettings(QTextStream &err)
 // Lets go of the settings files once a command is done with them.
 inline void closeSettings()
 {
-    QCoro::waitFor(MyHive::instance().close());
+    waitForTask(MyHive::instance().close());
 }

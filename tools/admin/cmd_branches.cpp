@@ -1,6 +1,7 @@
 #include "admin_command.h"
 #include "admin_settings.h"
 #include "repositories/branch/branch_api.h"
+#include "utils/blocking_wait.h"
 
 #include <QTextStream>
 
@@ -18,7 +19,7 @@ int run(const QStringList &args)
     }
     if (!openSettings(err))
         return 3;
-    const QList<BranchModel> branches = QCoro::waitFor(BranchApi().branches());
+    const QList<BranchModel> branches = waitForTask(BranchApi().branches());
     closeSettings();
     for (const BranchModel &branch : branches)
         out << branch.id << "\t" << branch.name << "\t" << branch.priceType << "\n";

@@ -1,6 +1,6 @@
 #include "admin_command.h"
 #include "box_store/box_store.h"
-#include "box_store/wait.h"
+#include "utils/blocking_wait.h"
 
 #include <QTextStream>
 #include <cmath>
@@ -127,13 +127,13 @@ int run(const QStringList &args)
     store.init(args[0].toStdString());
     const std::string name = args[1].toStdString();
     try {
-        const box::Box *b = box::waitForTask(store.openBox(name));
+        const box::Box *b = waitForTask(store.openBox(name));
         for (const auto &[key, value] : b->values()) {
             std::cout << "{\"key\": " << dump(keyJson(key)) << ", \"type\": " << int(value.type())
                       << ", \"value\": " << dump(valueJson(value)) << "}\n";
         }
         std::cout.flush();
-        box::waitForTask(store.closeBox(name));
+        waitForTask(store.closeBox(name));
     } catch (const std::exception &e) {
         std::cerr << e.what() << "\n";
         return 3;

@@ -1,6 +1,7 @@
 #include "admin_command.h"
 #include "admin_settings.h"
 #include "repositories/item/repository/item_repository.h"
+#include "utils/blocking_wait.h"
 #include "utils/helpers/my_time_string_helper.h"
 
 #include <QTextStream>
@@ -42,7 +43,7 @@ int run(const QStringList &args)
     }
     if (!openSettings(err))
         return 3;
-    const ItemLookupResult result = QCoro::waitFor(ItemRepository().scanBarcode(args[0]));
+    const ItemLookupResult result = waitForTask(ItemRepository().scanBarcode(args[0]));
     closeSettings();
     out << QString::fromStdString(resultJson(result).dump()) << "\n";
     return result.item ? 0 : 1;

@@ -1,6 +1,6 @@
 #include "admin_command.h"
 #include "box_store/box_store.h"
-#include "box_store/wait.h"
+#include "utils/blocking_wait.h"
 #include "utils/helpers/my_hive.h"
 
 #include <QTextStream>
@@ -22,7 +22,7 @@ int run(const QStringList &args)
     box::BoxStore store;
     try {
         store.init(MyHive::settingsDirectory().toStdString());
-        const box::Box *settingsBox = box::waitForTask(store.openBox(kSettingsBoxName));
+        const box::Box *settingsBox = waitForTask(store.openBox(kSettingsBoxName));
         for (const auto &[key, value] : SavedData::getData(*settingsBox)) {
             QString shown;
             if (key == QLatin1String("str_token"))
@@ -34,7 +34,7 @@ int run(const QStringList &args)
             out << key << ": " << shown << "\n";
         }
         out.flush();
-        box::waitForTask(store.closeBox(kSettingsBoxName));
+        waitForTask(store.closeBox(kSettingsBoxName));
     } catch (const box::LockedError &) {
         err << "The settings are in use by the running kiosk (it holds the box's lock).\n";
         return 2;

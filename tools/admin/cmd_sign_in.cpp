@@ -2,6 +2,7 @@
 #include "admin_settings.h"
 #include "repositories/branch/branch_api.h"
 #include "repositories/sign_in/sign_in_api.h"
+#include "utils/blocking_wait.h"
 
 #include <QTextStream>
 #include <cstdio>
@@ -62,7 +63,7 @@ QString readPassword(QTextStream &err)
 QCoro::Task<int> provision(QString org, QString login, QString password,
     std::optional<qint64> branchId, QTextStream &out, QTextStream &err)
 {
-    const int signedIn = co_await SignInApi().signIn(login, org, password);
+    const SignInApi::Result signedIn = co_await SignInApi().signIn(login, org, password);
     if (signedIn == SignInApi::Refused) {
         err << "The sign-in service refused the organisation, login or password.\n";
         co_return exitRefused;
@@ -139,7 +140,7 @@ int run(const QStringList &args)
     const QString password = readPassword(err);
     if (!openSettings(err))
         return exitFailed;
-    const int code = QCoro::waitFor(provision(org, login, password, branchId, out, err));
+    const int code = waitForTask(provision(org, login, password, branchId, out, err));
     closeSettings();
     return code;
 }

@@ -1,12 +1,12 @@
 #include "admin_command.h"
 #include "box_store/box_file.h"
 #include "box_store/box_store.h"
-#include "box_store/wait.h"
 #include "platform/connectivity.h"
 #include "platform/instance_guard.h"
 #include "repositories/api/api_exchange.h"
 #include "repositories/branch/branch_api.h"
 #include "startup.h"
+#include "utils/blocking_wait.h"
 #include "utils/helpers/my_hive.h"
 
 #include <QDir>
@@ -71,9 +71,9 @@ SettingsSnapshot readSettings(const QString &folder)
         }
         box::BoxStore store;
         store.init(copy.path().toStdString());
-        const box::Box *settings = box::waitForTask(store.openBox(kSettingsBoxName));
+        const box::Box *settings = waitForTask(store.openBox(kSettingsBoxName));
         snapshot.map = SavedData::getData(*settings);
-        box::waitForTask(store.closeBox(kSettingsBoxName));
+        waitForTask(store.closeBox(kSettingsBoxName));
     } catch (const std::exception &e) {
         snapshot.error = QString::fromUtf8(e.what());
     }
@@ -140,7 +140,7 @@ Json checkServer()
     g_previousHandler = qInstallMessageHandler(catchBranchError);
     QElapsedTimer timer;
     timer.start();
-    const QList<BranchModel> branches = QCoro::waitFor(BranchApi().branches());
+    const QList<BranchModel> branches = waitForTask(BranchApi().branches());
     const qint64 ms = timer.elapsed();
     qInstallMessageHandler(g_previousHandler);
     const qint64 limitMs = ApiTimeLimit::branchList.count();
@@ -177,7 +177,7 @@ int run(const QStringList &args)
         { "base_url", utf8(SavedData::strBaseUrl) },
         { "token_present", !SavedData::strToken.isEmpty() },
         { "kiosk_running", kioskRunning() },
-        { "links", linksJson(QCoro::waitFor(Connectivity::checkConnectivity())) },
+        { "links", linksJson(waitForTask(Connectivity::checkConnectivity())) },
     };
     if (!settings.error.isNull())
         status["settings_error"] = utf8(settings.error);

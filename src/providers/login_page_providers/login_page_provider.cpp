@@ -118,7 +118,7 @@ QCoro::Task<> LoginPageProvider::pressFirstButton()
     const QPointer<LoginPageProvider> self(this);
     // One holder supplies every text of this run.
     const LanguageProvider *language = LanguageProvider::instance();
-    const int result = co_await SignInApi().signIn(m_loginText, m_orgIdText, m_passwordText);
+    const auto result = co_await SignInApi().signIn(m_loginText, m_orgIdText, m_passwordText);
     // Gone with the window: the stack is no longer this screen's.
     if (!self)
         co_return;

@@ -18,7 +18,7 @@ QString SignInApi::address()
     return base + QStringLiteral("/signIn");
 }
 
-QCoro::Task<int> SignInApi::signIn(QString login, QString orgId, QString password)
+QCoro::Task<SignInApi::Result> SignInApi::signIn(QString login, QString orgId, QString password)
 {
     try {
         const nlohmann::ordered_json body = { { "org_id", orgId.toStdString() },

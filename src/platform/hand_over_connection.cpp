@@ -1,0 +1,62 @@
+#include "platform/hand_over_connection.h"
+
+#include "platform/instance_guard.h"
+
+#include <QLocalSocket>
+
+HandOverConnection::HandOverConnection(QLocalSocket *socket, QObject *parent)
+    : QObject(parent)
+    , m_socket(socket)
+{
+    m_socket->setParent(this);
+    m_socket->setReadBufferSize(InstanceGuard::maxMessageBytes + 1);
+    m_timeout.setSingleShot(true);
+    m_timeout.setInterval(InstanceGuard::connectionTimeoutMs);
+}
+
+void HandOverConnection::start()
+{
+    connect(m_socket, &QLocalSocket::readyRead, this, &HandOverConnection::take);
+    connect(m_socket, &QLocalSocket::disconnected, this, &HandOverConnection::senderClosed);
+    connect(&m_timeout, &QTimer::timeout, this, &HandOverConnection::cutOff);
+    m_timeout.start();
+    if (m_socket->state() == QLocalSocket::UnconnectedState)
+        senderClosed();
+}
+
+void HandOverConnection::take()
+{
+    if (m_over)
+        return;
+    m_bytes += m_socket->read(InstanceGuard::maxMessageBytes + 1 - m_bytes.size());
+    if (m_bytes.size() > InstanceGuard::maxMessageBytes)
+        cutOff();
+}
+
+void HandOverConnection::senderClosed()
+{
+    take();
+    if (m_over)
+        return;
+    end();
+    if (auto arguments = InstanceGuard::decodeHandOver(m_bytes))
+        emit received(*arguments);
+}
+
+void HandOverConnection::cutOff()
+{
+    if (m_over)
+        return;
+    end();
+    m_socket->abort();
+}
+
+// Nothing of this connection runs after its fate is decided: the abort that may follow would
+// otherwise report a disconnection as if the sender had finished.
+void HandOverConnection::end()
+{
+    m_over = true;
+    m_timeout.stop();
+    m_socket->disconnect(this);
+    deleteLater();
+}
