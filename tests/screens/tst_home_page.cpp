@@ -1,4 +1,3 @@
-#include "box_store/wait.h"
 #include "log_capture.h"
 #include "platform/app_identity.h"
 #include "providers/global_providers/appearance_provider.h"
