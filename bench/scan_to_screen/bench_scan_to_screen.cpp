@@ -1,4 +1,5 @@
 #include "bench_support.h"
+#include "kiosk_screens.h"
 #include "platform/app_identity.h"
 #include "process_figures.h"
 #include "providers/global_providers/appearance_provider.h"
@@ -117,20 +118,10 @@ int main(int argc, char *argv[])
 
     QGuiApplication app(argc, argv);
     setApplicationIdentity();
-    if (const auto failure = runStartUpTasks()) {
-        std::fprintf(stderr, "bench: settings: %s\n", qPrintable(*failure));
-        return 1;
-    }
     QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/PriceChecker/App.qml")));
-    auto *window = engine.rootObjects().isEmpty()
-        ? nullptr
-        : qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
-    if (!window || !QTest::qWaitForWindowExposed(window)) {
-        std::fprintf(stderr, "bench: no kiosk window\n");
+    QQuickWindow *window = bench::loadKioskScreens(engine);
+    if (!window)
         return 1;
-    }
     window->requestActivate();
     if (!QTest::qWaitForWindowActive(window))
         std::fprintf(stderr, "bench: the kiosk window did not become active\n");

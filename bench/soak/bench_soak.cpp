@@ -1,4 +1,5 @@
 #include "bench_support.h"
+#include "kiosk_screens.h"
 #include "platform/app_identity.h"
 #include "platform/debug_log.h"
 #include "platform/instance_guard.h"
@@ -248,20 +249,10 @@ int main(int argc, char *argv[])
     g_nextHandler = qInstallMessageHandler(readCollectorStatistics);
     // The kiosk's first line, which opens its log file before the idle figures are taken.
     debugLog(QStringLiteral("price-checker ") + applicationVersion() + QStringLiteral(" started"));
-    if (const auto failure = runStartUpTasks()) {
-        std::fprintf(stderr, "bench: settings: %s\n", qPrintable(*failure));
-        return 1;
-    }
     QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/PriceChecker/App.qml")));
-    auto *window = engine.rootObjects().isEmpty()
-        ? nullptr
-        : qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
-    if (!window || !QTest::qWaitForWindowExposed(window)) {
-        std::fprintf(stderr, "bench: no kiosk window\n");
+    QQuickWindow *window = bench::loadKioskScreens(engine);
+    if (!window)
         return 1;
-    }
     guard->setMainWindow(window);
     window->requestActivate();
     if (!QTest::qWaitForWindowActive(window))
