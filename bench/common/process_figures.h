@@ -10,19 +10,26 @@
 namespace bench
 {
 
+// A size field of /proc/self/status ("VmRSS", "RssAnon", ...) in KiB, -1 when it cannot be read.
+inline long procStatusKiB(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefix = QByteArray(field) + ':';
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
 // Anonymous resident memory in KiB (heap, stacks, the JS heap), -1 when it cannot be read.
 // Unlike the proportional or unique set size it does not move when another process maps or
 // unmaps the same libraries.
 inline long rssAnonKiB()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("RssAnon:"))
-            return line.mid(8).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
+    return procStatusKiB("RssAnon");
 }
 
 // Entries of a /proc folder such as /proc/self/fd or /proc/self/task, without "." and "..",

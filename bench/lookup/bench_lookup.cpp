@@ -1,6 +1,8 @@
 // Lookup latency and memory: 1,000 lookups through ItemRepository beside 1,000 plain HTTP GETs
 // of the same address over a raw socket (a new connection each, as each lookup has), against
 // demo-backoffice on 127.0.0.1; then resident memory before and after 10,000 lookups.
+#include "bench_support.h"
+#include "process_figures.h"
 #include "repositories/item/api/item_api.h"
 #include "repositories/item/repository/item_repository.h"
 #include "utils/blocking_wait.h"
@@ -9,10 +11,8 @@
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QUrl>
-#include <algorithm>
 #include <arpa/inet.h>
 #include <cstdio>
 #include <netinet/in.h>
@@ -77,24 +77,6 @@ QByteArray rawRequest(const char *method, const QByteArray &target, const QByteA
     return request + "\r\n" + body;
 }
 
-qint64 residentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
-double percentile(std::vector<double> values, double p)
-{
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, size_t(p * double(values.size())))];
-}
-
 void lookupOnce()
 {
     const ItemLookupResult result = waitForTask(ItemRepository().scanBarcode(barcode));
@@ -147,18 +129,18 @@ int main(int argc, char *argv[])
             lookups.push_back(double(timer.nsecsElapsed()) / 1e6);
         }
     }
-    const double rawP50 = percentile(raw, 0.50), rawP99 = percentile(raw, 0.99);
-    const double p50 = percentile(lookups, 0.50), p99 = percentile(lookups, 0.99);
+    const double rawP50 = bench::percentile(raw, 50), rawP99 = bench::percentile(raw, 99);
+    const double p50 = bench::percentile(lookups, 50), p99 = bench::percentile(lookups, 99);
     std::printf("lookup latency over %d requests each (ms)\n", rounds);
     std::printf("  raw socket GET (baseline): p50 %.3f  p99 %.3f\n", rawP50, rawP99);
     std::printf("  ItemRepository.scanBarcode: p50 %.3f  p99 %.3f\n", p50, p99);
     std::printf("  ratio: p50 %.2fx  p99 %.2fx\n", p50 / rawP50, p99 / rawP99);
 
-    const qint64 before = residentKiB();
+    const long before = bench::procStatusKiB("VmRSS");
     for (int i = 0; i < memoryRounds; ++i)
         lookupOnce();
-    const qint64 after = residentKiB();
-    std::printf("resident memory: %lld KiB before, %lld KiB after %d lookups (%+lld KiB)\n", before,
+    const long after = bench::procStatusKiB("VmRSS");
+    std::printf("resident memory: %ld KiB before, %ld KiB after %d lookups (%+ld KiB)\n", before,
         after, memoryRounds, after - before);
 
     server.kill();
