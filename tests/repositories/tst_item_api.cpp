@@ -41,6 +41,7 @@ private slots:
         LogCapture log;
         const ItemLookupResult result = lookup(QStringLiteral("4780000000017"));
         QCOMPARE(result.message, QString());
+        QCOMPARE(result.outcome, LookupOutcome::Found);
         QVERIFY(result.item);
         QCOMPARE(result.item->name, QStringLiteral("Молоко 3,2%"));
         QCOMPARE(result.item->sku, QStringLiteral("SKU-77"));
@@ -150,6 +151,8 @@ private slots:
         const ItemLookupResult result = lookup(QStringLiteral("3"));
         QVERIFY(!result.item);
         QCOMPARE(result.message, message);
+        QCOMPARE(result.outcome,
+            message == u"item_not_found" ? LookupOutcome::NotFound : LookupOutcome::Refused);
         QCOMPARE(log.lines().size(), 1);
         QVERIFY(log.lines()[0].startsWith("item_api --> item --> response --> {\"code\":"));
     }
@@ -177,6 +180,7 @@ private slots:
         const ItemLookupResult result = lookup(QStringLiteral("4"));
         QVERIFY(!result.item);
         QVERIFY2(result.message.startsWith(descriptionStart), qPrintable(result.message));
+        QCOMPARE(result.outcome, LookupOutcome::Failed);
         QCOMPARE(log.lines(), QStringList { "item_api --> item --> error --> " + result.message });
     }
 

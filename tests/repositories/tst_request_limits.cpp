@@ -29,6 +29,7 @@ struct RequestEnd {
     bool failed = false;
     QString errorLine;
     QString message; // the lookup's message
+    LookupOutcome outcome = LookupOutcome::Found;
 };
 
 const char *errorPrefix(Request request)
@@ -62,6 +63,7 @@ RequestEnd run(Request request, const QString &base)
         const ItemLookupResult result = waitForTask(ItemRepository().scanBarcode("1"));
         end.failed = !result.item;
         end.message = result.message;
+        end.outcome = result.outcome;
         break;
     }
     }
@@ -174,8 +176,10 @@ private slots:
             "a failure without a description");
         QVERIFY2(end.errorLine.contains(QRegularExpression(expected)),
             qPrintable(end.errorLine.left(500)));
-        if (request == Request::Lookup)
+        if (request == Request::Lookup) {
             QCOMPARE(QLatin1StringView(errorPrefix(request)) + end.message, end.errorLine);
+            QCOMPARE(end.outcome, limit == 300ms ? LookupOutcome::TimedOut : LookupOutcome::Failed);
+        }
         // What the server managed to send before the client hung up: the body limit and the
         // socket buffers, not the whole stream.
         QVERIFY2(m_server.streamed < 32 << 20, QByteArray::number(m_server.streamed));

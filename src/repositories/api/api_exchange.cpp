@@ -175,7 +175,8 @@ QCoro::Task<ApiReply> sendApiRequest(QString address, ApiHeaders headers,
         if (abort == Abort::None)
             readHead();
         if (abort == Abort::TimedOut)
-            throw ApiFailure(QStringLiteral("no reply within %1").arg(timeLimitText(timeLimit)));
+            throw ApiFailure(QStringLiteral("no reply within %1").arg(timeLimitText(timeLimit)),
+                ApiFailure::Kind::TimedOut);
         if (abort == Abort::TooLarge)
             throw bodyTooLarge();
         if (abort == Abort::TooManyHeaders) {
@@ -187,7 +188,7 @@ QCoro::Task<ApiReply> sendApiRequest(QString address, ApiHeaders headers,
 
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (isTransportError(reply->error()) || !status.isValid())
-            throw ApiFailure(reply->errorString());
+            throw ApiFailure(reply->errorString(), ApiFailure::Kind::Network);
 
         if (isRedirect(status.toInt()) && reply->hasRawHeader("Location")) {
             if (redirects == maxRedirects)

@@ -39,15 +39,19 @@ QCoro::Task<ItemLookupResult> ItemApi::itemByBarcode(QString barcode)
             if (data == json.end())
                 throw ApiFailure("\"data\" is missing");
             co_return ItemLookupResult { QString(),
-                ItemModel::fromJson(JsonFields::object(*data, "\"data\"")) };
+                ItemModel::fromJson(JsonFields::object(*data, "\"data\"")), LookupOutcome::Found };
         }
         const QString text = rawReplyText(reply);
         debugLog(QStringLiteral("item_api --> item --> response --> ") + quotedForLog(text));
-        co_return ItemLookupResult { isItemNotFound(json) ? QStringLiteral("item_not_found") : text,
-            std::nullopt };
+        if (isItemNotFound(json))
+            co_return ItemLookupResult { QStringLiteral("item_not_found"), std::nullopt,
+                LookupOutcome::NotFound };
+        co_return ItemLookupResult { text, std::nullopt, LookupOutcome::Refused };
     } catch (const std::exception &failure) {
         const QString description = failureDescription(failure);
         debugLog(QStringLiteral("item_api --> item --> error --> ") + quotedForLog(description));
-        co_return ItemLookupResult { description, std::nullopt };
+        co_return ItemLookupResult { description, std::nullopt,
+            failureKind(failure) == ApiFailure::Kind::TimedOut ? LookupOutcome::TimedOut
+                                                               : LookupOutcome::Failed };
     }
 }

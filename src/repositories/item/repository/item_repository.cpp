@@ -4,6 +4,5 @@
 
 QCoro::Task<ItemLookupResult> ItemRepository::scanBarcode(QString barcode)
 {
-    ItemLookupResult result = co_await ItemApi::itemByBarcode(std::move(barcode));
-    co_return ItemLookupResult { std::move(result.message), std::move(result.item) };
+    co_return co_await ItemApi::itemByBarcode(std::move(barcode));
 }
