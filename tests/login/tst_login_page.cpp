@@ -65,7 +65,8 @@ QList<qsizetype> lastWritePositions(const QStringList &keys)
         positions << data.lastIndexOf(key.toUtf8());
     return positions;
 }
-// The file names of the entries put on the screen stack while it lives, in order.
+// The file names of the entries put on the screen stack while it lives, in order, and whether
+// the signed-in flag had been saved as each of them arrived.
 class PushedScreens : public QObject
 {
 public:
@@ -73,8 +74,10 @@ public:
     {
         connect(navigatorKey(), &ScreenStack::entriesChanged, this, [this] {
             for (ScreenEntry *entry : navigatorKey()->entries()) {
-                if (!m_known.contains(entry))
+                if (!m_known.contains(entry)) {
                     names << entry->url().fileName();
+                    signedIn << SavedData::isAuthenticated;
+                }
             }
             m_known.clear();
             for (ScreenEntry *entry : navigatorKey()->entries())
@@ -85,6 +88,7 @@ public:
     }
 
     QStringList names;
+    QList<bool> signedIn;
 
 private:
     QList<QPointer<ScreenEntry>> m_known;
@@ -569,6 +573,7 @@ private slots:
         QTRY_VERIFY(navigatorKey()->top()->url().fileName() == QStringLiteral("HomePage.qml"));
         ScreenEntry *home = navigatorKey()->top();
         QCOMPARE(added.names, QStringList({ "WaitingDialog.qml", "HomePage.qml" }));
+        QCOMPARE(added.signedIn, QList<bool>({ false, true }));
         QCOMPARE(home->transition(), ScreenRoute::Transition::SlideFromRight);
         QTRY_COMPARE(home->progress(), 1.0);
         QCOMPARE(navigatorKey()->depth(), 2);

@@ -145,6 +145,23 @@ private slots:
         QCOMPARE(messages(path), QStringList({ "first run", "second run" }));
     }
 
+    // What the file of an earlier run holds counts towards the limit: a kiosk restarted every
+    // day still rotates a file that has grown close to it.
+    void rotatesTheFileOfAnEarlierRun()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("kiosk.log"));
+        constexpr qint64 limit = 2000;
+        {
+            QFile earlier(path);
+            QVERIFY(earlier.open(QIODevice::WriteOnly));
+            QVERIFY(earlier.write(QByteArray(limit - 10, 'x') + '\n') == limit - 9);
+        }
+        LogFile(path, limit).append(QStringLiteral("after the restart"));
+        QCOMPARE(QFileInfo(LogFile::rotatedPaths(path).constFirst()).size(), limit - 9);
+        QCOMPARE(messages(path), QStringList({ "after the restart" }));
+    }
+
     // Lines from several threads at once each arrive whole.
     void linesFromManyThreads()
     {

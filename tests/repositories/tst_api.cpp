@@ -8,6 +8,7 @@
 #include "utils/helpers/my_hive.h"
 
 #include <QCoro/QCoroTask>
+#include <QProcess>
 #include <QTest>
 
 using json = nlohmann::ordered_json;
@@ -22,20 +23,20 @@ struct Outcome {
 };
 
 Outcome runExchange(const QString &address, const ApiHeaders &headers,
-    std::optional<QByteArray> body = std::nullopt)
+    std::optional<QByteArray> body = std::nullopt, std::chrono::milliseconds limit = 5s)
 {
-    auto run = [](QString address, ApiHeaders headers,
-                   std::optional<QByteArray> body) -> QCoro::Task<Outcome> {
+    auto run = [](QString address, ApiHeaders headers, std::optional<QByteArray> body,
+                   std::chrono::milliseconds limit) -> QCoro::Task<Outcome> {
         // The reply goes through a named variable: GCC 12 destroys a co_await result twice
         // when it sits inside a braced initializer.
         try {
-            ApiReply reply = co_await sendApiRequest(address, headers, 5s, body);
+            ApiReply reply = co_await sendApiRequest(address, headers, limit, body);
             co_return Outcome { std::move(reply), {} };
         } catch (const std::exception &e) {
             co_return Outcome { {}, failureDescription(e) };
         }
     };
-    return waitForTask(run(address, headers, std::move(body)));
+    return waitForTask(run(address, headers, std::move(body), limit));
 }
 
 QByteArray envelope(int code = 0, const char *message = "OK")
@@ -192,38 +193,46 @@ private slots:
     }
 
     // What reaches the target of one redirect: the method, and whether the body and
-    // "Authorization" came along; or nothing at all when the redirect is refused.
+    // "Authorization" came along; or nothing at all when the redirect is refused. Another
+    // origin is the other server (another port), or this one under another host name.
     void redirectTargets_data()
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<bool>("post");
-        QTest::addColumn<bool>("sameOrigin");
+        QTest::addColumn<QString>("where"); // "same", "other port" or "other host"
         QTest::addColumn<QByteArray>("method"); // empty: refused, the target sees nothing
         QTest::addColumn<bool>("keepsBodyAndAuthorization");
-        QTest::newRow("307 POST, same origin") << 307 << true << true << QByteArray("POST") << true;
-        QTest::newRow("308 POST, same origin") << 308 << true << true << QByteArray("POST") << true;
-        QTest::newRow("307 POST, other origin") << 307 << true << false << QByteArray() << false;
-        QTest::newRow("308 POST, other origin") << 308 << true << false << QByteArray() << false;
-        QTest::newRow("302 POST, same origin") << 302 << true << true << QByteArray("GET") << false;
-        QTest::newRow("302 POST, other origin")
-            << 302 << true << false << QByteArray("GET") << false;
-        QTest::newRow("303 POST, other origin")
-            << 303 << true << false << QByteArray("GET") << false;
-        QTest::newRow("307 GET, other origin")
-            << 307 << false << false << QByteArray("GET") << false;
-        QTest::newRow("301 GET, same origin") << 301 << false << true << QByteArray("GET") << true;
+        const QString same = QStringLiteral("same");
+        const QString port = QStringLiteral("other port");
+        const QString host = QStringLiteral("other host");
+        QTest::newRow("307 POST, same origin") << 307 << true << same << QByteArray("POST") << true;
+        QTest::newRow("308 POST, same origin") << 308 << true << same << QByteArray("POST") << true;
+        QTest::newRow("307 POST, other port") << 307 << true << port << QByteArray() << false;
+        QTest::newRow("308 POST, other port") << 308 << true << port << QByteArray() << false;
+        QTest::newRow("307 POST, other host") << 307 << true << host << QByteArray() << false;
+        QTest::newRow("302 POST, same origin") << 302 << true << same << QByteArray("GET") << false;
+        QTest::newRow("302 POST, other port") << 302 << true << port << QByteArray("GET") << false;
+        QTest::newRow("303 POST, other port") << 303 << true << port << QByteArray("GET") << false;
+        QTest::newRow("307 GET, other port") << 307 << false << port << QByteArray("GET") << false;
+        QTest::newRow("307 GET, other host") << 307 << false << host << QByteArray("GET") << false;
+        QTest::newRow("301 GET, same origin") << 301 << false << same << QByteArray("GET") << true;
     }
     void redirectTargets()
     {
         QFETCH(int, status);
         QFETCH(bool, post);
-        QFETCH(bool, sameOrigin);
+        QFETCH(QString, where);
         QFETCH(QByteArray, method);
         QFETCH(bool, keepsBodyAndAuthorization);
         TestHttpServer other;
         other.reply(TestHttpServer::response(200, envelope()));
         TestHttpServer origin;
-        const QByteArray target = sameOrigin ? QByteArray("/next") : other.url().toUtf8() + "next";
+        QByteArray target = "/next";
+        if (where == u"other port")
+            target = other.url().toUtf8() + "next";
+        else if (where == u"other host") // the same server, as localhost instead of 127.0.0.1
+            target = "http://localhost:" + QByteArray::number(origin.port()) + "/next";
+        const bool sameOrigin = where == u"same";
         origin.setHandler([status, target](const RecordedRequest &request) {
             if (request.target == "/next")
                 return ScriptedReply { TestHttpServer::response(200, envelope()) };
@@ -236,7 +245,7 @@ private slots:
         QCOMPARE(outcome.failure.isEmpty(), !method.isEmpty());
         QCOMPARE(origin.requests.value(0).value("Authorization"), "t");
         const QList<RecordedRequest> &arrived
-            = sameOrigin ? origin.requests.mid(1) : other.requests;
+            = where == u"other port" ? other.requests : origin.requests.mid(1);
         QCOMPARE(arrived.size(), method.isEmpty() ? 0 : 1);
         if (method.isEmpty()) {
             QVERIFY2(outcome.failure.contains("another origin"), qPrintable(outcome.failure));
@@ -249,6 +258,58 @@ private slots:
         QCOMPARE(arrived[0].has("Content-Length"), method == "POST");
         if (method == "GET")
             QCOMPARE(arrived[0].values("Content-Type"), QList<QByteArray>({ "application/json" }));
+    }
+
+    // One time limit covers the whole chain: hops that each answer well within it still end
+    // in a time-out together, instead of stretching the wait to a multiple of the limit.
+    void slowRedirectsShareOneTimeLimit()
+    {
+        TestHttpServer server;
+        server.setHandler([](const RecordedRequest &request) {
+            const int n = request.target.mid(request.target.lastIndexOf('/') + 1).toInt();
+            if (n < 5)
+                return ScriptedReply {
+                    TestHttpServer::redirect(302, "/hop/" + QByteArray::number(n + 1)), 400
+                };
+            return ScriptedReply { TestHttpServer::response(200, envelope()), 400 };
+        });
+        const Outcome outcome = runExchange(server.url() + "hop/0", {}, std::nullopt, 1000ms);
+        QVERIFY2(outcome.failure == u"no reply within 1 s", qPrintable(outcome.failure));
+        QVERIFY(server.requests.size() < 6);
+    }
+
+    // A server behind a gzip-compressing proxy: the network layer asks for gzip and unpacks
+    // it, so the body is read whole whether the packed form is longer than the body (a short
+    // reply) or much shorter (a long one, past the read buffer).
+    void gzipReplyIsReadWhole_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("short") << envelope();
+        QByteArray items;
+        for (int i = 0; i < 80'000; ++i)
+            items += (i ? "," : "") + json { { "name", "Milk " + std::to_string(i) } }.dump();
+        QTest::newRow("long") << QByteArray(R"({"code":0,"message":"OK","data":[)" + items + "]}");
+    }
+    void gzipReplyIsReadWhole()
+    {
+        QFETCH(QByteArray, body);
+        QProcess gzip;
+        gzip.start(QStringLiteral("gzip"), { QStringLiteral("-c"), QStringLiteral("-n") });
+        gzip.write(body);
+        gzip.closeWriteChannel();
+        QVERIFY(gzip.waitForFinished(30000));
+        const QByteArray packed = gzip.readAllStandardOutput();
+        QVERIFY(packed.startsWith("\x1f\x8b"));
+        QCOMPARE(packed.size() > body.size(), body.size() < 100);
+
+        TestHttpServer server;
+        server.reply(TestHttpServer::response(
+            200, packed, "application/json", "Content-Encoding: gzip\r\n"));
+        const Outcome outcome = runExchange(server.url(), {});
+        QVERIFY2(outcome.failure.isEmpty(), qPrintable(outcome.failure));
+        QVERIFY(server.requests.value(0).value("Accept-Encoding").contains("gzip"));
+        QCOMPARE(outcome.reply.body.size(), body.size());
+        QCOMPARE(outcome.reply.body, body);
     }
 
     void addressesThatAreRefused_data()
@@ -283,6 +344,25 @@ private slots:
         const ApiReply reply { QByteArray("{\"code\":0,\"message\":\"OK\"}\0junk", 30), {} };
         QVERIFY_THROWS_EXCEPTION(ApiFailure, readApiReply(reply));
         QVERIFY_THROWS_EXCEPTION(ApiFailure, readApiReply({ QByteArray("123\0", 4), {} }));
+    }
+
+    // The nesting limit is 64 levels: a value inside 64 arrays is read, one inside 65 is not.
+    void nestingLimit_data()
+    {
+        QTest::addColumn<int>("levels");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("64 levels") << 64 << true;
+        QTest::newRow("65 levels") << 65 << false;
+    }
+    void nestingLimit()
+    {
+        QFETCH(int, levels);
+        QFETCH(bool, read);
+        const ApiReply reply { QByteArray(levels, '[') + '1' + QByteArray(levels, ']'), {} };
+        if (read)
+            QCOMPARE(readApiReply(reply).dump(), reply.body.toStdString());
+        else
+            QVERIFY_THROWS_EXCEPTION(ApiFailure, readApiReply(reply));
     }
 
     void strictUtf8_data()
@@ -334,6 +414,9 @@ private slots:
             << QByteArray("text/plain; charset=windows-1251") << letters << asLatin1;
         QTest::newRow("not a media type")
             << QByteArray("json") << QByteArray("{}") << QStringLiteral("!");
+        QTest::newRow("two charsets, the first counts")
+            << QByteArray("application/json; charset=utf-8; charset=iso-8859-1") << letters
+            << QStringLiteral("Нет");
         QTest::newRow("bad parameter")
             << QByteArray("text/plain; charset") << QByteArray("{}") << QStringLiteral("!");
     }

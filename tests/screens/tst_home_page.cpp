@@ -213,6 +213,31 @@ private slots:
             QUrl(QStringLiteral("qrc:/assets/png/uzb.webp")));
     }
 
+    // Scanners end a code with Return or with Enter on the keypad, as they are set up.
+    void eitherEnterKeyEndsACode_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier) << "4780031";
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "4780032";
+    }
+    void eitherEnterKeyEndsACode()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, code);
+        m_server.requests.clear();
+        QSignalSpy finished(controller(), &HomePageController::lookupFinished);
+        type(code);
+        QVERIFY(m_window->activeFocusItem());
+        QTest::keyClick(m_window, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(m_server.requests.size(), 1);
+        QCOMPARE(m_server.requests[0].target, "/priceCheck?barcode=" + code.toLatin1());
+        QCOMPARE(AppearanceProvider::instance()->scannedBarcode(), code);
+    }
+
     void emptyEnterLooksUpTheEmptyCode()
     {
         m_server.requests.clear();

@@ -206,7 +206,8 @@ private slots:
         QCOMPARE(dataFile(), QByteArray());
     }
 
-    // The files of a box that another process holds are in use, not broken.
+    // The files of a box that another process holds are in use, not broken: nothing is
+    // logged as unreadable and nothing is deleted.
     void lockedBoxIsLeftAlone()
     {
         waitForTask(MyHive::instance().saveLanguage(2));
@@ -216,6 +217,7 @@ private slots:
         auto holder = box::BoxFile::open(
             box::defaultFileLayer(), settingsDir().toStdString(), "zelt_price_checker_box", values);
         QVERIFY_THROWS_EXCEPTION(box::LockedError, waitForTask(MyHive::instance().initialize()));
+        QVERIFY2(g_log.isEmpty(), qPrintable(g_log.join(u'\n')));
         QCOMPARE(dataFile(), before);
         holder.reset();
         waitForTask(MyHive::instance().initialize());

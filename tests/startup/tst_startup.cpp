@@ -9,6 +9,7 @@
 #include "utils/helpers/my_hive.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -111,7 +112,8 @@ private slots:
     }
 
     // Settings that another process holds open at start-up (a support command that is still
-    // running) are waited for: once they are let go, the kiosk opens them and runs.
+    // running) are waited for: once they are let go, the kiosk opens them soon after, well
+    // before the whole wait is over, and runs.
     void lockedSettingsAreWaitedFor()
     {
         waitForTask(MyHive::instance().initialize());
@@ -120,10 +122,14 @@ private slots:
             { QStringLiteral("start-up: the saved settings are in use by another process; "
                              "waiting up to 10 s for them") });
         waitForTask(MyHive::instance().close());
+        QElapsedTimer sinceRelease;
+        sinceRelease.start();
         QVERIFY2(waited, qPrintable(kiosk.lines().join(u'\n')));
-        // The kiosk now holds the settings itself.
+        // The kiosk now holds the settings itself. Probed now and then, so that the probe
+        // seldom holds them just when the kiosk tries again.
         QVERIFY(QTest::qWaitFor(
             [] {
+                QTest::qWait(100);
                 try {
                     waitForTask(MyHive::instance().initialize());
                     waitForTask(MyHive::instance().close());
@@ -133,6 +139,10 @@ private slots:
                 }
             },
             Kiosk::endWithinMs));
+        // Generous for a loaded machine; a kiosk that slept out the rest of the wait takes 10 s.
+        QVERIFY2(sinceRelease.elapsed() < 3000,
+            qPrintable(
+                QStringLiteral("opened %1 ms after the release").arg(sinceRelease.elapsed())));
         QVERIFY(kiosk.running());
         QVERIFY(!kiosk.lines().join(u'\n').contains(QStringLiteral("start-up stopped")));
     }
