@@ -479,11 +479,14 @@ private slots:
         const QList<KeyPress> azertyDigits { { 10, Qt::ShiftModifier, QStringLiteral("1") },
             { 11, Qt::ShiftModifier, QStringLiteral("2") },
             { 24, Qt::NoModifier, QStringLiteral("a") }, returnKey };
+        // And under a Russian layout, the Latin letters of a US key stay Latin.
+        const QList<KeyPress> russianLetters
+            = scannerTypes(QStringLiteral("SKU-1"), Layout::ru) + QList { returnKey };
         QCOMPARE(askedAfter(azertyDigits, 1), QStringList { QStringLiteral("!@q") });
         ScannerInput::setKeyRule(ScannerInput::KeyRule::activeLayout);
-        const QStringList asked = askedAfter(azertyDigits, 1);
+        const QStringList asked = askedAfter(azertyDigits + russianLetters, 2);
         ScannerInput::setKeyRule(ScannerInput::KeyRule::usPositions);
-        QCOMPARE(asked, QStringList { QStringLiteral("12a") });
+        QCOMPARE(asked, (QStringList { QStringLiteral("12a"), QStringLiteral("SKU-1") }));
     }
 
     // A reply for an older code that arrives after a newer code was submitted is dropped.

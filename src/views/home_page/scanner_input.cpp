@@ -30,14 +30,14 @@ ScannerInput::Step ScannerInput::readKey(const QKeyEvent *event, QString &charac
     const bool control = modifiers & Qt::ControlModifier;
     const bool alt = modifiers & (Qt::AltModifier | Qt::MetaModifier | Qt::GroupSwitchModifier);
 
+    const ScannerKeys::KeyMeaning byPlace = ScannerKeys::nativeKeyMeaning(
+        event->nativeScanCode(), { bool(modifiers & Qt::ShiftModifier), control, alt });
     if (s_keyRule == KeyRule::usPositions) {
-        const ScannerKeys::KeyMeaning meaning = ScannerKeys::nativeKeyMeaning(
-            event->nativeScanCode(), { bool(modifiers & Qt::ShiftModifier), control, alt });
-        switch (meaning.kind) {
+        switch (byPlace.kind) {
         case Kind::unknown:
             break;
         case Kind::character:
-            characters = QChar(meaning.character);
+            characters = QChar(byPlace.character);
             return Step::append;
         case Kind::carriageReturn:
             return Step::carriageReturn;
@@ -102,6 +102,14 @@ ScannerInput::Step ScannerInput::readKey(const QKeyEvent *event, QString &charac
     }
     if (text.isEmpty())
         return Step::none;
+    // A key that is a Latin letter on a US keyboard never gives a letter of another script
+    // (Cyrillic under a Russian layout, dotless i under a Turkish one): no code holds one,
+    // and a scanner set to such a layout has no other key for its Latin letters.
+    const bool usLetter = byPlace.kind == Kind::character && QChar(byPlace.character).isLetter();
+    if (usLetter && text.size() == 1 && text.front().isLetter() && text.front().unicode() >= 0x80) {
+        characters = QChar(byPlace.character);
+        return Step::append;
+    }
     for (const QChar c : text) {
         if (c.unicode() < 0x20 || c.unicode() == 0x7F)
             return Step::ignore;

@@ -14,8 +14,10 @@ class QKeyEvent;
 // each key is read by that position (ScannerKeys), so the code arrives whole under any layout
 // (Russian, French, German ...) and whenever the layout is switched between scans. A scanner
 // set up to type for the computer's own layout (AZERTY digits with Shift, say) is read with the
-// characters that layout gives instead: KeyRule::activeLayout. Keys without a position in the
-// table (the keypad, Alt + keypad digits, events made by programs) give the platform's text.
+// characters that layout gives instead: KeyRule::activeLayout; there a key that is a Latin
+// letter on a US keyboard still never gives a letter of another script. Keys without a place
+// in the table (the keypad, Alt + keypad digits, events made by programs) give the
+// platform's text.
 //
 // Return, keypad Enter, Tab and a line feed (Ctrl+J, the Linefeed key) end a code; a line feed
 // straight after a carriage return is the second half of a CR LF suffix and ends nothing more.
