@@ -172,7 +172,7 @@ class TestHomePage : public QObject
     }
 
     // Presses the keys, then waits until `lookups` lookups have ended and a while longer, so
-    // that a lookup too many would be seen.
+    // that a lookup too many would be seen. Sorted: overlapping requests arrive in any order.
     QStringList askedAfter(const QList<KeyPress> &presses, int lookups)
     {
         m_server.requests.clear();
@@ -181,7 +181,9 @@ class TestHomePage : public QObject
         if (!QTest::qWaitFor([&] { return finished.size() >= lookups; }, 10000))
             return { QStringLiteral("(lookups did not end)") };
         QTest::qWait(100);
-        return askedFor();
+        QStringList asked = askedFor();
+        asked.sort();
+        return asked;
     }
 
     void tapFlag()
@@ -444,7 +446,7 @@ private slots:
             << first + QList { linefeedKey } + second + QList { linefeedKey } << both;
         QTest::newRow("CR LF, each pair once") << first + crLf + second + crLf << both;
         QTest::newRow("a lone line feed after CR LF still ends a code")
-            << first + crLf + QList { linefeedKey } << QStringList { a, QString() };
+            << first + crLf + QList { linefeedKey } << QStringList { QString(), a };
     }
 
     void scannerEndsOfCode()
