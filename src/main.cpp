@@ -3,6 +3,7 @@
 #include "platform/debug_log.h"
 #include "platform/instance_guard.h"
 #include "startup.h"
+#include "views/home_page/scanner_input.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -44,7 +45,12 @@ int main(int argc, char *argv[])
     logFile.install();
     debugLog(QStringLiteral("price-checker ") + applicationVersion() + QStringLiteral(" started")
         + (options.fullscreen ? QStringLiteral(" --fullscreen") : QString())
-        + (options.hideCursor ? QStringLiteral(" --hide-cursor") : QString()));
+        + (options.hideCursor ? QStringLiteral(" --hide-cursor") : QString())
+        + (options.scanner == KioskOptions::Scanner::layout ? QStringLiteral(" --scanner=layout")
+                                                            : QString()));
+    ScannerInput::setKeyRule(options.scanner == KioskOptions::Scanner::layout
+            ? ScannerInput::KeyRule::activeLayout
+            : ScannerInput::KeyRule::usPositions);
 
     // Before the first window: where OpenGL would rasterise in software anyway, the software
     // scene graph is lighter on every count. A machine with no GPU device is told without a

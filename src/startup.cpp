@@ -29,6 +29,10 @@ KioskOptions parseKioskOptions(const QStringList &arguments)
             options.renderer = KioskOptions::Renderer::hardware;
         else if (argument == u"--renderer=auto")
             options.renderer = KioskOptions::Renderer::automatic;
+        else if (argument == u"--scanner=us")
+            options.scanner = KioskOptions::Scanner::us;
+        else if (argument == u"--scanner=layout")
+            options.scanner = KioskOptions::Scanner::layout;
         else if (argument.startsWith(u'-'))
             options.unknown << argument;
     }
@@ -44,6 +48,7 @@ QString kioskHelpText()
 {
     return QStringLiteral(
         "usage: price-checker [--fullscreen] [--hide-cursor] [--renderer=auto|software|hardware]\n"
+        "                     [--scanner=us|layout]\n"
         "       price-checker --help | --version\n"
         "\n"
         "The price checker kiosk: customers scan a barcode and see the item's prices.\n"
@@ -53,6 +58,10 @@ QString kioskHelpText()
         "  --renderer=software, --renderer=hardware\n"
         "                 draw with the software scene graph, or with the graphics adapter;\n"
         "                 by default (auto) software when the adapter rasterises in software\n"
+        "  --scanner=layout\n"
+        "                 read the scanner's keys as the active keyboard layout makes them,\n"
+        "                 for a scanner set to that layout; by default (us) they are read by\n"
+        "                 their places on a US keyboard, a scanner's factory setting\n"
         "  --help         print this text and exit\n"
         "  --version      print the version and exit\n"
         "\n"

@@ -26,6 +26,9 @@ struct KioskOptions {
     bool version = false;
     // --renderer=software|hardware: the scene graph, instead of choosing from the adapter.
     enum class Renderer { automatic, software, hardware } renderer = Renderer::automatic;
+    // --scanner=us|layout: how the scanner's keys are read, by their US positions (a scanner
+    // at its factory setting) or as the active keyboard layout makes them.
+    enum class Scanner { us, layout } scanner = Scanner::us;
     QStringList unknown; // reported and otherwise ignored
 };
 

@@ -7,6 +7,7 @@
 #include "utils/blocking_wait.h"
 #include "utils/helpers/my_hive.h"
 #include "views/home_page/home_page_controller.h"
+#include "views/home_page/scanner_input.h"
 
 #include <QHash>
 #include <QImage>
@@ -15,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrlQuery>
+#include <optional>
 
 namespace
 {
@@ -32,7 +34,78 @@ QByteArray threePrices()
 }
 
 const QByteArray otherRefusal = R"({"code":7,"message":"Branch closed","data":null})";
+
+// One key press as X11 reports it: the XKB keycode of the key's place, the modifiers held,
+// and the text that the active layout made of it.
+struct KeyPress {
+    quint32 keycode;
+    Qt::KeyboardModifiers modifiers;
+    QString text;
+    int key = 0;
+};
+
+// Where each printable character sits on a US keyboard, as XKB keycodes, and what a Russian
+// layout types at that place.
+struct UsPlace {
+    quint32 keycode;
+    bool shift;
+    QChar russian;
+};
+
+std::optional<UsPlace> usPlace(QChar c)
+{
+    struct RowOfKeys {
+        quint32 first;
+        const char *plain;
+        const char *shifted;
+        const char16_t *russian;
+    };
+    static const RowOfKeys rows[] = {
+        { 10, "1234567890-=", "!@#$%^&*()_+", u"1234567890-=" },
+        { 24, "qwertyuiop[]", "QWERTYUIOP{}", u"йцукенгшщзхъ" },
+        { 38, "asdfghjkl;'`", "ASDFGHJKL:\"~", u"фывапролджэё" },
+        { 52, "zxcvbnm,./", "ZXCVBNM<>?", u"ячсмитьбю." },
+    };
+    for (const RowOfKeys &row : rows) {
+        for (int i = 0; row.plain[i]; ++i) {
+            if (c == QLatin1Char(row.plain[i]) || c == QLatin1Char(row.shifted[i]))
+                return UsPlace { row.first + i, c == QLatin1Char(row.shifted[i]),
+                    QChar(row.russian[i]) };
+        }
+    }
+    return std::nullopt;
+}
+
+enum class Layout { us, ru };
+
+// The key presses of a scanner at its factory setting typing `code`; ASCII 29 as Ctrl+].
+QList<KeyPress> scannerTypes(const QString &code, Layout layout)
+{
+    QList<KeyPress> presses;
+    for (const QChar c : code) {
+        if (c == QChar(29)) {
+            presses << KeyPress { 35, Qt::ControlModifier, QString(QChar(29)) };
+            continue;
+        }
+        const UsPlace place = *usPlace(c);
+        const QChar typed = layout == Layout::us || !place.russian.isLetter()
+            ? c
+            : (place.shift ? place.russian.toUpper() : place.russian);
+        presses << KeyPress { place.keycode, place.shift ? Qt::ShiftModifier : Qt::NoModifier,
+            QString(typed) };
+    }
+    return presses;
+}
+
+const KeyPress returnKey { 36, {}, QStringLiteral("\r"), Qt::Key_Return };
+const KeyPress keypadEnter { 104, Qt::KeypadModifier, QStringLiteral("\r"), Qt::Key_Enter };
+const KeyPress tabKey { 23, {}, QStringLiteral("\t"), Qt::Key_Tab };
+const KeyPress controlJ { 44, Qt::ControlModifier, QStringLiteral("\n"), Qt::Key_J };
+const KeyPress linefeedKey { 109, {}, QStringLiteral("\n") };
+const KeyPress controlKey { 37, Qt::ControlModifier, QString(), Qt::Key_Control };
 } // namespace
+
+Q_DECLARE_METATYPE(KeyPress)
 
 // The price check screen as the kiosk shows it: the real root view with a signed-in device,
 // codes typed into the window as a scanner types them, lookups answered by a local server.
@@ -75,6 +148,42 @@ class TestHomePage : public QObject
     bool inputReady() const
     {
         return input()->property("text").toString().isEmpty() && input()->hasActiveFocus();
+    }
+
+    void press(const QList<KeyPress> &presses)
+    {
+        for (const KeyPress &p : presses) {
+            QKeyEvent down(QEvent::KeyPress, p.key, p.modifiers, p.keycode, 0, 0, p.text);
+            QCoreApplication::sendEvent(m_window, &down);
+            QKeyEvent up(QEvent::KeyRelease, p.key, p.modifiers, p.keycode, 0, 0, p.text);
+            QCoreApplication::sendEvent(m_window, &up);
+        }
+    }
+
+    // The codes the server was asked for, in order.
+    QStringList askedFor() const
+    {
+        QStringList codes;
+        for (const RecordedRequest &request : m_server.requests) {
+            codes << QUrlQuery(QUrl(QString::fromLatin1(request.target)).query())
+                         .queryItemValue(QStringLiteral("barcode"), QUrl::FullyDecoded);
+        }
+        return codes;
+    }
+
+    // Presses the keys, then waits until `lookups` lookups have ended and a while longer, so
+    // that a lookup too many would be seen. Sorted: overlapping requests arrive in any order.
+    QStringList askedAfter(const QList<KeyPress> &presses, int lookups)
+    {
+        m_server.requests.clear();
+        QSignalSpy finished(controller(), &HomePageController::lookupFinished);
+        press(presses);
+        if (!QTest::qWaitFor([&] { return finished.size() >= lookups; }, 10000))
+            return { QStringLiteral("(lookups did not end)") };
+        QTest::qWait(100);
+        QStringList asked = askedFor();
+        asked.sort();
+        return asked;
     }
 
     void tapFlag()
@@ -336,6 +445,75 @@ private slots:
         disconnect(counting);
         QCOMPARE(framesBeforeOutcome, 0);
         QCOMPARE(text("itemNameText"), QStringLiteral("Tea"));
+    }
+
+    // Each end a scanner can be set to ends the code once; two codes never run together. The
+    // keys carry their X11 keycodes and the text a Russian layout makes of them.
+    void scannerEndsOfCode_data()
+    {
+        QTest::addColumn<QList<KeyPress>>("presses");
+        QTest::addColumn<QStringList>("asked");
+        const QString a = QStringLiteral("4603826693850");
+        const QString b = QStringLiteral("SKU-1001");
+        const QList<KeyPress> first = scannerTypes(a, Layout::ru);
+        const QList<KeyPress> second = scannerTypes(b, Layout::ru);
+        const QList<KeyPress> crLf { returnKey, controlKey, controlJ };
+        const QStringList both { a, b };
+        QTest::newRow("Return") << first + QList { returnKey } + second + QList { returnKey }
+                                << both;
+        QTest::newRow("keypad Enter")
+            << first + QList { keypadEnter } + second + QList { keypadEnter } << both;
+        QTest::newRow("Tab") << first + QList { tabKey } + second + QList { tabKey } << both;
+        QTest::newRow("Ctrl+J") << first + QList { controlKey, controlJ } + second
+                + QList { controlKey, controlJ }
+                                << both;
+        QTest::newRow("Linefeed key")
+            << first + QList { linefeedKey } + second + QList { linefeedKey } << both;
+        QTest::newRow("CR LF, each pair once") << first + crLf + second + crLf << both;
+        QTest::newRow("a lone line feed after CR LF still ends a code")
+            << first + crLf + QList { linefeedKey } << QStringList { QString(), a };
+    }
+
+    void scannerEndsOfCode()
+    {
+        QFETCH(QList<KeyPress>, presses);
+        QFETCH(QStringList, asked);
+        QCOMPARE(askedAfter(presses, asked.size()), asked);
+        QVERIFY(inputReady());
+    }
+
+    // A marking code typed under a Russian layout: the separator is kept, the server is asked
+    // for the GTIN, the card shows the code looked up, the log what was scanned.
+    void markingCodeUnderRussianLayout()
+    {
+        m_replies.insert(QStringLiteral("4603826693850"), { itemReply("Marked", threePrices()) });
+        const QString marking
+            = QStringLiteral("]d20104603826693850215Qbag!") + QChar(29) + QStringLiteral("93Zjqw");
+        LogCapture log;
+        QCOMPARE(askedAfter(scannerTypes(marking, Layout::ru) + QList { returnKey }, 1),
+            QStringList { QStringLiteral("4603826693850") });
+        QCOMPARE(text("itemNameText"), QStringLiteral("Marked"));
+        QCOMPARE(text("scannedBarcodeText"), QStringLiteral("ШтрихКод: 4603826693850"));
+        QVERIFY(log.lines().contains(
+            QStringLiteral("barcode: ]d20104603826693850215Qbag!\u241D93Zjqw")));
+        m_replies.remove(QStringLiteral("4603826693850"));
+    }
+
+    // A scanner set to the computer's own layout: AZERTY digits come with Shift. Read by US
+    // places they would be punctuation; with the layout rule they are the layout's digits.
+    void layoutRuleTakesTheLayoutsCharacters()
+    {
+        const QList<KeyPress> azertyDigits { { 10, Qt::ShiftModifier, QStringLiteral("1") },
+            { 11, Qt::ShiftModifier, QStringLiteral("2") },
+            { 24, Qt::NoModifier, QStringLiteral("a") }, returnKey };
+        // And under a Russian layout, the Latin letters of a US key stay Latin.
+        const QList<KeyPress> russianLetters
+            = scannerTypes(QStringLiteral("SKU-1"), Layout::ru) + QList { returnKey };
+        QCOMPARE(askedAfter(azertyDigits, 1), QStringList { QStringLiteral("!@q") });
+        ScannerInput::setKeyRule(ScannerInput::KeyRule::activeLayout);
+        const QStringList asked = askedAfter(azertyDigits + russianLetters, 2);
+        ScannerInput::setKeyRule(ScannerInput::KeyRule::usPositions);
+        QCOMPARE(asked, (QStringList { QStringLiteral("12a"), QStringLiteral("SKU-1") }));
     }
 
     // A reply for an older code that arrives after a newer code was submitted is dropped.

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Writes catalogue.csv: the demo back office's branches and grocery items.
 
-Columns: kind ("branch" or "item"), id, code (INN of a branch, EAN-13 of an item), sku, name,
-address (branches), type (price type of a branch, unit type of an item), then an item's prices:
-retail, wholesale, card_price (sums; empty when the item has no such price).
+Columns: kind ("branch" or "item"), id, code (INN of a branch, EAN-13 or UPC-A of an item),
+sku, name, address (branches), type (price type of a branch, unit type of an item), then an
+item's prices: retail, wholesale, card_price (sums; empty when the item has no such price).
 
 Run from this folder: ./make_catalogue.py > catalogue.csv
 The output is fixed (seeded), so the file only changes when this script does.
@@ -90,6 +90,11 @@ def ean13(prefix, body):
     return digits + str((10 - total % 10) % 10)
 
 
+def upc_a(body):
+    total = sum(int(d) * (3 if i % 2 == 0 else 1) for i, d in enumerate(body))
+    return body + str((10 - total % 10) % 10)
+
+
 def amount(value):
     """Sums, sometimes with a fraction."""
     if rng.random() < 0.25:
@@ -121,6 +126,11 @@ def rows():
                     prices.append(amount(round(retail * 0.97 / 10) * 10))
                 prices += [""] * (3 - len(prices))
                 yield ["item", item_id, code, f"SKU-{item_id}", name + variant, "", unit] + prices
+    # An imported item catalogued under its 12-digit UPC-A: scanners set to send UPC-A as
+    # EAN-13 put a 0 in front, and the kiosk asks once more without it.
+    item_id += 1
+    yield ["item", item_id, upc_a("08123456789"), f"SKU-{item_id}", "Арахисовая паста 340 г", "",
+           1, "45900", "42200", ""]
 
 
 def main():

@@ -77,41 +77,18 @@ FocusScope {
                 text: LanguageProvider.priceCheckSubTitle
             }
 
-            // Invisible: one pixel that keeps the typed characters in `text` and draws none
-            // of them, so that a code going in repaints nothing. Enter hands the code over.
-            Item {
+            // Invisible: one pixel that collects what the scanner types and draws none of
+            // it, so that a code going in repaints nothing. Each code that the scanner ends
+            // is handed over.
+            ScannerInput {
                 id: barcodeInput
-
-                property string text: ""
-
-                function clear() {
-                    barcodeInput.text = ""
-                }
 
                 objectName: "barcodeInput"
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: 1
                 height: 1
                 focus: true
-                Keys.onPressed: event => {
-                    if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
-                        // The code is taken and the input emptied at once, so that the next
-                        // scan, which may start before this lookup ends, keeps all its
-                        // characters.
-                        const code = barcodeInput.text
-                        barcodeInput.clear()
-                        controller.submit(code)
-                    } else if (event.key === Qt.Key_Backspace) {
-                        barcodeInput.text = barcodeInput.text.slice(0, -1)
-                    } else if (/^[^\x00-\x1f\x7f]+$/.test(event.text)) {
-                        // As long as a text input's longest text, and no longer.
-                        if (barcodeInput.text.length + event.text.length <= 32767)
-                            barcodeInput.text += event.text
-                    } else {
-                        return
-                    }
-                    event.accepted = true
-                }
+                onSubmitted: code => controller.submit(code)
             }
         }
     }

@@ -2,9 +2,26 @@
 
 #include "platform/debug_log.h"
 #include "providers/global_providers/appearance_provider.h"
+#include "repositories/api/reply_text.h"
 #include "repositories/item/repository/item_repository.h"
 
 #include <QPointer>
+
+namespace
+{
+// The code as the scanner typed it, bounded like every quoted text of the log. A control
+// character (the group separator of GS1 codes) is written as its visible symbol, so that the
+// line shows where it was.
+QString scannedForLog(const QString &code)
+{
+    QString shown = quotedForLog(code);
+    for (QChar &c : shown) {
+        if (c.unicode() < 0x20)
+            c = QChar(0x2400 + c.unicode());
+    }
+    return shown;
+}
+} // namespace
 
 HomePageController::HomePageController(QObject *parent)
     : QObject(parent)
@@ -19,12 +36,13 @@ void HomePageController::submit(const QString &code)
 
 QCoro::Task<> HomePageController::lookUp(QString code)
 {
-    debugLog(QStringLiteral("barcode: ") + code);
+    debugLog(QStringLiteral("barcode: ") + scannedForLog(code));
     const quint64 submission = ++s_lastSubmission;
     const QPointer<HomePageController> self(this);
-    const ItemLookupResult result = co_await ItemRepository().scanBarcode(code);
+    const ItemRepository::ScanOutcome outcome = co_await ItemRepository().lookUpScan(code);
     if (submission == s_lastSubmission) {
-        AppearanceProvider::instance()->setItemModel(code, result.message, result.item);
+        AppearanceProvider::instance()->setItemModel(
+            outcome.code, outcome.result.message, outcome.result.item);
     }
     if (self)
         emit self->lookupFinished();

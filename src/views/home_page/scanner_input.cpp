@@ -1,0 +1,175 @@
+#include "views/home_page/scanner_input.h"
+
+#include "platform/scanner_keys.h"
+
+#include <QKeyEvent>
+
+namespace
+{
+using Kind = ScannerKeys::KeyMeaning::Kind;
+constexpr QChar groupSeparator(ScannerKeys::groupSeparator);
+} // namespace
+
+ScannerInput::ScannerInput(QQuickItem *parent)
+    : QQuickItem(parent)
+{
+    setActiveFocusOnTab(false);
+}
+
+void ScannerInput::clear()
+{
+    if (m_text.isEmpty())
+        return;
+    m_text.clear();
+    emit textChanged();
+}
+
+ScannerInput::Step ScannerInput::readKey(const QKeyEvent *event, QString &characters) const
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    const bool control = modifiers & Qt::ControlModifier;
+    const bool alt = modifiers & (Qt::AltModifier | Qt::MetaModifier | Qt::GroupSwitchModifier);
+
+    const ScannerKeys::KeyMeaning byPlace = ScannerKeys::nativeKeyMeaning(
+        event->nativeScanCode(), { bool(modifiers & Qt::ShiftModifier), control, alt });
+    if (s_keyRule == KeyRule::usPositions) {
+        switch (byPlace.kind) {
+        case Kind::unknown:
+            break;
+        case Kind::character:
+            characters = QChar(byPlace.character);
+            return Step::append;
+        case Kind::carriageReturn:
+            return Step::carriageReturn;
+        case Kind::tab:
+            return Step::tab;
+        case Kind::lineFeed:
+            return Step::lineFeed;
+        case Kind::backspace:
+            return Step::backspace;
+        case Kind::ignored:
+            return Step::ignore;
+        }
+    }
+
+    // The platform's own reading: the active layout's characters.
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return Step::carriageReturn;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return Step::tab;
+    case Qt::Key_Backspace:
+        return Step::backspace;
+    default:
+        break;
+    }
+    if (control && !alt) {
+        switch (event->key()) {
+        case Qt::Key_J:
+            return Step::lineFeed;
+        case Qt::Key_M:
+            return Step::carriageReturn;
+        case Qt::Key_I:
+            return Step::tab;
+        case Qt::Key_H:
+            return Step::backspace;
+        case Qt::Key_BracketRight:
+            characters = groupSeparator;
+            return Step::append;
+        default:
+            break;
+        }
+    }
+    const QString text = event->text();
+    if (text.size() == 1 && text.front().unicode() < 0x20) {
+        switch (text.front().unicode()) {
+        case '\r':
+            return Step::carriageReturn;
+        case '\t':
+            return Step::tab;
+        case '\n':
+            return Step::lineFeed;
+        case '\b':
+            return Step::backspace;
+        case ScannerKeys::groupSeparator:
+            characters = text;
+            return Step::append;
+        default:
+            return Step::ignore;
+        }
+    }
+    if (text.isEmpty())
+        return Step::none;
+    // A key that is a Latin letter on a US keyboard never gives a letter of another script
+    // (Cyrillic under a Russian layout, dotless i under a Turkish one): no code holds one,
+    // and a scanner set to such a layout has no other key for its Latin letters.
+    const bool usLetter = byPlace.kind == Kind::character && QChar(byPlace.character).isLetter();
+    if (usLetter && text.size() == 1 && text.front().isLetter() && text.front().unicode() >= 0x80) {
+        characters = QChar(byPlace.character);
+        return Step::append;
+    }
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return Step::ignore;
+    }
+    characters = text;
+    return Step::append;
+}
+
+void ScannerInput::keyPressEvent(QKeyEvent *event)
+{
+    QString characters;
+    const Step step = readKey(event, characters);
+    if (step == Step::none) {
+        // Shift, Control and the like: they neither end a code nor part a CR from its LF.
+        event->ignore();
+        return;
+    }
+    event->accept();
+    const bool afterCarriageReturn = m_afterCarriageReturn;
+    m_afterCarriageReturn = false;
+    switch (step) {
+    case Step::append:
+        append(characters);
+        break;
+    case Step::carriageReturn:
+        m_afterCarriageReturn = true;
+        submit();
+        break;
+    case Step::tab:
+        submit();
+        break;
+    case Step::lineFeed:
+        if (!afterCarriageReturn)
+            submit();
+        break;
+    case Step::backspace:
+        if (!m_text.isEmpty()) {
+            m_text.chop(1);
+            emit textChanged();
+        }
+        break;
+    case Step::none:
+    case Step::ignore:
+        break;
+    }
+}
+
+void ScannerInput::append(const QString &characters)
+{
+    if (m_text.size() + characters.size() > maxLength)
+        return;
+    m_text += characters;
+    emit textChanged();
+}
+
+void ScannerInput::submit()
+{
+    // The code is taken and the input emptied at once, so that the next scan, which may start
+    // before this lookup ends, keeps all its characters.
+    const QString code = m_text;
+    clear();
+    emit submitted(code);
+}
