@@ -49,6 +49,15 @@ const Row table[] = {
         "Iltimos, shtrix-kodni skanerlang" },
     { "barcode", "Barcode", "ШтрихКод", "ShtrixKod" },
     { "itemNotFound", "Item not found!", "Товар не найден!", "Tovar topilmadi!" },
+    { "priceServerDoesNotAnswer", "The price server does not answer. Please ask a member of staff.",
+        "Сервер цен не отвечает. Пожалуйста, обратитесь к сотруднику магазина.",
+        "Narxlar serveri javob bermayapti. Iltimos, do'kon xodimiga murojaat qiling." },
+    { "priceCannotBeShown", "The price cannot be shown. Please ask a member of staff.",
+        "Не удалось показать цену. Пожалуйста, обратитесь к сотруднику магазина.",
+        "Narxni ko'rsatib bo'lmadi. Iltimos, do'kon xodimiga murojaat qiling." },
+    { "deviceMustBeSignedInAgain", "This device must be signed in again by staff.",
+        "Сотрудник магазина должен заново выполнить вход на этом устройстве.",
+        "Do'kon xodimi bu qurilmada tizimga qayta kirishi kerak." },
 };
 
 } // namespace
@@ -81,7 +90,7 @@ private slots:
         QFETCH(int, column);
         LanguageProvider provider(code);
         QCOMPARE(provider.currentLanguage(), code);
-        QCOMPARE(std::size(table), size_t(22));
+        QCOMPARE(std::size(table), size_t(25));
         for (const Row &row : table) {
             const char *expected[] = { row.english, row.russian, row.uzbek };
             QCOMPARE(provider.property(row.getter).toString(), QString::fromUtf8(expected[column]));

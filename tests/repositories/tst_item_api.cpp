@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QUrlQuery>
 
+Q_DECLARE_METATYPE(LookupOutcome)
+
 namespace
 {
 ItemLookupResult lookup(const QString &barcode)
@@ -157,6 +159,58 @@ private slots:
         QVERIFY(log.lines()[0].startsWith("item_api --> item --> response --> {\"code\":"));
     }
 
+    // What the screen needs to word a refusal: the server's own "message" when it is a
+    // string, and whether the device's token is no longer taken.
+    void whatARefusalTells_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<LookupOutcome>("outcome");
+        QTest::addColumn<QString>("serverMessage");
+        QTest::addColumn<bool>("tokenRefused");
+        const auto reply = [](int status, const QByteArray &body) {
+            return TestHttpServer::response(status, body, "application/json; charset=utf-8");
+        };
+        QTest::newRow("message") << reply(400, R"({"code":7,"message":"Филиал закрыт"})")
+                                 << LookupOutcome::Refused << QStringLiteral("Филиал закрыт")
+                                 << false;
+        QTest::newRow("no message") << reply(400, R"({"code":7,"data":null})")
+                                    << LookupOutcome::Refused << QString() << false;
+        QTest::newRow("message not a string") << reply(400, R"({"code":7,"message":["x"]})")
+                                              << LookupOutcome::Refused << QString() << false;
+        QTest::newRow("HTTP 401") << reply(401, R"({"code":10002,"message":"Unauthorized"})")
+                                  << LookupOutcome::Refused << QStringLiteral("Unauthorized")
+                                  << true;
+        QTest::newRow("HTTP 403") << reply(403, R"({"code":1})") << LookupOutcome::Refused
+                                  << QString() << true;
+        QTest::newRow("code 401 under HTTP 200")
+            << reply(200, R"({"code":401,"message":"no token","data":null})")
+            << LookupOutcome::Refused << QStringLiteral("no token") << true;
+        QTest::newRow("code 403.0")
+            << reply(200, R"({"code":403.0})") << LookupOutcome::Refused << QString() << true;
+        QTest::newRow("code \"401\" is no number")
+            << reply(400, R"({"code":"401"})") << LookupOutcome::Refused << QString() << false;
+        QTest::newRow("HTTP 401 with a page, not JSON")
+            << TestHttpServer::response(401, "<html>Unauthorized</html>", "text/html")
+            << LookupOutcome::Failed << QString() << true;
+        QTest::newRow("not found under HTTP 404")
+            << reply(404, R"({"code":50026,"message":"Not found"})") << LookupOutcome::NotFound
+            << QString() << false;
+    }
+    void whatARefusalTells()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(LookupOutcome, outcome);
+        QFETCH(QString, serverMessage);
+        QFETCH(bool, tokenRefused);
+        m_server.reply(reply);
+        const ItemLookupResult result = lookup(QStringLiteral("7"));
+        QVERIFY(!result.item);
+        QCOMPARE(result.outcome, outcome);
+        QCOMPARE(result.serverMessage, serverMessage);
+        QCOMPARE(result.tokenRefused, tokenRefused);
+        QVERIFY(!result.networkFailure);
+    }
+
     void failures_data()
     {
         QTest::addColumn<QByteArray>("reply");
@@ -181,6 +235,8 @@ private slots:
         QVERIFY(!result.item);
         QVERIFY2(result.message.startsWith(descriptionStart), qPrintable(result.message));
         QCOMPARE(result.outcome, LookupOutcome::Failed);
+        QVERIFY(!result.networkFailure);
+        QVERIFY(!result.tokenRefused);
         QCOMPARE(log.lines(), QStringList { "item_api --> item --> error --> " + result.message });
     }
 
@@ -252,6 +308,7 @@ private slots:
         QVERIFY(!result.item);
         QVERIFY2(
             result.message.contains("refused", Qt::CaseInsensitive), qPrintable(result.message));
+        QVERIFY(result.networkFailure);
         QCOMPARE(log.lines(), QStringList { "item_api --> item --> error --> " + result.message });
     }
 };

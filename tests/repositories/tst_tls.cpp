@@ -93,6 +93,9 @@ private slots:
         const ItemLookupResult lookup = waitForTask(ItemRepository().scanBarcode("1"));
         QVERIFY(!lookup.item);
         QVERIFY2(!lookup.message.isEmpty(), "a failure without a description");
+        // A refused certificate is a failure of the network layer, worded on the screen as a
+        // server that does not answer.
+        QVERIFY(lookup.networkFailure);
         QCOMPARE(log.lines().size(), 4); // sign-in, branch address, branches, lookup
         QVERIFY(log.lines()[0].startsWith("sign_in_api --> signIn --> error --> "));
         QVERIFY(log.lines()[2].startsWith("branch_api --> branches --> error --> "));

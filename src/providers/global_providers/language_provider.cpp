@@ -162,6 +162,27 @@ QString LanguageProvider::itemNotFound() const
     return pick(u"Item not found!", u"Товар не найден!", u"Tovar topilmadi!");
 }
 
+QString LanguageProvider::priceServerDoesNotAnswer() const
+{
+    return pick(u"The price server does not answer. Please ask a member of staff.",
+        u"Сервер цен не отвечает. Пожалуйста, обратитесь к сотруднику магазина.",
+        u"Narxlar serveri javob bermayapti. Iltimos, do'kon xodimiga murojaat qiling.");
+}
+
+QString LanguageProvider::priceCannotBeShown() const
+{
+    return pick(u"The price cannot be shown. Please ask a member of staff.",
+        u"Не удалось показать цену. Пожалуйста, обратитесь к сотруднику магазина.",
+        u"Narxni ko'rsatib bo'lmadi. Iltimos, do'kon xodimiga murojaat qiling.");
+}
+
+QString LanguageProvider::deviceMustBeSignedInAgain() const
+{
+    return pick(u"This device must be signed in again by staff.",
+        u"Сотрудник магазина должен заново выполнить вход на этом устройстве.",
+        u"Do'kon xodimi bu qurilmada tizimga qayta kirishi kerak.");
+}
+
 LanguageProviderActions::LanguageProviderActions(QObject *provider)
     : QObject(provider)
     , m_provider(static_cast<LanguageProvider *>(provider))

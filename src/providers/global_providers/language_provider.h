@@ -44,6 +44,11 @@ class LanguageProvider : public QObject
     Q_PROPERTY(QString priceCheckSubTitle READ priceCheckSubTitle NOTIFY currentLanguageChanged)
     Q_PROPERTY(QString barcode READ barcode NOTIFY currentLanguageChanged)
     Q_PROPERTY(QString itemNotFound READ itemNotFound NOTIFY currentLanguageChanged)
+    Q_PROPERTY(QString priceServerDoesNotAnswer READ priceServerDoesNotAnswer NOTIFY
+            currentLanguageChanged)
+    Q_PROPERTY(QString priceCannotBeShown READ priceCannotBeShown NOTIFY currentLanguageChanged)
+    Q_PROPERTY(QString deviceMustBeSignedInAgain READ deviceMustBeSignedInAgain NOTIFY
+            currentLanguageChanged)
 
 public:
     // Not default-constructible, so that QML uses create() and shares instance().
@@ -82,6 +87,10 @@ public:
     QString priceCheckSubTitle() const;
     QString barcode() const;
     QString itemNotFound() const;
+    // The price check screen's sentences for a lookup that failed or was refused.
+    QString priceServerDoesNotAnswer() const;
+    QString priceCannotBeShown() const;
+    QString deviceMustBeSignedInAgain() const;
 
 signals:
     void currentLanguageChanged();

@@ -35,3 +35,14 @@ bool ApiConst::responseIsSuccess(const nlohmann::ordered_json &reply)
     const auto message = reply.find("message");
     return message != reply.end() && message->is_string() && message->get<std::string>() == "OK";
 }
+
+bool ApiConst::isTokenRefused(int httpStatus, const nlohmann::ordered_json *reply)
+{
+    if (httpStatus == 401 || httpStatus == 403)
+        return true;
+    if (!reply || !reply->is_object())
+        return false;
+    const auto code = reply->find("code");
+    return code != reply->end() && code->is_number()
+        && (code->get<double>() == 401.0 || code->get<double>() == 403.0);
+}

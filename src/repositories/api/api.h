@@ -27,4 +27,9 @@ public:
     // True when "code" is numerically 0 and "message" is exactly "OK". Throws when the reply
     // is not a JSON object.
     static bool responseIsSuccess(const nlohmann::ordered_json &reply);
+
+    // True when a reply says the server no longer takes the device's token: HTTP status 401
+    // or 403, or a JSON object whose "code" is the number 401 or 403. reply may be null when
+    // the body could not be read as JSON.
+    static bool isTokenRefused(int httpStatus, const nlohmann::ordered_json *reply);
 };

@@ -238,6 +238,7 @@ QCoro::Task<ApiReply> sendApiRequest(QString address, ApiHeaders headers,
         }
         ApiReply result;
         result.body = std::move(body);
+        result.status = status.toInt();
         if (reply->hasRawHeader("Content-Type"))
             result.contentType = reply->rawHeader("Content-Type");
         co_return result;

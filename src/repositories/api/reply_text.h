@@ -10,6 +10,7 @@
 struct ApiReply {
     QByteArray body;
     std::optional<QByteArray> contentType; // none when the reply had no Content-Type header
+    int status = 0; // the HTTP status, for telling a refused token apart
 };
 
 // The body decoded as strict UTF-8 and parsed as JSON, whatever the reply's character set.

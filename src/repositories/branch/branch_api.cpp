@@ -10,12 +10,17 @@
 
 QCoro::Task<QList<BranchModel>> BranchApi::branches()
 {
+    m_tokenRefused = false;
+    int status = 0;
+    nlohmann::ordered_json json;
     try {
         const QString address = SavedData::strBaseUrl + QStringLiteral("branches");
         debugLog(address);
         const ApiReply reply
             = co_await sendApiRequest(address, ApiConst::headers(), ApiTimeLimit::branchList);
-        const nlohmann::ordered_json json = readApiReply(reply);
+        status = reply.status;
+        json = readApiReply(reply);
+        m_tokenRefused = ApiConst::isTokenRefused(status, &json);
         debugLog(quotedForLog(QString::fromStdString(json.dump())));
         const nlohmann::ordered_json *data
             = JsonFields::member(JsonFields::object(json, "the reply"), "data");
@@ -27,6 +32,7 @@ QCoro::Task<QList<BranchModel>> BranchApi::branches()
             list.append(BranchModel::fromJson(JsonFields::object(branch, "a branch")));
         co_return list;
     } catch (const std::exception &failure) {
+        m_tokenRefused = ApiConst::isTokenRefused(status, &json);
         debugLog(QStringLiteral("branch_api --> branches --> error --> ")
             + quotedForLog(failureDescription(failure)));
         co_return QList<BranchModel>();

@@ -12,4 +12,10 @@ public:
     // Completes on the calling (UI) thread with the branches in reply order; never throws.
     // Every failure gives the empty list, and so does an empty "data" array.
     QCoro::Task<QList<BranchModel>> branches();
+
+    // After branches(): whether the server refused the device's token (ApiConst::isTokenRefused).
+    bool tokenRefused() const { return m_tokenRefused; }
+
+private:
+    bool m_tokenRefused = false;
 };

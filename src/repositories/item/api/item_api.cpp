@@ -19,6 +19,14 @@ bool isItemNotFound(const nlohmann::ordered_json &reply)
     return code != reply.end() && code->is_number()
         && code->get<double>() == double(itemNotFoundCode);
 }
+
+QString messageMember(const nlohmann::ordered_json &reply)
+{
+    const auto message = reply.find("message");
+    if (message == reply.end() || !message->is_string())
+        return QString();
+    return QString::fromStdString(message->get<std::string>());
+}
 } // namespace
 
 QString ItemApi::address(const QString &baseUrl, const QString &barcode)
@@ -29,9 +37,11 @@ QString ItemApi::address(const QString &baseUrl, const QString &barcode)
 
 QCoro::Task<ItemLookupResult> ItemApi::itemByBarcode(QString barcode)
 {
+    int status = 0;
     try {
         const ApiReply reply = co_await sendApiRequest(
             address(ApiConst::baseUrl(), barcode), ApiConst::headers(), ApiTimeLimit::priceLookup);
+        status = reply.status;
         const nlohmann::ordered_json json = readApiReply(reply);
         if (ApiConst::responseIsSuccess(json)) {
             debugLog(QStringLiteral("ITEM FETCH"));
@@ -46,12 +56,18 @@ QCoro::Task<ItemLookupResult> ItemApi::itemByBarcode(QString barcode)
         if (isItemNotFound(json))
             co_return ItemLookupResult { QStringLiteral("item_not_found"), std::nullopt,
                 LookupOutcome::NotFound };
-        co_return ItemLookupResult { text, std::nullopt, LookupOutcome::Refused };
+        ItemLookupResult refused { text, std::nullopt, LookupOutcome::Refused };
+        refused.serverMessage = messageMember(json);
+        refused.tokenRefused = ApiConst::isTokenRefused(status, &json);
+        co_return refused;
     } catch (const std::exception &failure) {
         const QString description = failureDescription(failure);
         debugLog(QStringLiteral("item_api --> item --> error --> ") + quotedForLog(description));
-        co_return ItemLookupResult { description, std::nullopt,
-            failureKind(failure) == ApiFailure::Kind::TimedOut ? LookupOutcome::TimedOut
-                                                               : LookupOutcome::Failed };
+        const ApiFailure::Kind kind = failureKind(failure);
+        ItemLookupResult failed { description, std::nullopt,
+            kind == ApiFailure::Kind::TimedOut ? LookupOutcome::TimedOut : LookupOutcome::Failed };
+        failed.networkFailure = kind == ApiFailure::Kind::Network;
+        failed.tokenRefused = ApiConst::isTokenRefused(status, nullptr);
+        co_return failed;
     }
 }

@@ -15,4 +15,11 @@ struct ItemLookupResult {
     QString message;
     std::optional<ItemModel> item;
     LookupOutcome outcome = LookupOutcome::Failed;
+    // A refusal's "message" member when it is a string; empty otherwise.
+    QString serverMessage;
+    // The server no longer takes the device's token (HTTP 401 or 403, or "code" 401 or 403),
+    // whether or not the reply could be read.
+    bool tokenRefused = false;
+    // Failed because the network layer did (no route, refused, name not resolved, TLS).
+    bool networkFailure = false;
 };
