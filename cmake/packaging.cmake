@@ -18,6 +18,8 @@ install(FILES ${pc_packaging}/price-checker.svg
 # Start at boot is the kiosk user's choice (README): the unit is installed but not enabled,
 # and the autostart entry waits in the package's folder to be copied to ~/.config/autostart.
 install(FILES ${pc_packaging}/price-checker.service DESTINATION lib/systemd/user)
+# Without a desktop: cage on the first virtual terminal, one instance per kiosk user (README).
+install(FILES ${pc_packaging}/price-checker-kiosk@.service DESTINATION lib/systemd/system)
 install(FILES ${pc_packaging}/price-checker-autostart.desktop
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/price-checker)
 install(FILES ${pc_packaging}/copyright
@@ -43,4 +45,7 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "qml6-module-qtquick, qml6-module-qtquick-window, qml6-module-qtquick-controls, \
 qml6-module-qtquick-templates, qml6-module-qtquick-layouts, qml6-module-qtqml-workerscript, \
 qt6-image-formats-plugins")
+# The kiosk session without a desktop (price-checker-kiosk@.service) runs the kiosk in cage,
+# which in Debian needs Xwayland to start, through Qt's Wayland platform plugin.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cage, xwayland, qt6-wayland")
 include(CPack)

@@ -1,5 +1,7 @@
 #include "kiosk_window.h"
 
+#include "platform/debug_log.h"
+
 #include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
@@ -8,19 +10,112 @@
 #include <QOpenGLFunctions>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QWindow>
 #include <algorithm>
 #include <array>
+#include <memory>
 
-QVariantMap kioskWindowProperties(const KioskOptions &options)
+QRect kioskWindowGeometry(bool fullscreen, const QRect &screen, const QRect &available)
+{
+    if (fullscreen)
+        return screen;
+    // A screen that reports no available area (some platforms before their first layout)
+    // offers all of itself.
+    const QRect area = available.isEmpty() ? screen : available;
+    const QSize size = kioskWindowedSize.boundedTo(area.size());
+    return QRect(area.x() + (area.width() - size.width()) / 2,
+        area.y() + (area.height() - size.height()) / 2, size.width(), size.height());
+}
+
+bool windowPlacesItself(const QString &platformName)
+{
+    return !platformName.startsWith(QLatin1StringView("wayland"));
+}
+
+QVariantMap kioskWindowProperties(const KioskOptions &options, QScreen *screen)
 {
     QVariantMap properties;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect geometry = kioskWindowGeometry(
+            options.fullscreen, screen->geometry(), screen->availableGeometry());
+        properties.insert(QStringLiteral("x"), geometry.x());
+        properties.insert(QStringLiteral("y"), geometry.y());
+        properties.insert(QStringLiteral("width"), geometry.width());
+        properties.insert(QStringLiteral("height"), geometry.height());
+    }
     if (options.fullscreen) {
         properties.insert(QStringLiteral("flags"),
             QVariant::fromValue(Qt::WindowFlags(Qt::Window | Qt::FramelessWindowHint)));
         properties.insert(QStringLiteral("visibility"), QVariant::fromValue(QWindow::FullScreen));
     }
     return properties;
+}
+
+FullScreenKeeper::FullScreenKeeper(QWindow *window, QObject *parent)
+    : QObject(parent)
+    , m_window(window)
+{
+    m_settle.setSingleShot(true);
+    m_settle.setInterval(0);
+    connect(&m_settle, &QTimer::timeout, this, [this] { place(); });
+    connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, [this] { placeSoon(); });
+    connect(qGuiApp, &QGuiApplication::screenAdded, this, [this] { placeSoon(); });
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this, [this] { placeSoon(); });
+    if (window)
+        connect(window, &QWindow::screenChanged, this, [this] { placeSoon(); });
+    place();
+}
+
+void FullScreenKeeper::placeSoon()
+{
+    m_settle.start();
+}
+
+void FullScreenKeeper::follow(QScreen *screen)
+{
+    if (screen == m_followed)
+        return;
+    disconnect(m_screenGeometry);
+    m_followed = screen;
+    if (screen) {
+        m_screenGeometry
+            = connect(screen, &QScreen::geometryChanged, this, [this] { placeSoon(); });
+    }
+}
+
+void FullScreenKeeper::place()
+{
+    QScreen *primary = QGuiApplication::primaryScreen();
+    if (!m_window || !primary)
+        return;
+    if (!windowPlacesItself(QGuiApplication::platformName())) {
+        // The compositor puts a full-screen window on an output and sizes it to it.
+        follow(m_window->screen());
+        if (m_window->visibility() != QWindow::FullScreen)
+            m_window->showFullScreen();
+        return;
+    }
+    follow(primary);
+    const QRect target = primary->geometry();
+    if (m_window->screen() != primary)
+        m_window->setScreen(primary);
+    if (m_window->visibility() != QWindow::FullScreen)
+        m_window->showFullScreen();
+    if (m_window->geometry() != target)
+        m_window->setGeometry(target);
+    if (target != m_placed || primary->name() != m_placedOn) {
+        m_placed = target;
+        m_placedOn = primary->name();
+        debugLog(QStringLiteral("window: full screen %1x%2 at %3,%4 on %5")
+                     .arg(target.width())
+                     .arg(target.height())
+                     .arg(target.x())
+                     .arg(target.y())
+                     .arg(primary->name()));
+    }
 }
 
 CursorHider::CursorHider(int idleMs, QObject *parent)
@@ -75,6 +170,11 @@ bool showStartUpFailure(const QString &reason, const KioskOptions &options, int 
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/PriceChecker/StartUpFailure.qml")));
     if (engine.rootObjects().isEmpty())
         return false;
+    std::unique_ptr<FullScreenKeeper> fullScreen;
+    if (options.fullscreen) {
+        fullScreen = std::make_unique<FullScreenKeeper>(
+            qobject_cast<QWindow *>(engine.rootObjects().constFirst()));
+    }
     QGuiApplication::exec();
     return true;
 }

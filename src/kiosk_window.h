@@ -2,16 +2,64 @@
 
 #include "startup.h"
 
+#include <QMetaObject>
 #include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QTimer>
 #include <QVariantMap>
 #include <functional>
 
-// Initial properties of a top-level QML window for the kiosk options: full-screen without
-// decorations for --fullscreen, nothing otherwise. Set before the window is first shown, so
-// that it never flashes up in its windowed size.
-QVariantMap kioskWindowProperties(const KioskOptions &options);
+class QScreen;
+class QWindow;
+
+// The window's size without --fullscreen, where the screen has room for it.
+inline constexpr QSize kioskWindowedSize { 1280, 800 };
+
+// Where the kiosk's window goes on a screen (`screen`: all of it; `available`: without task
+// bars and docks). Full screen: the whole screen. Windowed: kioskWindowedSize, cut down to the
+// available area where that is smaller, centred in it.
+QRect kioskWindowGeometry(bool fullscreen, const QRect &screen, const QRect &available);
+
+// Whether a window of this Qt platform plugin places and sizes itself. On Wayland the
+// compositor alone does; a client can only ask for full screen.
+bool windowPlacesItself(const QString &platformName);
+
+// Initial properties of a top-level QML window for the kiosk options on `screen` (the primary
+// one when null): the geometry of kioskWindowGeometry, and full screen without decorations
+// for --fullscreen. Set before the window is first shown, so that it never flashes up in
+// another size, also where no window manager would act on a full-screen request.
+QVariantMap kioskWindowProperties(const KioskOptions &options, QScreen *screen = nullptr);
+
+// Keeps a full-screen window over the whole primary screen for as long as it lives: when the
+// resolution or the rotation changes, when screens come and go or another becomes primary.
+// A window manager would act on the full-screen request by itself, but a bare X server has
+// none, and Qt does not resize a window when its screen changes; so where the window places
+// itself, its geometry is set to the screen's. Nothing runs between changes.
+class FullScreenKeeper : public QObject
+{
+    Q_OBJECT
+public:
+    explicit FullScreenKeeper(QWindow *window, QObject *parent = nullptr);
+
+    // Puts the window over the primary screen now; changes are followed by themselves.
+    void place();
+
+private:
+    void placeSoon();
+    void follow(QScreen *screen);
+
+    QPointer<QWindow> m_window;
+    QPointer<QScreen> m_followed;
+    QMetaObject::Connection m_screenGeometry;
+    QRect m_placed; // as last written to the log
+    QString m_placedOn;
+    // Several changes come at once (a screen goes, another becomes primary, sizes change):
+    // they are answered once, after Qt has taken them all in.
+    QTimer m_settle;
+};
 
 // Hides the mouse pointer over every window of the application while the mouse rests: hidden
 // from the start, shown again when the mouse moves, and hidden once more after idleMs without

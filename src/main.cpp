@@ -89,5 +89,8 @@ int main(int argc, char *argv[])
     if (!window)
         return exitNoWindow;
     guard->setMainWindow(window);
+    std::unique_ptr<FullScreenKeeper> fullScreen;
+    if (options.fullscreen)
+        fullScreen = std::make_unique<FullScreenKeeper>(window);
     return app.exec();
 }

@@ -1,3 +1,5 @@
+#include "box_store/box.h"
+#include "box_store/value.h"
 #include "platform/app_identity.h"
 #include "utils/blocking_wait.h"
 #include "utils/helpers/my_hive.h"
@@ -6,6 +8,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QTest>
+#include <stdexcept>
 
 // price-checker-admin settings, run as its own process on this test's settings folder.
 class TestAdminSettings : public QObject
@@ -51,7 +54,83 @@ private slots:
                        "base_url: \n"
                        "str_token: ********\n"
                        "str_org_id: org 7\n"
-                       "str_branch_name: \n"));
+                       "str_branch_name: \n"
+                       "idle_seconds: 60\n"));
+    }
+
+    // price-checker-admin set idle-seconds N: what it accepts, what it refuses, and that the
+    // kiosk's start-up and the settings command read back what it saved.
+    void setIdleSeconds_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<qint64>("saved");
+        const QString key = QStringLiteral("idle-seconds");
+        QTest::newRow("a minute and a half") << QStringList { key, "90" } << 0 << qint64(90);
+        QTest::newRow("0: never") << QStringList { key, "0" } << 0 << qint64(0);
+        QTest::newRow("a day, the most") << QStringList { key, "86400" } << 0 << qint64(86400);
+        QTest::newRow("past a day") << QStringList { key, "86401" } << 64 << qint64(60);
+        QTest::newRow("negative") << QStringList { key, "-5" } << 64 << qint64(60);
+        QTest::newRow("not a number") << QStringList { key, "5s" } << 64 << qint64(60);
+        QTest::newRow("huge") << QStringList { key, "99999999999999999999" } << 64 << qint64(60);
+        QTest::newRow("no value") << QStringList { key } << 64 << qint64(60);
+        QTest::newRow("unknown setting") << QStringList { "language", "2" } << 64 << qint64(60);
+    }
+
+    void setIdleSeconds()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(qint64, saved);
+        QDir(MyHive::settingsDirectory()).removeRecursively();
+        QProcess set;
+        set.start(QStringLiteral(PC_BINARY_DIR "/tools/admin/price-checker-admin"),
+            QStringList { QStringLiteral("set") } + arguments);
+        QVERIFY(set.waitForFinished(60000));
+        QCOMPARE(set.exitCode(), exitCode);
+        if (exitCode == 0) {
+            QCOMPARE(set.readAllStandardOutput(),
+                QByteArray("idle_seconds: ") + QByteArray::number(saved) + '\n');
+        }
+        std::unique_ptr<QProcess> shown(runAdmin());
+        QVERIFY(shown->readAllStandardOutput().endsWith(
+            QByteArray("idle_seconds: ") + QByteArray::number(saved) + '\n'));
+
+        SavedData::idleSeconds = -1;
+        waitForTask(MyHive::instance().initialize());
+        QCOMPARE(SavedData::idleSeconds, saved);
+        // While the kiosk (here: this process) holds the settings, nothing is saved.
+        QProcess held;
+        held.start(QStringLiteral(PC_BINARY_DIR "/tools/admin/price-checker-admin"),
+            { QStringLiteral("set"), QStringLiteral("idle-seconds"), QStringLiteral("5") });
+        QVERIFY(held.waitForFinished(60000));
+        QCOMPARE(held.exitCode(), 2);
+        QVERIFY(held.readAllStandardError().contains("in use by the running kiosk"));
+        waitForTask(MyHive::instance().close());
+    }
+
+    // A value that the set command cannot write (some other program's) reads as the default.
+    void storedIdleSecondsOutOfRange_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("negative") << 0;
+        QTest::newRow("past a day") << 1;
+        QTest::newRow("text") << 2;
+    }
+
+    void storedIdleSecondsOutOfRange()
+    {
+        QFETCH(int, kind);
+        QDir(MyHive::settingsDirectory()).removeRecursively();
+        waitForTask(MyHive::instance().initialize());
+        const box::Value value = kind == 0 ? box::Value::integer(-1)
+            : kind == 1                    ? box::Value::integer(kMaxIdleSeconds + 1)
+                                           : box::Value::string("30");
+        waitForTask(myBox().put(box::Key(std::string(kIdleSecondsKey)), value));
+        QCOMPARE(SavedData::getIdleSeconds(myBox()), kDefaultIdleSeconds);
+        QVERIFY_THROWS_EXCEPTION(
+            std::out_of_range, waitForTask(MyHive::instance().saveIdleSeconds(-1)));
+        waitForTask(MyHive::instance().close());
     }
 };
 

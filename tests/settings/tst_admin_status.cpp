@@ -71,6 +71,7 @@ private slots:
                 .toStdString());
         QCOMPARE_JSON(status["signed_in"], false);
         QCOMPARE_JSON(status["token_present"], false);
+        QCOMPARE_JSON(status["idle_seconds"], 60);
         QCOMPARE_JSON(status["org_id"], "");
         QCOMPARE_JSON(status["kiosk_running"], false);
         QVERIFY(status["links"].is_array());
@@ -109,6 +110,7 @@ private slots:
 
         waitForTask(MyHive::instance().initialize());
         saveSignIn(baseUrl);
+        waitForTask(MyHive::instance().saveIdleSeconds(15));
         QLockFile kioskLock(InstanceGuard::lockFilePath(singleInstanceGuardName));
         QVERIFY(kioskLock.tryLock(0));
         const AdminRun run = runAdmin({ QStringLiteral("status") });
@@ -124,6 +126,7 @@ private slots:
         QCOMPARE_JSON(status["branch_name"], "Chilonzor");
         QCOMPARE_JSON(status["base_url"], baseUrl.toStdString());
         QCOMPARE_JSON(status["token_present"], true);
+        QCOMPARE_JSON(status["idle_seconds"], 15);
         QCOMPARE_JSON(status["kiosk_running"], true);
         Json check = status["server"];
         QCOMPARE_JSON(check["answers"], answers);

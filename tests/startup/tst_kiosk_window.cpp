@@ -6,12 +6,16 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <qpa/qplatformscreen.h>
+#include <qpa/qwindowsysteminterface.h>
 
 namespace
 {
@@ -38,6 +42,30 @@ QString textOf(QQuickItem *item, const char *name)
             return text;
     }
     return QString();
+}
+
+// A screen that the test plugs in and pulls out, as when a monitor is connected.
+class PluggedScreen : public QPlatformScreen
+{
+public:
+    explicit PluggedScreen(const QRect &geometry)
+        : m_geometry(geometry)
+    {
+    }
+    QRect geometry() const override { return m_geometry; }
+    int depth() const override { return 32; }
+    QImage::Format format() const override { return QImage::Format_ARGB32_Premultiplied; }
+    QString name() const override { return QStringLiteral("plugged"); }
+
+private:
+    QRect m_geometry;
+};
+
+// Tells Qt that the screen has a new resolution, as a RandR or display-settings change does.
+void changeScreen(QScreen *screen, const QRect &geometry)
+{
+    QWindowSystemInterface::handleScreenGeometryChange(screen->handle(), geometry, geometry);
+    QWindowSystemInterface::flushWindowSystemEvents();
 }
 } // namespace
 
@@ -209,10 +237,101 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QCOMPARE(window->visibility(), fullscreen ? QWindow::FullScreen : QWindow::Windowed);
         QCOMPARE(window->flags().testFlag(Qt::FramelessWindowHint), fullscreen);
-        if (fullscreen)
-            QTRY_COMPARE(window->size(), window->screen()->size());
-        else
-            QCOMPARE(window->size(), QSize(1280, 800));
+        // The offscreen screen is 800 x 600, less than the windowed size: the window takes
+        // the available area rather than running past the screen's edges.
+        QCOMPARE(window->screen()->size(), QSize(800, 600));
+        QTRY_COMPARE(window->geometry(), QRect(0, 0, 800, 600));
+    }
+
+    void windowGeometry_data()
+    {
+        QTest::addColumn<bool>("fullscreen");
+        QTest::addColumn<QRect>("screen");
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QRect>("geometry");
+        const QRect fullHd(0, 0, 1920, 1080);
+        const QRect underPanel(0, 0, 1920, 1040);
+        QTest::newRow("full screen, 7-inch panel")
+            << true << QRect(0, 0, 800, 480) << QRect(0, 0, 800, 440) << QRect(0, 0, 800, 480);
+        QTest::newRow("full screen, second screen right of the first")
+            << true << QRect(1920, 0, 1080, 1920) << QRect(1920, 0, 1080, 1880)
+            << QRect(1920, 0, 1080, 1920);
+        QTest::newRow("windowed, room to spare: centred in the available area")
+            << false << fullHd << underPanel << QRect(320, 120, 1280, 800);
+        QTest::newRow("windowed, exactly the size")
+            << false << QRect(0, 0, 1280, 800) << QRect(0, 0, 1280, 800) << QRect(0, 0, 1280, 800);
+        QTest::newRow("windowed, smaller screen under a panel")
+            << false << QRect(0, 0, 1024, 600) << QRect(0, 32, 1024, 568)
+            << QRect(0, 32, 1024, 568);
+        QTest::newRow("windowed, portrait: width cut, height kept")
+            << false << QRect(0, 0, 1080, 1920) << QRect(0, 0, 1080, 1920)
+            << QRect(0, 560, 1080, 800);
+        QTest::newRow("windowed, odd remainder stays inside")
+            << false << QRect(0, 0, 1281, 801) << QRect(0, 0, 1281, 801) << QRect(0, 0, 1280, 800);
+        QTest::newRow("windowed, on a screen left of the primary")
+            << false << QRect(-1366, 0, 1366, 768) << QRect(-1366, 0, 1366, 728)
+            << QRect(-1323, 0, 1280, 728);
+        QTest::newRow("windowed, no available area reported")
+            << false << QRect(0, 0, 800, 600) << QRect() << QRect(0, 0, 800, 600);
+    }
+
+    void windowGeometry()
+    {
+        QFETCH(bool, fullscreen);
+        QFETCH(QRect, screen);
+        QFETCH(QRect, available);
+        QTEST(kioskWindowGeometry(fullscreen, screen, available), "geometry");
+    }
+
+    void windowPlacesItself_data()
+    {
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<bool>("placesItself");
+        QTest::newRow("X11") << "xcb" << true;
+        QTest::newRow("Windows") << "windows" << true;
+        QTest::newRow("offscreen") << "offscreen" << true;
+        QTest::newRow("Wayland") << "wayland" << false;
+        QTest::newRow("Wayland with EGL") << "wayland-egl" << false;
+    }
+
+    void windowPlacesItself()
+    {
+        QFETCH(QString, platform);
+        QTEST(::windowPlacesItself(platform), "placesItself");
+    }
+
+    // What a bare X server leaves to the window: after a change of resolution or rotation, and
+    // when a primary screen comes and goes, the window covers the primary screen again.
+    void fullScreenFollowsThePrimaryScreen()
+    {
+        QScreen *first = QGuiApplication::primaryScreen();
+        const QRect firstGeometry = first->geometry();
+        QWindow window;
+        window.setFlags(Qt::Window | Qt::FramelessWindowHint);
+        window.setGeometry(firstGeometry);
+        window.showFullScreen();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        FullScreenKeeper keeper(&window);
+
+        changeScreen(first, QRect(0, 0, 480, 800));
+        QTRY_COMPARE(window.geometry(), QRect(0, 0, 480, 800));
+        changeScreen(first, QRect(0, 0, 1080, 1920));
+        QTRY_COMPARE(window.geometry(), QRect(0, 0, 1080, 1920));
+
+        auto *plugged = new PluggedScreen(QRect(1080, 0, 1366, 768));
+        QWindowSystemInterface::handleScreenAdded(plugged, true);
+        QCOMPARE(QGuiApplication::primaryScreen()->name(), QStringLiteral("plugged"));
+        QTRY_COMPARE(window.screen(), QGuiApplication::primaryScreen());
+        QTRY_COMPARE(window.geometry(), QRect(1080, 0, 1366, 768));
+        QCOMPARE(window.visibility(), QWindow::FullScreen);
+
+        QWindowSystemInterface::handleScreenRemoved(plugged);
+        QCOMPARE(QGuiApplication::primaryScreen(), first);
+        QTRY_COMPARE(window.screen(), first);
+        QTRY_COMPARE(window.geometry(), QRect(0, 0, 1080, 1920));
+
+        changeScreen(first, firstGeometry);
+        QTRY_COMPARE(window.geometry(), firstGeometry);
     }
 
     void cursorHiddenWhileTheMouseRests()

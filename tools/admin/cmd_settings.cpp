@@ -33,6 +33,7 @@ int run(const QStringList &args)
                 shown = value.toString();
             out << key << ": " << shown << "\n";
         }
+        out << kIdleSecondsKey << ": " << SavedData::getIdleSeconds(*settingsBox) << "\n";
         out.flush();
         waitForTask(store.closeBox(kSettingsBoxName));
     } catch (const box::LockedError &) {
@@ -46,7 +47,8 @@ int run(const QStringList &args)
 }
 
 const AdminCommand command("settings", "settings              show this user's saved settings", run,
-    "Prints each of the nine settings as \"key: value\", the token masked.\n"
+    "Prints each of the nine settings as \"key: value\", the token masked, then the\n"
+    "price check screen's idle time as \"idle_seconds: N\" (see set).\n"
     "Exit codes: 0 shown; 2 the running kiosk holds the settings (use status instead);\n"
     "3 the settings cannot be read; 64 wrong arguments.\n");
 

@@ -50,6 +50,7 @@ std::string utf8(const QString &s)
 // box itself, and a support command must never keep the kiosk from opening it either.
 struct SettingsSnapshot {
     SettingsMap map;
+    qint64 idleSeconds = kDefaultIdleSeconds;
     QString error; // why they could not be read; the map then holds nothing
 };
 
@@ -73,6 +74,7 @@ SettingsSnapshot readSettings(const QString &folder)
         store.init(copy.path().toStdString());
         const box::Box *settings = waitForTask(store.openBox(kSettingsBoxName));
         snapshot.map = SavedData::getData(*settings);
+        snapshot.idleSeconds = SavedData::getIdleSeconds(*settings);
         waitForTask(store.closeBox(kSettingsBoxName));
     } catch (const std::exception &e) {
         snapshot.error = QString::fromUtf8(e.what());
@@ -176,6 +178,7 @@ int run(const QStringList &args)
         { "branch_name", utf8(SavedData::strBranchName) },
         { "base_url", utf8(SavedData::strBaseUrl) },
         { "token_present", !SavedData::strToken.isEmpty() },
+        { "idle_seconds", settings.idleSeconds },
         { "kiosk_running", kioskRunning() },
         { "links", linksJson(waitForTask(Connectivity::checkConnectivity())) },
     };
@@ -193,8 +196,9 @@ const AdminCommand command("status", usage, run,
     "Prints one JSON object: \"version\"; \"settings_folder\" (which also holds kiosk.log);\n"
     "\"signed_in\" (sign-in and branch choice complete, as the kiosk decides its first screen);\n"
     "\"org_id\", \"branch_id\", \"branch_name\", \"base_url\" (the organisation server);\n"
-    "\"token_present\" (never the token); \"kiosk_running\" (for this user); \"links\" (the kinds\n"
-    "of network link that are up: wifi, mobile, ethernet, bluetooth, vpn, other); and \"server\":\n"
+    "\"token_present\" (never the token); \"idle_seconds\" (the price check screen's idle\n"
+    "time, see set); \"kiosk_running\" (for this user); \"links\" (the kinds of network link\n"
+    "that are up: wifi, mobile, ethernet, bluetooth, vpn, other); and \"server\":\n"
     "null when not signed in, else whether the organisation server answered the branch list\n"
     "request (\"answers\"), after how many milliseconds (\"ms\"), with how many branches or\n"
     "with which error; \"limit_ms\" is the request's time limit, the kiosk's. The settings are\n"

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QStandardPaths>
 #include <exception>
+#include <stdexcept>
 
 namespace
 {
@@ -131,6 +132,7 @@ QCoro::Task<> MyHive::initialize()
         co_await store().openBox(kSettingsBoxName);
     }
     SavedData::setData(SavedData::getData());
+    SavedData::idleSeconds = SavedData::getIdleSeconds(myBox());
 }
 
 QCoro::Task<> MyHive::close()
@@ -216,4 +218,22 @@ QCoro::Task<> MyHive::saveLanguage(qint64 code)
 {
     co_await save(kLanguage, box::Value::integer(code));
     SavedData::language = code;
+}
+
+qint64 SavedData::getIdleSeconds(const box::Box &b)
+{
+    const std::optional<box::Value> v = b.get(box::Key(std::string(kIdleSecondsKey)));
+    if (!v || v->type() != box::Type::Int)
+        return kDefaultIdleSeconds;
+    const qint64 seconds = v->as<std::int64_t>();
+    return seconds >= 0 && seconds <= kMaxIdleSeconds ? seconds : kDefaultIdleSeconds;
+}
+
+QCoro::Task<> MyHive::saveIdleSeconds(qint64 seconds)
+{
+    if (seconds < 0 || seconds > kMaxIdleSeconds)
+        throw std::out_of_range(
+            "idle seconds must be from 0 to " + std::to_string(kMaxIdleSeconds));
+    co_await save(kIdleSecondsKey, box::Value::integer(seconds));
+    SavedData::idleSeconds = seconds;
 }

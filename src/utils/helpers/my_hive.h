@@ -14,6 +14,13 @@ class Box;
 // Name of the box that holds the settings.
 inline constexpr char kSettingsBoxName[] = "zelt_price_checker_box";
 
+// How long the price check screen keeps a scan's outcome before it returns to its waiting
+// look, in seconds; 0 keeps it until the next scan. A key of its own beside the nine
+// settings of the sign-in, which stay as they are.
+inline constexpr char kIdleSecondsKey[] = "idle_seconds";
+inline constexpr qint64 kDefaultIdleSeconds = 60;
+inline constexpr qint64 kMaxIdleSeconds = 86400;
+
 // The saved settings as a list of (key, value) in their fixed order.
 using SettingsMap = std::vector<std::pair<QString, QVariant>>;
 
@@ -32,12 +39,16 @@ public:
     static inline QString strToken; // the token itself, never its protected form
     static inline QString strOrgID;
     static inline QString strBranchName;
+    static inline qint64 idleSeconds = kDefaultIdleSeconds;
 
     // All nine keys, in order, each with its stored value or its default.
     static SettingsMap getData();
     // The same, read from another open box that holds the settings (the admin tool's).
     static SettingsMap getData(const box::Box &box);
     static void setData(const SettingsMap &map);
+    // The idle time stored in a box that holds the settings; the default when it is absent,
+    // of another type, or out of 0..kMaxIdleSeconds (written by some other program).
+    static qint64 getIdleSeconds(const box::Box &box);
 };
 
 // Owner of the settings box: opens it at start-up and saves one setting per method. Each save
@@ -61,6 +72,8 @@ public:
     QCoro::Task<> saveCurrentPriceType(qint64 type);
     QCoro::Task<> saveIsAuthenticated();
     QCoro::Task<> saveLanguage(qint64 code);
+    // Throws std::out_of_range, before writing, for seconds outside 0..kMaxIdleSeconds.
+    QCoro::Task<> saveIdleSeconds(qint64 seconds);
 
     // Closes the settings box after its pending saves; initialize() opens it again. The kiosk
     // never closes it; tools and tests that need to let go of the files do.

@@ -4,8 +4,11 @@
 #include "providers/global_providers/appearance_provider.h"
 #include "repositories/api/reply_text.h"
 #include "repositories/item/repository/item_repository.h"
+#include "utils/helpers/my_hive.h"
 
+#include <QCoreApplication>
 #include <QPointer>
+#include <chrono>
 
 namespace
 {
@@ -30,8 +33,35 @@ HomePageController::HomePageController(QObject *parent)
 
 void HomePageController::submit(const QString &code)
 {
+    restartIdleTimer();
     // The task runs on by itself; its end is announced by lookupFinished.
     lookUp(code);
+}
+
+QTimer *HomePageController::idleTimer()
+{
+    static QPointer<QTimer> timer;
+    if (!timer) {
+        timer = new QTimer(QCoreApplication::instance());
+        timer->setSingleShot(true);
+        connect(timer, &QTimer::timeout, timer, &HomePageController::returnToIdle);
+    }
+    return timer;
+}
+
+void HomePageController::restartIdleTimer()
+{
+    if (SavedData::idleSeconds > 0)
+        idleTimer()->start(std::chrono::seconds(SavedData::idleSeconds));
+    else
+        idleTimer()->stop();
+}
+
+void HomePageController::returnToIdle()
+{
+    idleTimer()->stop();
+    ++s_lastSubmission;
+    AppearanceProvider::instance()->setItemModel(QString(), QString(), std::nullopt);
 }
 
 QCoro::Task<> HomePageController::lookUp(QString code)
@@ -43,6 +73,7 @@ QCoro::Task<> HomePageController::lookUp(QString code)
     if (submission == s_lastSubmission) {
         AppearanceProvider::instance()->setItemModel(
             outcome.code, outcome.result.message, outcome.result.item);
+        restartIdleTimer();
     }
     if (self)
         emit self->lookupFinished();
