@@ -3,6 +3,8 @@
 #include "platform/debug_log.h"
 #include "providers/global_providers/appearance_provider.h"
 #include "repositories/item/repository/item_repository.h"
+#include "views/home_page/lookup_notice.h"
+#include "widgets/dialogs/no_internet_dialog.h"
 
 #include <QPointer>
 
@@ -23,8 +25,15 @@ QCoro::Task<> HomePageController::lookUp(QString code)
     const quint64 submission = ++s_lastSubmission;
     const QPointer<HomePageController> self(this);
     const ItemLookupResult result = co_await ItemRepository().scanBarcode(code);
+    noteTokenState(result);
+    // A failure without any link up is worded as such, not as a silent server.
+    bool linkUp = true;
+    if (needsLinkCheck(result))
+        linkUp = hasUsableConnection(co_await Connectivity::checkConnectivity());
     if (submission == s_lastSubmission) {
-        AppearanceProvider::instance()->setItemModel(code, result.message, result.item);
+        const LookupNotice notice = lookupNotice(result, linkUp);
+        AppearanceProvider::instance()->setItemModel(
+            code, result.message, result.item, notice.kind, notice.text, notice.detail);
     }
     if (self)
         emit self->lookupFinished();
