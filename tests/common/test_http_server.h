@@ -73,6 +73,7 @@ public:
     TestHttpServer()
     {
         m_server.listen(QHostAddress::LocalHost, 0);
+        m_firstPort = m_server.serverPort();
         QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] { accept(); });
     }
 
@@ -92,6 +93,8 @@ public:
         m_server.tls = tls;
     }
     void close() { m_server.close(); }
+    // Listens again, on the port it had at first, after close().
+    bool reopen() { return m_server.listen(QHostAddress::LocalHost, m_firstPort); }
     void setHandler(Handler handler) { m_handler = std::move(handler); }
     // Answers every request with the same reply.
     void reply(const QByteArray &bytes)
@@ -211,5 +214,6 @@ public:
 
 private:
     TestTcpServer m_server;
+    quint16 m_firstPort = 0;
     Handler m_handler;
 };

@@ -1,8 +1,10 @@
 #include "log_capture.h"
 #include "platform/app_identity.h"
+#include "platform/connectivity.h"
 #include "providers/global_providers/appearance_provider.h"
 #include "providers/global_providers/language_provider.h"
 #include "quick_items.h"
+#include "repositories/api/api_exchange.h"
 #include "test_http_server.h"
 #include "utils/blocking_wait.h"
 #include "utils/helpers/my_hive.h"
@@ -13,6 +15,7 @@
 #include <QImage>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrlQuery>
@@ -103,6 +106,21 @@ const KeyPress tabKey { 23, {}, QStringLiteral("\t"), Qt::Key_Tab };
 const KeyPress controlJ { 44, Qt::ControlModifier, QStringLiteral("\n"), Qt::Key_J };
 const KeyPress linefeedKey { 109, {}, QStringLiteral("\n") };
 const KeyPress controlKey { 37, Qt::ControlModifier, QString(), Qt::Key_Control };
+const QString serverSilentRu
+    = QStringLiteral("Сервер цен не отвечает. Пожалуйста, обратитесь к сотруднику магазина.");
+const QString serverSilentUz
+    = QStringLiteral("Narxlar serveri javob bermayapti. Iltimos, do'kon xodimiga murojaat qiling.");
+const QString notShownRu
+    = QStringLiteral("Не удалось показать цену. Пожалуйста, обратитесь к сотруднику магазина.");
+const QString notShownUz
+    = QStringLiteral("Narxni ko'rsatib bo'lmadi. Iltimos, do'kon xodimiga murojaat qiling.");
+const QString signInAgainRu
+    = QStringLiteral("Сотрудник магазина должен заново выполнить вход на этом устройстве.");
+const QString signInAgainUz
+    = QStringLiteral("Do'kon xodimi bu qurilmada tizimga qayta kirishi kerak.");
+const QByteArray tokenRefusal = R"({"code":10002,"message":"Unauthorized","data":null})";
+const QString tokenRefusedLine = QStringLiteral(
+    "the organisation server refuses this device's token: the device must be signed in again");
 } // namespace
 
 Q_DECLARE_METATYPE(KeyPress)
@@ -271,9 +289,9 @@ private slots:
 
         QTest::newRow("not found")
             << "missing" << QByteArray() << QStringLiteral("Товар не найден!");
-        QTest::newRow("other refusal, whole body unchanged")
+        QTest::newRow("other refusal, its own words")
             << "closed" << TestHttpServer::response(400, otherRefusal)
-            << QString::fromLatin1(otherRefusal);
+            << QStringLiteral("Branch closed");
         QTest::newRow("item without name, blank line")
             << "nameless" << itemReply("", threePrices()) << QString();
     }
@@ -292,7 +310,133 @@ private slots:
         QVERIFY(!shown("itemCard"));
         QVERIFY(shown("barcodePicture"));
         QCOMPARE(text("searchMessageText"), message);
+        QCOMPARE(shown("searchDetailText"), code == u"closed");
         QVERIFY(inputReady());
+    }
+
+    // A lookup that fails or is refused reads as a sentence in the current language, redrawn
+    // on a switch, with the technical reason in small type beneath it; the stored message
+    // stays as it came.
+    void failuresReadAsSentences_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<bool>("linkUp");
+        QTest::addColumn<QString>("russian");
+        QTest::addColumn<QString>("uzbek");
+        QTest::addColumn<QString>("detail"); // a pattern
+        const auto refusal = [](int status, const QByteArray &body) {
+            return TestHttpServer::response(status, body, "application/json; charset=utf-8");
+        };
+        const QByteArray closed = R"({"code":7,"message":"Филиал закрыт","data":null})";
+        const QByteArray wordless = R"({"code":7,"data":null})";
+        QTest::newRow("stopped server") << "stopped" << QByteArray() << true << serverSilentRu
+                                        << serverSilentUz << "^Connection refused$";
+        QTest::newRow("stopped server, no link up")
+            << "stopped" << QByteArray() << false << QStringLiteral("Нет соединения с интернетом")
+            << QStringLiteral("Internet aloqasi yo'q") << "^Connection refused$";
+        QTest::newRow("silent server") << "silent" << QByteArray() << true << serverSilentRu
+                                       << serverSilentUz << "^no reply within 300 ms$";
+        QTest::newRow("refusal with a message")
+            << "refused" << refusal(400, closed) << true << QStringLiteral("Филиал закрыт")
+            << QStringLiteral("Филиал закрыт")
+            << QRegularExpression::escape(QString::fromUtf8(closed));
+        QTest::newRow("refusal without a message")
+            << "refused" << refusal(400, wordless) << true << notShownRu << notShownUz
+            << QRegularExpression::escape(QString::fromUtf8(wordless));
+        QTest::newRow("token refused, HTTP 401")
+            << "refused" << refusal(401, tokenRefusal) << true << signInAgainRu << signInAgainUz
+            << QRegularExpression::escape(QString::fromUtf8(tokenRefusal));
+        QTest::newRow("reply that is not JSON")
+            << "refused" << TestHttpServer::response(200, "<html>") << true << notShownRu
+            << notShownUz << "^the reply is not JSON";
+        const QString words = QStringLiteral("Слово ").repeated(1000);
+        const QByteArray longBody = "{\"code\":7,\"message\":\"" + words.toUtf8() + "\"}";
+        QTest::newRow("refusal with a very long message")
+            << "refused" << refusal(400, longBody) << true
+            << words.simplified().left(199) + QChar(0x2026)
+            << words.simplified().left(199) + QChar(0x2026)
+            << QRegularExpression::escape(QString::fromUtf8(longBody).left(4096))
+                + QStringLiteral("… \\[%1 characters in all\\]$")
+                      .arg(QString::fromUtf8(longBody).size());
+    }
+
+    void failuresReadAsSentences()
+    {
+        QFETCH(QString, server);
+        QFETCH(QByteArray, reply);
+        QFETCH(bool, linkUp);
+        QFETCH(QString, russian);
+        QFETCH(QString, uzbek);
+        QFETCH(QString, detail);
+        const auto links = linkUp
+            ? Connectivity::ConnectivityKinds { Connectivity::ConnectivityKind::ethernet }
+            : Connectivity::ConnectivityKinds { Connectivity::ConnectivityKind::none };
+        Connectivity::setSource([links] { return links; });
+        const auto limit = ApiTimeLimit::priceLookup;
+        if (server == u"stopped")
+            m_server.close();
+        if (server == u"silent") {
+            ApiTimeLimit::priceLookup = std::chrono::milliseconds(300);
+            m_replies.insert(server, { itemReply("Late", threePrices()), 3000 });
+        }
+        if (!reply.isEmpty())
+            m_replies.insert(server, { reply });
+        QVERIFY(scan(QStringLiteral("4780001")));
+        const bool scanned = scan(server);
+        ApiTimeLimit::priceLookup = limit;
+        Connectivity::setSource({});
+        if (server == u"stopped")
+            QVERIFY(m_server.reopen());
+        QVERIFY(scanned);
+
+        QVERIFY(shown("barcodePicture"));
+        QVERIFY(!shown("itemCard"));
+        QCOMPARE(text("searchMessageText"), russian);
+        QVERIFY(shown("searchDetailText"));
+        const QString shownDetail = text("searchDetailText");
+        QVERIFY2(
+            shownDetail.contains(QRegularExpression(detail)), qPrintable(shownDetail.left(300)));
+        // The stored message is the description or the whole reply, as it came.
+        QVERIFY(AppearanceProvider::instance()->searchMessage().startsWith(shownDetail.left(100)));
+        QVERIFY(inputReady());
+
+        waitForTask(LanguageProvider::instance()->changeLanguageToUzbek());
+        QCOMPARE(text("searchMessageText"), uzbek);
+        QCOMPARE(text("searchDetailText"), shownDetail);
+        waitForTask(LanguageProvider::instance()->changeLanguageToRussian());
+        QCOMPARE(text("searchMessageText"), russian);
+
+        m_window->update();
+        const QImage image = m_window->grabWindow();
+        QVERIFY(image.save(QStringLiteral(PC_BINARY_DIR "/screens_failure_%1.png")
+                               .arg(QString::fromLatin1(QTest::currentDataTag())
+                                        .replace(QRegularExpression("[^A-Za-z0-9]+"), "-"))));
+    }
+
+    // A withdrawn token is logged when the server starts refusing it and when it takes it
+    // again, not at every scan; the device stays signed in all the while.
+    void refusedTokenIsLoggedOncePerChange()
+    {
+        m_replies.insert(
+            QStringLiteral("withdrawn"), { TestHttpServer::response(401, tokenRefusal) });
+        QVERIFY(scan(QStringLiteral("4780001")));
+        LogCapture log;
+        for (const char *code : { "withdrawn", "withdrawn", "4780001", "missing", "withdrawn" })
+            QVERIFY(scan(QString::fromLatin1(code)));
+        const QStringList expected { tokenRefusedLine,
+            QStringLiteral("the organisation server takes this device's token again"),
+            tokenRefusedLine };
+        QStringList told;
+        for (const QString &line : log.lines()) {
+            if (line.contains(QStringLiteral("this device's token")))
+                told << line;
+        }
+        QCOMPARE(told, expected);
+        QCOMPARE(text("searchMessageText"), signInAgainRu);
+        QVERIFY(SavedData::isAuthenticated);
+        QCOMPARE(SavedData::strToken, QStringLiteral("token"));
+        QVERIFY(shown("barcodePicture"));
     }
 
     // The flag shows the language a tap goes to; the shown texts follow the switch, and the

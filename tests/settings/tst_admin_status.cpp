@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QHash>
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QTest>
@@ -76,6 +77,7 @@ private slots:
         QCOMPARE_JSON(status["kiosk_running"], false);
         QVERIFY(status["links"].is_array());
         QVERIFY(status["server"].is_null());
+        QCOMPARE_JSON(status["must_sign_in_again"], false);
     }
 
     // Signed in, with the settings held open by a running kiosk (here this process, which also
@@ -86,10 +88,14 @@ private slots:
         QTest::addColumn<QString>("server");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<bool>("answers");
-        QTest::newRow("server answers") << "up" << 0 << true;
-        QTest::newRow("server down") << "down" << 3 << false;
-        QTest::newRow("server answers nonsense") << "nonsense" << 3 << false;
-        QTest::newRow("server silent: the time limit") << "silent" << 3 << false;
+        QTest::addColumn<bool>("signInAgain");
+        QTest::newRow("server answers") << "up" << 0 << true << false;
+        QTest::newRow("server down") << "down" << 3 << false << false;
+        QTest::newRow("server answers nonsense") << "nonsense" << 3 << false << false;
+        QTest::newRow("server silent: the time limit") << "silent" << 3 << false << false;
+        QTest::newRow("token refused: HTTP 401") << "401" << 3 << false << true;
+        QTest::newRow("token refused: code 403 in the reply") << "403" << 3 << false << true;
+        QTest::newRow("another refusal") << "refusal" << 3 << false << false;
     }
 
     void signedIn()
@@ -97,9 +103,15 @@ private slots:
         QFETCH(QString, server);
         QFETCH(int, exitCode);
         QFETCH(bool, answers);
+        QFETCH(bool, signInAgain);
         TestHttpServer http;
-        http.reply(
-            server == u"nonsense" ? TestHttpServer::response(200, "<html>") : branchesReply());
+        const QHash<QString, QByteArray> replies {
+            { "nonsense", TestHttpServer::response(200, "<html>") },
+            { "401", TestHttpServer::response(401, R"({"code":10002,"message":"Unauthorized"})") },
+            { "403", TestHttpServer::response(200, R"({"code":403,"message":"no token"})") },
+            { "refusal", TestHttpServer::response(400, R"({"code":7,"message":"closed"})") },
+        };
+        http.reply(replies.value(server, branchesReply()));
         if (server == u"silent") {
             // Takes the request and never answers.
             http.setHandler([](const RecordedRequest &) { return ScriptedReply { {}, 3600000 }; });
@@ -128,6 +140,7 @@ private slots:
         QCOMPARE_JSON(status["token_present"], true);
         QCOMPARE_JSON(status["idle_seconds"], 15);
         QCOMPARE_JSON(status["kiosk_running"], true);
+        QCOMPARE_JSON(status["must_sign_in_again"], signInAgain);
         Json check = status["server"];
         QCOMPARE_JSON(check["answers"], answers);
         QVERIFY(check["ms"].is_number_integer());

@@ -36,7 +36,7 @@ namespace
 using Json = nlohmann::ordered_json;
 
 constexpr int exitNotSignedIn = 1;
-constexpr int exitServerSilent = 3;
+constexpr int exitServerUnusable = 3;
 
 const char usage[]
     = "status                show this device's state and whether its server answers";
@@ -136,13 +136,16 @@ void catchBranchError(QtMsgType type, const QMessageLogContext &context, const Q
         g_previousHandler(type, context, message);
 }
 
-Json checkServer()
+// tokenRefused: set when the server no longer takes the saved token.
+Json checkServer(bool &tokenRefused)
 {
     g_serverError.clear();
     g_previousHandler = qInstallMessageHandler(catchBranchError);
     QElapsedTimer timer;
     timer.start();
-    const QList<BranchModel> branches = waitForTask(BranchApi().branches());
+    BranchApi api;
+    const QList<BranchModel> branches = waitForTask(api.branches());
+    tokenRefused = api.tokenRefused();
     const qint64 ms = timer.elapsed();
     qInstallMessageHandler(g_previousHandler);
     const qint64 limitMs = ApiTimeLimit::branchList.count();
@@ -184,12 +187,14 @@ int run(const QStringList &args)
     };
     if (!settings.error.isNull())
         status["settings_error"] = utf8(settings.error);
-    status["server"] = signedIn ? checkServer() : Json(nullptr);
+    bool tokenRefused = false;
+    status["server"] = signedIn ? checkServer(tokenRefused) : Json(nullptr);
+    status["must_sign_in_again"] = tokenRefused;
     out << QString::fromStdString(status.dump(2)) << "\n";
 
     if (!signedIn)
         return exitNotSignedIn;
-    return status["server"]["answers"].get<bool>() ? 0 : exitServerSilent;
+    return status["server"]["answers"].get<bool>() && !tokenRefused ? 0 : exitServerUnusable;
 }
 
 const AdminCommand command("status", usage, run,
@@ -201,9 +206,11 @@ const AdminCommand command("status", usage, run,
     "that are up: wifi, mobile, ethernet, bluetooth, vpn, other); and \"server\":\n"
     "null when not signed in, else whether the organisation server answered the branch list\n"
     "request (\"answers\"), after how many milliseconds (\"ms\"), with how many branches or\n"
-    "with which error; \"limit_ms\" is the request's time limit, the kiosk's. The settings are\n"
-    "read from a copy, so this works while the kiosk runs and never holds up its start.\n"
+    "with which error; \"limit_ms\" is the request's time limit, the kiosk's.\n"
+    "\"must_sign_in_again\": the server refuses the saved token (HTTP 401 or 403, or \"code\"\n"
+    "401 or 403); staff must sign the device in again. The settings are read from a copy, so\n"
+    "this works while the kiosk runs and never holds up its start.\n"
     "Exit codes: 0 signed in and the server answers; 1 not signed in (or the settings cannot\n"
-    "be read: see \"settings_error\"); 3 signed in but the server does not answer;\n"
-    "64 wrong arguments.\n");
+    "be read: see \"settings_error\"); 3 signed in but the server does not answer, or it\n"
+    "refuses the token; 64 wrong arguments.\n");
 } // namespace

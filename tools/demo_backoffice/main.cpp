@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFuture>
+#include <QHash>
 #include <QHttpServer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponse>
@@ -37,6 +38,10 @@ struct Options {
     QString org = QStringLiteral("demo");
     QString login = QStringLiteral("demo");
     QString password = QStringLiteral("demo");
+    // Barcodes answered with a scripted refusal instead of the catalogue.
+    QHash<QString, QPair<int, QByteArray>> refusals;
+    // The organisation server address handed out at sign-in; empty: this server's own.
+    QString baseUrl;
 };
 
 [[noreturn]] void usageError(const char *message)
@@ -70,7 +75,16 @@ Options parseOptions(const QCoreApplication &app)
         QStringLiteral("LOGIN"), QStringLiteral("demo"));
     const QCommandLineOption password(QStringLiteral("password"),
         QStringLiteral("Password accepted."), QStringLiteral("PASSWORD"), QStringLiteral("demo"));
-    parser.addOptions({ port, catalogue, latency, signInLatency, quiet, org, login, password });
+    const QCommandLineOption refuse(QStringLiteral("refuse"),
+        QStringLiteral("Answer a price check of BARCODE with this HTTP status and body (raw "
+                       "text) instead of the catalogue; repeatable."),
+        QStringLiteral("BARCODE,STATUS,BODY"));
+    const QCommandLineOption baseUrl(QStringLiteral("base-url"),
+        QStringLiteral("Organisation server address handed out at sign-in (default: this "
+                       "server's)."),
+        QStringLiteral("URL"));
+    parser.addOptions(
+        { port, catalogue, latency, signInLatency, quiet, org, login, password, refuse, baseUrl });
     parser.process(app);
 
     Options options;
@@ -94,7 +108,23 @@ Options parseOptions(const QCoreApplication &app)
     options.org = parser.value(org);
     options.login = parser.value(login);
     options.password = parser.value(password);
+    for (const QString &value : parser.values(refuse)) {
+        const qsizetype first = value.indexOf(u',');
+        const qsizetype second = first < 0 ? -1 : value.indexOf(u',', first + 1);
+        const int status = second < 0 ? 0 : value.mid(first + 1, second - first - 1).toInt();
+        if (status < 100 || status > 599)
+            usageError("--refuse wants BARCODE,STATUS,BODY with a status from 100 to 599");
+        options.refusals.insert(value.left(first), { status, value.mid(second + 1).toUtf8() });
+    }
+    options.baseUrl = parser.value(baseUrl);
     return options;
+}
+
+// The reply's "code" for the request log; -1 when a scripted body has none that is a number.
+int numericCode(const Json &body)
+{
+    const auto code = body.is_object() ? body.find("code") : body.end();
+    return code != body.end() && code->is_number() ? code->get<int>() : -1;
 }
 
 Json envelope(int code, const char *message, Json data = nullptr)
@@ -133,11 +163,16 @@ public:
         return m_port != 0;
     }
     QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1/").arg(m_port); }
+    QString handedOutBaseUrl() const
+    {
+        return m_options.baseUrl.isEmpty() ? baseUrl() : m_options.baseUrl;
+    }
 
 private:
     struct Answer {
         int status;
         Json body;
+        QByteArray raw = {}; // sent in place of the body when set
     };
 
     QFuture<QHttpServerResponse> respond(const QHttpServerRequest &request, const Answer &answer,
@@ -152,12 +187,13 @@ private:
             const QByteArray branch = request.value("Branch").left(20);
             std::fprintf(stderr, "%s %s -> %d code %d branch %s\n",
                 request.method() == QHttpServerRequest::Method::Post ? "POST" : "GET",
-                path.constData(), answer.status, answer.body.value("code", -1),
+                path.constData(), answer.status,
+                numericCode(answer.body),
                 branch.isEmpty() ? "-" : branch.toPercentEncoding().constData());
             std::fflush(stderr);
         }
         QHttpServerResponse response("application/json; charset=utf-8",
-            QByteArray::fromStdString(answer.body.dump()),
+            answer.raw.isNull() ? QByteArray::fromStdString(answer.body.dump()) : answer.raw,
             QHttpServerResponse::StatusCode(answer.status));
         const qint64 wait = latencyMs - timer.elapsed();
         if (wait <= 0)
@@ -206,7 +242,7 @@ private:
             { 200,
                 envelope(0, "OK",
                     { { "token", token.toStdString() },
-                        { "base_url_http", baseUrl().toStdString() } }) },
+                        { "base_url_http", handedOutBaseUrl().toStdString() } }) },
             timer, m_options.signInLatencyMs);
     }
 
@@ -216,6 +252,11 @@ private:
         if (!query.hasQueryItem(QStringLiteral("barcode")))
             return { 400, envelope(codeBadRequest, "barcode is missing") };
         const QString barcode = query.queryItemValue(QStringLiteral("barcode"), QUrl::FullyDecoded);
+        if (const auto refusal = m_options.refusals.constFind(barcode);
+            refusal != m_options.refusals.constEnd()) {
+            return { refusal->first, Json::parse(refusal->second.toStdString(), nullptr, false),
+                refusal->second };
+        }
         const auto item = m_catalogue.items.constFind(barcode);
         if (item == m_catalogue.items.constEnd())
             return { 404, envelope(codeItemNotFound, "Item not found") };

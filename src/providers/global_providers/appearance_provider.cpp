@@ -27,12 +27,16 @@ AppearanceProvider *AppearanceProvider::create(QQmlEngine *, QJSEngine *)
     return exposeToQml(instance());
 }
 
-void AppearanceProvider::setItemModel(
-    const QString &barcode, const QString &message, const std::optional<ItemModel> &item)
+void AppearanceProvider::setItemModel(const QString &barcode, const QString &message,
+    const std::optional<ItemModel> &item, Notice notice, const QString &noticeText,
+    const QString &noticeDetail)
 {
     m_currentItem = item;
     m_searchMessage = message;
     m_scannedBarcode = barcode;
+    m_notice = notice;
+    m_noticeText = noticeText;
+    m_noticeDetail = noticeDetail;
     emit lookupChanged();
 }
 

@@ -12,8 +12,21 @@ FocusScope {
     readonly property itemModel item: AppearanceProvider.currentItem
     readonly property bool itemShown: AppearanceProvider.hasItem && root.item.name.length > 0
 
-    // "item_not_found" in the current language; any other message as it came.
+    // A failure or a refusal as a sentence in the current language, or the server's own words;
+    // otherwise "item_not_found" in the current language and any other message as it came.
     function getItemSearchMessage(message: string): string {
+        switch (AppearanceProvider.notice) {
+        case AppearanceProvider.NoInternet:
+            return LanguageProvider.noInternetConnection
+        case AppearanceProvider.ServerSilent:
+            return LanguageProvider.priceServerDoesNotAnswer
+        case AppearanceProvider.NotShown:
+            return LanguageProvider.priceCannotBeShown
+        case AppearanceProvider.ServerMessage:
+            return AppearanceProvider.noticeText
+        case AppearanceProvider.SignInAgain:
+            return LanguageProvider.deviceMustBeSignedInAgain
+        }
         return message === "item_not_found" ? LanguageProvider.itemNotFound : message
     }
 
@@ -120,7 +133,24 @@ FocusScope {
                 anchors.horizontalCenter: parent.horizontalCenter
                 size: 12
                 fontWeight: Font.Bold
+                // The server's own words may hold markup; it is never rendered.
+                textFormat: Text.PlainText
                 text: root.getItemSearchMessage(AppearanceProvider.searchMessage)
+            }
+
+            // The technical reason beneath the sentence, for whoever supports the device.
+            Inter500Text {
+                objectName: "searchDetailText"
+                visible: !root.itemShown && text.length > 0
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: parent.width - 8 * SizeConfig.horizontal
+                size: 6
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                maximumLineCount: 3
+                elide: Text.ElideRight
+                textFormat: Text.PlainText
+                text: AppearanceProvider.noticeDetail
             }
 
             Rectangle {

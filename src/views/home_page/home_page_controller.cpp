@@ -5,6 +5,8 @@
 #include "repositories/api/reply_text.h"
 #include "repositories/item/repository/item_repository.h"
 #include "utils/helpers/my_hive.h"
+#include "views/home_page/lookup_notice.h"
+#include "widgets/dialogs/no_internet_dialog.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -70,9 +72,16 @@ QCoro::Task<> HomePageController::lookUp(QString code)
     const quint64 submission = ++s_lastSubmission;
     const QPointer<HomePageController> self(this);
     const ItemRepository::ScanOutcome outcome = co_await ItemRepository().lookUpScan(code);
+    const ItemLookupResult &result = outcome.result;
+    noteTokenState(result);
+    // A failure without any link up is worded as such, not as a silent server.
+    bool linkUp = true;
+    if (needsLinkCheck(result))
+        linkUp = hasUsableConnection(co_await Connectivity::checkConnectivity());
     if (submission == s_lastSubmission) {
+        const LookupNotice notice = lookupNotice(result, linkUp);
         AppearanceProvider::instance()->setItemModel(
-            outcome.code, outcome.result.message, outcome.result.item);
+            outcome.code, result.message, result.item, notice.kind, notice.text, notice.detail);
         restartIdleTimer();
     }
     if (self)
