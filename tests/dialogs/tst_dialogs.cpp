@@ -10,6 +10,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QQmlApplicationEngine>
@@ -179,21 +180,22 @@ private slots:
 
         const QUrl message(
             QStringLiteral("qrc:/qt/qml/PriceChecker/widgets/dialogs/MessageDialog.qml"));
-        QTest::newRow("message, 100 latin") << message << repeated("a", 100) << 100;
-        QTest::newRow("message, 101 latin") << message << repeated("a", 101) << 150;
-        QTest::newRow("message, 100 cyrillic") << message << repeated("ж", 100) << 100;
-        QTest::newRow("message, 101 cyrillic") << message << repeated("ж", 101) << 150;
+        QTest::newRow("message, 100 latin") << message << repeated("a ", 50) << 100;
+        QTest::newRow("message, 101 latin") << message << repeated("a ", 50) + "a" << 150;
+        QTest::newRow("message, 100 cyrillic") << message << repeated("ж ", 50) << 100;
+        QTest::newRow("message, 101 cyrillic") << message << repeated("ж ", 50) + "ж" << 150;
         // Counted in UTF-16 code units: 50 emoji are 100 units, 51 are 102.
         QTest::newRow("message, 50 emoji") << message << repeated("😀", 50) << 100;
         QTest::newRow("message, 51 emoji") << message << repeated("😀", 51) << 150;
         QTest::newRow("message, empty") << message << QString() << 100;
         QTest::newRow("message, 400 latin words") << message << repeated("word ", 80) << 150;
         QTest::newRow("no connection, 101 latin")
-            << noInternetDialogUrl << repeated("a", 101) << 100;
+            << noInternetDialogUrl << repeated("a ", 50) + "a" << 100;
         QTest::newRow("no connection, 400 latin")
-            << noInternetDialogUrl << repeated("a", 400) << 100;
+            << noInternetDialogUrl << repeated("a ", 200) << 100;
     }
 
+    // The box is 100 wide unless a word is wider; its height follows the text's length.
     void boxHeight()
     {
         QFETCH(QUrl, dialogUrl);
@@ -202,11 +204,93 @@ private slots:
         navigatorKey()->push(dialogRoute(dialogUrl, { { QStringLiteral("text"), text } }));
         QQuickItem *body = part(navigatorKey()->top()->item(), "dialogBody");
         QVERIFY(body);
-        QCOMPARE(body->width(), 100.0);
+        QQuickItem *shown = part(navigatorKey()->top()->item(), "dialogText");
+        const qreal longest
+            = QFontMetricsF(shown->property("font").value<QFont>()).horizontalAdvance(text);
+        if (text.contains(QLatin1Char(' ')) || longest <= 100)
+            QCOMPARE(body->width(), 100.0);
+        else
+            QVERIFY(body->width() > 100);
         QCOMPARE(body->height(), qreal(height));
         // A text too tall for its box shows its beginning, not its middle.
-        QQuickItem *shown = part(navigatorKey()->top()->item(), "dialogText");
         QVERIFY(shown->mapToItem(body, QPointF(0, 0)).y() >= 0);
+    }
+
+    // Lines break between words: the box grows to the longest word, the dialog with it, and
+    // only a word wider than the window is broken inside.
+    void wordsStayWhole_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("wordsWhole");
+        QTest::newRow("Russian wrong password")
+            << QStringLiteral("Неверный пароль или еще не зарегистрирован.") << true;
+        QTest::newRow("Uzbek wrong password")
+            << QStringLiteral("Parol noto'g'ri yoki hali ro'yxatdan o'tmagan.") << true;
+        QTest::newRow("a word of 60 letters") << repeated("x", 60) << true;
+        QTest::newRow("a word wider than the window") << repeated("W", 400) << false;
+    }
+
+    void wordsStayWhole()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, wordsWhole);
+        showMessageDialog(text);
+        QQuickItem *dialog = shownDialog(QStringLiteral("messageDialog"));
+        QVERIFY(dialog);
+        QQuickItem *body = part(dialog, "dialogBody");
+        QQuickItem *shown = part(dialog, "dialogText");
+        const QFontMetricsF metrics(shown->property("font").value<QFont>());
+        qreal longest = 0;
+        for (const QString &word : text.split(QLatin1Char(' ')))
+            longest = qMax(longest, metrics.horizontalAdvance(word));
+        QVERIFY(body->width() >= 100);
+        QCOMPARE(shown->width() >= longest, wordsWhole);
+        if (wordsWhole)
+            QVERIFY(shown->property("lineCount").toInt() <= text.count(QLatin1Char(' ')) + 1);
+        // The dialog stays inside the window, the box inside the dialog.
+        const QRectF inWindow
+            = dialog->mapRectToScene(QRectF(0, 0, dialog->width(), dialog->height()));
+        QVERIFY(QRectF(0, 0, m_window->width(), m_window->height()).contains(inWindow));
+        QVERIFY(body->mapRectToItem(dialog, QRectF(0, 0, body->width(), body->height())).right()
+            <= dialog->width());
+    }
+
+    // Enter, Space and Esc close a message dialog, as "Ok" does, and a key still held from
+    // before (an auto-repeat) does not; Tab stays inside it.
+    void messageDialogKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("repeat");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << false << true;
+        QTest::newRow("Space") << int(Qt::Key_Space) << false << true;
+        QTest::newRow("Esc") << int(Qt::Key_Escape) << false << true;
+        QTest::newRow("Enter held down") << int(Qt::Key_Return) << true << false;
+        QTest::newRow("Tab") << int(Qt::Key_Tab) << false << false;
+        QTest::newRow("a letter") << int(Qt::Key_A) << false << false;
+    }
+
+    void messageDialogKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, repeat);
+        QFETCH(bool, closes);
+        QCoro::Task<> task = showMessageDialog(QStringLiteral("text"));
+        QQuickItem *dialog = shownDialog(QStringLiteral("messageDialog"));
+        QVERIFY(dialog);
+        QTest::simulateEvent(m_window, true, key, {}, QString(), repeat);
+        QTest::simulateEvent(m_window, false, key, {}, QString(), repeat);
+        if (closes) {
+            QTRY_VERIFY(task.isReady());
+            QCOMPARE(navigatorKey()->depth(), 1);
+            return;
+        }
+        QTest::qWait(50);
+        QVERIFY(!task.isReady());
+        QCOMPARE(navigatorKey()->depth(), 2);
+        for (QQuickItem *item = m_window->activeFocusItem(); item != dialog;
+             item = item->parentItem())
+            QVERIFY2(item, "the focus left the dialog");
     }
 
     void messageDialogReturnsWhenClosed_data()

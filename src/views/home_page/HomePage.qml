@@ -11,6 +11,13 @@ FocusScope {
 
     readonly property itemModel item: AppearanceProvider.currentItem
     readonly property bool itemShown: AppearanceProvider.hasItem && root.item.name.length > 0
+    // Room left and right of the texts that span the screen.
+    readonly property real sideMargin: 2 * SizeConfig.horizontal
+    // Lines of an item name before it ends in "…".
+    readonly property int nameLines: 3
+    // Height kept free under the search message for its small detail text (three lines at
+    // size 6).
+    readonly property real messageDetailReserve: 4 * 6 * SizeConfig.sp
 
     // A failure or a refusal as a sentence in the current language, or the server's own words;
     // otherwise "item_not_found" in the current language and any other message as it came.
@@ -74,19 +81,27 @@ FocusScope {
 
         Column {
             anchors.horizontalCenter: parent.horizontalCenter
+            width: parent.width - 2 * root.sideMargin
 
+            // On a narrow portrait screen the subtitle takes two lines, broken between words.
             Inter500Text {
                 objectName: "titleText"
                 anchors.horizontalCenter: parent.horizontalCenter
+                width: parent.width
                 size: 14
                 fontWeight: Font.Bold
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
                 text: LanguageProvider.priceCheck
             }
 
             Inter500Text {
                 objectName: "subtitleText"
                 anchors.horizontalCenter: parent.horizontalCenter
+                width: parent.width
                 size: 12
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
                 text: LanguageProvider.priceCheckSubTitle
             }
 
@@ -109,6 +124,7 @@ FocusScope {
     Item {
         id: middleBand
 
+        objectName: "middleBand"
         y: topBand.height
         width: root.width
         height: root.height * 8 / 11
@@ -118,6 +134,8 @@ FocusScope {
             width: parent.width
 
             TintedImage {
+                id: barcodePicture
+
                 objectName: "barcodePicture"
                 visible: !root.itemShown
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -127,15 +145,32 @@ FocusScope {
                 color: AppearanceProvider.themeModel.cardColor
             }
 
+            // A message of any length (a server may send a whole page) wraps between words
+            // and ends in "…" where the band ends, keeping room for a detail line under it.
             Inter500Text {
+                id: searchMessageText
+
                 objectName: "searchMessageText"
                 visible: !root.itemShown
                 anchors.horizontalCenter: parent.horizontalCenter
+                width: parent.width - 2 * root.sideMargin
                 size: 12
                 fontWeight: Font.Bold
                 // The server's own words may hold markup; it is never rendered.
                 textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                maximumLineCount: Math.max(1, Math.floor(
+                    (middleBand.height - barcodePicture.height - root.messageDetailReserve)
+                    / messageMetrics.lineSpacing))
+                elide: Text.ElideRight
                 text: root.getItemSearchMessage(AppearanceProvider.searchMessage)
+
+                FontMetrics {
+                    id: messageMetrics
+
+                    font: searchMessageText.font
+                }
             }
 
             // The technical reason beneath the sentence, for whoever supports the device.
@@ -169,30 +204,54 @@ FocusScope {
 
                     width: parent.width
 
+                    // A long name wraps between words; past a few lines it ends in "…".
                     Inter500Text {
+                        id: itemNameText
+
                         objectName: "itemNameText"
-                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: cardContent.width
                         size: 12
                         fontWeight: Font.Bold
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
+                        maximumLineCount: root.nameLines
+                        elide: Text.ElideRight
                         text: root.item.name
                     }
 
+                    // Every price stays on the card: the rows shrink to the height that the
+                    // name and the SKU line leave in the band.
                     PricesList {
                         objectName: "pricesList"
                         width: cardContent.width
                         prices: root.item.prices
+                        availableHeight: middleBand.height - itemNameText.height
+                                         - skuLine.height - SizeConfig.vertical
                     }
 
+                    // SKU at the left, the scanned code at the right; on a screen too narrow
+                    // for both on one line the code goes under the SKU.
                     Item {
+                        id: skuLine
+
+                        readonly property real gap: 2 * SizeConfig.horizontal
+                        readonly property bool stacked: skuText.implicitWidth + skuLine.gap
+                                                        + scannedBarcodeText.implicitWidth
+                                                        > skuLine.width
+
                         width: cardContent.width
-                        height: Math.max(skuText.implicitHeight, scannedBarcodeText.implicitHeight)
+                        height: skuLine.stacked
+                                ? skuText.height + scannedBarcodeText.height
+                                : Math.max(skuText.height, scannedBarcodeText.height)
 
                         Inter500Text {
                             id: skuText
 
                             objectName: "skuText"
                             anchors.left: parent.left
+                            width: Math.min(implicitWidth, skuLine.width)
                             size: 12
+                            elide: Text.ElideRight
                             text: "SKU: " + root.item.sku
                         }
 
@@ -201,8 +260,12 @@ FocusScope {
 
                             objectName: "scannedBarcodeText"
                             anchors.right: parent.right
+                            y: skuLine.stacked ? skuText.height : 0
+                            width: Math.min(implicitWidth, skuLine.width)
                             size: 12
-                            text: LanguageProvider.barcode + ": " + AppearanceProvider.scannedBarcode
+                            elide: Text.ElideMiddle
+                            text: LanguageProvider.barcode + ": "
+                                  + AppearanceProvider.scannedBarcode
                         }
                     }
                 }
@@ -211,6 +274,7 @@ FocusScope {
     }
 
     Rectangle {
+        objectName: "statusBar"
         y: topBand.height + middleBand.height
         width: root.width
         height: root.height - y

@@ -64,11 +64,13 @@ FocusScope {
             Row {
                 x: -pageControl.position * pageControl.width
 
-                // Each page keeps its own focus; the one shown has the keyboard.
+                // Each page keeps its own focus; the one shown has the keyboard. The other
+                // is switched off, so that Tab never lands on a control off screen.
                 FocusScope {
                     width: pageControl.width
                     height: pageControl.height
                     focus: pageControl.page === 0
+                    enabled: pageControl.page === 0
 
                     LoginPageFirst {
                         anchors.fill: parent
@@ -81,6 +83,7 @@ FocusScope {
                     width: pageControl.width
                     height: pageControl.height
                     focus: pageControl.page === 1
+                    enabled: pageControl.page === 1
 
                     LoginPageFirstHalf {
                         anchors.fill: parent

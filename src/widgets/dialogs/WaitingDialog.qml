@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 
 // A spinner over a text, shown while the login flow waits. It has no buttons; whoever opened
-// it takes it away.
+// it takes it away. It keeps every key, Tab and Esc among them, from the screen beneath.
 Rectangle {
     id: root
 
@@ -13,6 +13,7 @@ Rectangle {
     implicitHeight: body.height + 2 * 24
     radius: 16
     color: "#FFFFFF"
+    Keys.onPressed: event => event.accepted = true
 
     Rectangle {
         id: body

@@ -6,10 +6,49 @@ import PriceChecker
 // The prices of the item on the card, in the given order: one row per price, the label at
 // the left and the amount, large and bold, at the right, with a thin line between rows. It is
 // exactly as tall as its rows and never scrolls.
+//
+// An amount is never cut: when the rows would be taller together than availableHeight, or an
+// amount wider than its row leaves room for, every amount's figures shrink alike until all fit
+// (the labels shrink with the height only, and a long label ends in "…").
 Column {
     id: root
 
     required property list<priceModel> prices
+    property real availableHeight: Number.POSITIVE_INFINITY
+    readonly property real valueSize: 32
+    readonly property real labelSize: 12
+    // Space kept between a label and its amount.
+    readonly property real gap: 2 * SizeConfig.horizontal
+    // A label keeps at least this share of its row when the amount is wide.
+    readonly property real labelShare: 0.3
+    readonly property real heightFit: {
+        const count = root.prices.length
+        if (count === 0)
+            return 1
+        const rowHeight = Math.max(valueMetrics.height, labelMetrics.height) * 1.02 + 1
+        return Math.min(1, (root.availableHeight - (count - 1)) / (count * rowHeight))
+    }
+    readonly property real widthFit: {
+        let fit = 1
+        for (const price of root.prices) {
+            const value = valueMetrics.advanceWidth(MyTimeStringHelper.moneyFormat(price.value))
+            const label = Math.min(labelMetrics.advanceWidth(price.name + ":"),
+                                   root.width * root.labelShare)
+            if (value > 0)
+                fit = Math.min(fit, 0.97 * (root.width - root.gap - label) / value)
+        }
+        return fit
+    }
+    // Whole pixels, rounded down, so that what was measured is what is drawn.
+    readonly property real fittedValueSize: root.fitted(root.valueSize,
+                                                        Math.min(root.heightFit, root.widthFit))
+    readonly property real fittedLabelSize: root.fitted(root.labelSize, root.heightFit)
+
+    function fitted(size: real, fit: real): real {
+        if (fit >= 1 || SizeConfig.sp <= 0)
+            return size
+        return Math.max(1, Math.floor(size * SizeConfig.sp * Math.max(0, fit))) / SizeConfig.sp
+    }
 
     // One price row: "label:" at the left, the amount at the right edge, centred on each
     // other, as tall as the taller text.
@@ -33,7 +72,7 @@ Column {
             objectName: "priceLabelText"
             anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.min(implicitWidth, row.width - valueLine.width)
+            width: Math.max(0, Math.min(implicitWidth, row.width - valueLine.width - root.gap))
             elide: Text.ElideRight
             size: row.labelSize
             text: row.label + ":"
@@ -52,6 +91,18 @@ Column {
     }
 
     width: parent ? parent.width : 0
+
+    FontMetrics {
+        id: valueMetrics
+
+        font: AppearanceProvider.textStyleInter500(root.valueSize, Font.Bold, SizeConfig.sp).font
+    }
+
+    FontMetrics {
+        id: labelMetrics
+
+        font: AppearanceProvider.textStyleInter500(root.labelSize, Font.Normal, SizeConfig.sp).font
+    }
 
     Repeater {
         model: root.prices
@@ -77,9 +128,9 @@ Column {
                 width: entry.width
                 label: entry.modelData.name
                 valueText: MyTimeStringHelper.moneyFormat(entry.modelData.value)
-                valueSize: 32
+                valueSize: root.fittedValueSize
                 valueWeight: Font.Bold
-                labelSize: 12
+                labelSize: root.fittedLabelSize
                 rowColor: AppearanceProvider.themeModel.cardColor
             }
         }

@@ -43,6 +43,7 @@ LoginPageContainer {
         FirstPageButton {
             id: button
 
+            width: column.width
             provider: root.provider
         }
 

@@ -30,10 +30,31 @@ LoginPageContainer {
             spacing: 4
 
             Item {
+                id: backButton
+
                 objectName: "backButton"
                 width: 32
                 height: 32
                 anchors.verticalCenter: parent.verticalCenter
+                activeFocusOnTab: true
+                Keys.onPressed: event => {
+                    if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter
+                            && event.key !== Qt.Key_Space)
+                        return
+                    if (!event.isAutoRepeat)
+                        root.back()
+                    event.accepted = true
+                }
+
+                Rectangle {
+                    objectName: "focusRing"
+                    anchors.fill: parent
+                    visible: backButton.activeFocus
+                    radius: 6
+                    color: "transparent"
+                    border.color: "#0029FF"
+                    border.width: 2
+                }
 
                 Shape {
                     anchors.centerIn: parent

@@ -58,6 +58,7 @@ FocusScope {
                 anchors.verticalCenter: parent.verticalCenter
                 clip: true
                 focus: true
+                activeFocusOnTab: true
                 font: LoginPageConstants.loginPageBodyTextStyle.font
                 color: root.isHighlighted ? root.accent : Qt.rgba(0, 0, 0, 0.6)
                 selectByMouse: true
@@ -99,6 +100,25 @@ FocusScope {
                 width: 32
                 height: 32
                 visible: !root.isPlainText
+                activeFocusOnTab: true
+                Keys.onPressed: event => {
+                    if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter
+                            && event.key !== Qt.Key_Space)
+                        return
+                    if (!event.isAutoRepeat)
+                        root.toggleHidden()
+                    event.accepted = true
+                }
+
+                Rectangle {
+                    objectName: "focusRing"
+                    anchors.fill: parent
+                    visible: toggle.activeFocus
+                    radius: 6
+                    color: "transparent"
+                    border.color: "#0029FF"
+                    border.width: 2
+                }
 
                 Shape {
                     anchors.centerIn: parent

@@ -20,7 +20,10 @@ Column {
         }
     }
 
-    Row {
+    // Where the three parts do not fit on one line, the line breaks between them.
+    Flow {
+        width: root.width
+
         Text {
             text: LanguageProvider.doNotHaveAnAccount
             color: "#606060"

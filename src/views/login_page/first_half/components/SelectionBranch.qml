@@ -58,6 +58,8 @@ Column {
             id: dropdown
 
             objectName: "branchDropdown"
+            // The page's first stop for the keyboard: Up and Down change the branch.
+            focus: true
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             width: Math.min(root.widestName + 2 * 8 + 20, root.width - label.width - 10)
@@ -100,14 +102,47 @@ Column {
                 }
             }
 
+            // Names of one organisation's branches often differ only at their end, so a name
+            // too long for the box keeps its beginning and its end.
             contentItem: Text {
+                objectName: "branchDropdownText"
                 leftPadding: 8
                 rightPadding: 8 + 20
                 text: dropdown.displayText
                 font: root.bodyFont
                 color: root.bodyColor
                 verticalAlignment: Text.AlignVCenter
-                elide: Text.ElideRight
+                elide: Text.ElideMiddle
+            }
+
+            // The list is as wide as its longest name, within the window, and scrolls when the
+            // window is not tall enough for every branch. A name wider than the window wraps.
+            popup: Popup {
+                objectName: "branchPopup"
+                x: dropdown.width - width
+                y: dropdown.height
+                width: Math.max(dropdown.width, Math.min(root.widestName + 2 * 12 + 2 * 8,
+                                                         dropdown.Window.width - 2 * 8))
+                height: Math.min(contentItem.implicitHeight + 2,
+                                 dropdown.Window.height - topMargin - bottomMargin)
+                margins: 8
+                padding: 1
+
+                contentItem: ListView {
+                    clip: true
+                    implicitHeight: contentHeight
+                    model: dropdown.popup.visible ? dropdown.delegateModel : null
+                    currentIndex: dropdown.highlightedIndex
+                    highlightMoveDuration: 0
+
+                    ScrollIndicator.vertical: ScrollIndicator {}
+                }
+
+                background: Rectangle {
+                    color: "#FFFFFF"
+                    border.color: "#CFCFCF"
+                    radius: 4
+                }
             }
 
             delegate: ItemDelegate {
@@ -119,14 +154,16 @@ Column {
                 readonly property string name: entry.modelData.name
 
                 objectName: "branchEntry"
-                width: dropdown.popup.width
+                width: dropdown.popup.availableWidth
                 highlighted: dropdown.highlightedIndex === entry.index
 
                 contentItem: Text {
+                    objectName: "branchEntryText"
                     text: entry.name
                     font: root.bodyFont
                     color: root.bodyColor
                     verticalAlignment: Text.AlignVCenter
+                    wrapMode: Text.Wrap
                 }
             }
         }

@@ -1,0 +1,438 @@
+#include "layout_check.h"
+#include "platform/app_identity.h"
+#include "platform/connectivity.h"
+#include "providers/global_providers/appearance_provider.h"
+#include "providers/global_providers/language_provider.h"
+#include "providers/login_page_providers/login_page_provider.h"
+#include "quick_items.h"
+#include "test_http_server.h"
+#include "utils/blocking_wait.h"
+#include "utils/helpers/my_custom_routes.h"
+#include "utils/helpers/my_hive.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPointer>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
+#include <functional>
+
+// Draws every screen of the kiosk at every supported screen size and language, offscreen and
+// in this one process, with the real QML: the price check screen in its states, the two login
+// pages with long entries, the branch list, and each dialog. Each drawing is saved as a PNG
+// (and a small copy for the contact sheets) and read back from the item tree by
+// layout::check. Exits with 1 when anything is cut off, overlaps, or is missing.
+namespace
+{
+
+const QList<QSize> kSizes { { 800, 480 }, { 1024, 600 }, { 1280, 720 }, { 1280, 800 },
+    { 1366, 768 }, { 1920, 1080 }, { 2560, 1440 }, { 1080, 1920 }, { 800, 1280 } };
+
+struct Language {
+    const char *tag;
+    qint64 code;
+};
+// English first: it comes only from the saved code; the switch goes to Russian and Uzbek.
+const QList<Language> kLanguages { { "en", 0 }, { "ru", 1 }, { "uz", 2 } };
+
+const QString kPage = QStringLiteral("qrc:/qt/qml/PriceChecker/views/home_page/HomePage.qml");
+const QString kDialogs = QStringLiteral("qrc:/qt/qml/PriceChecker/widgets/dialogs/");
+
+// 60 characters that differ only in their last two.
+QString branchName(int i)
+{
+    return QStringLiteral("Toshkent shahri Chilonzor tumani Bunyodkor shoh ko'chasi %1")
+        .arg(i, 2, 10, QLatin1Char('0'));
+}
+
+QByteArray branchesReply()
+{
+    QByteArray data;
+    for (int i = 1; i <= 40; ++i) {
+        if (i > 1)
+            data += ',';
+        data += QStringLiteral(R"({"id":%1,"name":"%2","price_type":1})")
+                    .arg(i)
+                    .arg(branchName(i))
+                    .toUtf8();
+    }
+    return TestHttpServer::response(200, R"({"code":0,"message":"OK","data":[)" + data + "]}",
+        "application/json; charset=utf-8");
+}
+
+QString repeatedTo(const QString &unit, int length)
+{
+    QString text;
+    while (text.size() < length)
+        text += unit;
+    return text.left(length);
+}
+
+ItemModel item(const QString &name, const QList<PriceModel> &prices)
+{
+    return ItemModel { name, QStringLiteral("SKU-00012345"), prices };
+}
+
+const QString kLongName = repeatedTo(
+    QStringLiteral("Shokoladli muzqaymoq vanil va yong'oq bilan, katta oilaviy qadoq "), 120);
+
+struct HomeState {
+    const char *name;
+    QString message;
+    std::optional<ItemModel> item;
+    int prices = 0;
+};
+
+QList<HomeState> homeStates()
+{
+    const double top = 999'999'999'999.99;
+    const QList<PriceModel> eight { { QStringLiteral("Chakana narx"), top },
+        { QStringLiteral("Ulgurji narx"), 888'888'888'888.88 },
+        { QStringLiteral("Karta bilan"), top }, { QStringLiteral("Aksiya"), 12'345.5 },
+        { QStringLiteral("Klub kartasi"), top }, { QStringLiteral("Xodimlar uchun"), 0 },
+        { QStringLiteral("Onlayn buyurtma narxi, yetkazib berish bilan"), top },
+        { QStringLiteral(""), 1'234.57 } };
+    return {
+        { "home-idle", {}, std::nullopt, 0 },
+        { "home-1-price", {},
+            item(QStringLiteral("Milk 3.2% 1 l"), { { QStringLiteral("Retail"), 12'345.5 } }), 1 },
+        { "home-3-prices", {}, item(QStringLiteral("Bread, white"), eight.mid(0, 3)), 3 },
+        { "home-6-prices", {}, item(kLongName, eight.mid(0, 6)), 6 },
+        { "home-8-prices", {}, item(kLongName, eight), 8 },
+        { "home-not-found", QStringLiteral("item_not_found"), std::nullopt, 0 },
+        { "home-server-message",
+            repeatedTo(QStringLiteral("The organisation server refused the request because "
+                                      "the branch price list is being rebuilt; try again. "),
+                2000),
+            std::nullopt, 0 },
+    };
+}
+
+// Waits until `ready` holds; a screen that never gets there shows up in its checks.
+template <typename Ready> void settle(Ready ready, int timeoutMs = 5000)
+{
+    if (!QTest::qWaitFor(ready, timeoutMs))
+        std::fprintf(stderr, "screens: a wait timed out\n");
+}
+
+class ScreenMatrix
+{
+public:
+    ScreenMatrix(QString out, bool sheets)
+        : m_out(std::move(out))
+        , m_thumbs(sheets)
+    {
+    }
+
+    bool start()
+    {
+        const QByteArray signInReply = TestHttpServer::response(200,
+            R"({"code":0,"message":"OK","data":{"token":"t","base_url_http":")"
+                + m_server.url().toUtf8() + R"("}})",
+            "application/json; charset=utf-8");
+        m_server.setHandler([signInReply](const RecordedRequest &request) {
+            return request.target == "/signIn" ? ScriptedReply { signInReply }
+                                               : ScriptedReply { branchesReply() };
+        });
+        qputenv("PRICE_CHECKER_SIGN_IN_URL", m_server.url().toUtf8());
+        Connectivity::setSource([] {
+            return Connectivity::ConnectivityKinds { Connectivity::ConnectivityKind::ethernet };
+        });
+
+        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_engine.load(QUrl(QStringLiteral("qrc:/qt/qml/PriceChecker/App.qml")));
+        if (m_engine.rootObjects().isEmpty())
+            return false;
+        m_window = qobject_cast<QQuickWindow *>(m_engine.rootObjects().constFirst());
+        if (!m_window || !QTest::qWaitForWindowExposed(m_window))
+            return false;
+        return signIn();
+    }
+
+    int run(const QStringList &only)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        for (const Language &language : kLanguages) {
+            setLanguage(language.code);
+            for (const QSize &size : kSizes) {
+                m_window->resize(size);
+                settle([&] { return m_window->contentItem()->size() == QSizeF(size); });
+                m_prefix = QStringLiteral("%1x%2-%3-")
+                               .arg(size.width())
+                               .arg(size.height())
+                               .arg(QLatin1String(language.tag));
+                m_only = only;
+                drawHome();
+                drawLogin(language.code);
+            }
+        }
+        std::fprintf(stderr, "screens: %d drawings in %.1f s, %lld findings\n", m_drawn,
+            timer.elapsed() / 1000.0, static_cast<long long>(m_findings));
+        return m_findings == 0 ? 0 : 1;
+    }
+
+private:
+    QQuickItem *root() const { return m_window->contentItem(); }
+    QQuickItem *loginPage() const { return findItem(root(), QStringLiteral("loginPage")); }
+    LoginPageProvider *provider() const
+    {
+        return qvariant_cast<LoginPageProvider *>(loginPage()->property("provider"));
+    }
+
+    bool signIn()
+    {
+        QQuickItem *page = loginPage();
+        if (!page)
+            return false;
+        const QStringList fields { "orgIdField", "loginField", "passwordField" };
+        const QStringList entries { QStringLiteral("organisation-0000-0000-0000-000000000001"),
+            QStringLiteral("shift.supervisor.chilonzor@example.uz"),
+            QStringLiteral("a-forty-character-long-pass-phrase-0001") };
+        for (int i = 0; i < fields.size(); ++i) {
+            QQuickItem *input = findItem(findItem(page, fields[i]), QStringLiteral("fieldInput"));
+            input->setProperty("text", entries[i]);
+        }
+        waitForTask(provider()->pressFirstButton());
+        return QTest::qWaitFor(
+            [&] {
+                return findItem(page, QStringLiteral("pageSwitcher"))->property("position") == 1.0;
+            },
+            10000);
+    }
+
+    static void setLanguage(qint64 code)
+    {
+        LanguageProvider *language = LanguageProvider::instance();
+        if (code == 1)
+            waitForTask(language->changeLanguageToRussian());
+        else if (code == 2)
+            waitForTask(language->changeLanguageToUzbek());
+    }
+
+    bool wanted(const char *name) const
+    {
+        if (m_only.isEmpty())
+            return true;
+        for (const QString &part : m_only)
+            if (QString::fromLatin1(name).contains(part))
+                return true;
+        return false;
+    }
+
+    // Draws, saves and checks what the window shows now.
+    void draw(const char *name, const std::function<QStringList()> &expectations = {})
+    {
+        const QImage image = m_window->grabWindow();
+        QStringList findings = layout::check(m_window);
+        if (expectations)
+            findings << expectations();
+        const QString file = m_prefix + QLatin1String(name);
+        image.save(m_out + QLatin1Char('/') + file + QStringLiteral(".png"), "PNG", 80);
+        if (m_thumbs)
+            image.scaled(600, 600, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                .save(m_out + QStringLiteral("/thumbs/") + file + QStringLiteral(".png"));
+        for (const QString &finding : findings)
+            std::fprintf(stdout, "%s: %s\n", qPrintable(file), qPrintable(finding));
+        m_findings += findings.size();
+        ++m_drawn;
+    }
+
+    void drawHome()
+    {
+        ScreenEntry *entry = navigatorKey()->push(pageRoute(QUrl(kPage))).entry();
+        QQuickItem *home = nullptr;
+        settle([&] { return (home = entry->item()) != nullptr; }, 5000);
+        if (!home) {
+            std::fprintf(stdout, "%shome: no price check screen\n", qPrintable(m_prefix));
+            ++m_findings;
+            return;
+        }
+        for (const HomeState &state : homeStates()) {
+            if (!wanted(state.name))
+                continue;
+            AppearanceProvider::instance()->setItemModel(
+                QStringLiteral("4780012345678"), state.message, state.item);
+            draw(state.name, [&] { return homeExpectations(home, state); });
+        }
+        navigatorKey()->pop();
+        settle([&] { return !findItem(root(), QStringLiteral("homePage")); }, 5000);
+    }
+
+    QStringList homeExpectations(QQuickItem *home, const HomeState &state) const
+    {
+        QStringList findings;
+        QQuickItem *band = findItem(home, QStringLiteral("middleBand"));
+        QQuickItem *card = findItem(home, QStringLiteral("itemCard"));
+        findings << layout::checkWhole(m_window,
+            { findItem(home, QStringLiteral("flagButton")),
+                findItem(home, QStringLiteral("statusDivider")) },
+            findItem(home, QStringLiteral("statusBar")));
+        if (!state.item) {
+            findings << layout::checkWhole(
+                m_window, findItems(home, QStringLiteral("barcodePicture"), true), band);
+            return findings;
+        }
+        const QList<QQuickItem *> values = findItems(home, QStringLiteral("priceValueText"), true);
+        if (values.size() != state.prices)
+            findings
+                << QStringLiteral("%1 prices shown of %2").arg(values.size()).arg(state.prices);
+        findings << layout::checkWhole(m_window, values, card);
+        findings << layout::checkWhole(m_window,
+            { findItem(home, QStringLiteral("skuText")),
+                findItem(home, QStringLiteral("scannedBarcodeText")) },
+            card);
+        findings << layout::checkWhole(m_window, { card }, band);
+        return findings;
+    }
+
+    void showPage(int page)
+    {
+        QQuickItem *switcher = findItem(loginPage(), QStringLiteral("pageSwitcher"));
+        switcher->setProperty("page", page);
+        switcher->setProperty("position", page);
+    }
+
+    QStringList cardWhole(const char *page) const
+    {
+        QQuickItem *card = findItem(
+            findItem(loginPage(), QString::fromLatin1(page)), QStringLiteral("loginCard"));
+        return layout::checkWhole(m_window, { card });
+    }
+
+    void drawLogin(qint64 language)
+    {
+        showPage(0);
+        if (wanted("login-credentials"))
+            draw("login-credentials", [&] { return cardWhole("credentialsPage"); });
+        drawDialogs(language);
+
+        showPage(1);
+        if (wanted("login-branches"))
+            draw("login-branches", [&] { return cardWhole("branchPage"); });
+        if (wanted("login-branch-list")) {
+            QQuickItem *dropdown = findItem(loginPage(), QStringLiteral("branchDropdown"));
+            auto *popup = dropdown->property("popup").value<QObject *>();
+            QMetaObject::invokeMethod(popup, "open");
+            settle([&] { return popup->property("opened").toBool(); }, 5000);
+            draw("login-branch-list", [&] { return branchListExpectations(popup); });
+            QMetaObject::invokeMethod(popup, "close");
+            settle([&] { return !popup->property("visible").toBool(); }, 5000);
+        }
+    }
+
+    QStringList branchListExpectations(QObject *popup) const
+    {
+        QStringList findings;
+        auto *item = popup->property("popupItem").value<QQuickItem *>();
+        if (!item)
+            item = qobject_cast<QQuickItem *>(popup->property("contentItem").value<QObject *>());
+        findings << layout::checkWhole(m_window, { item });
+        const QList<QQuickItem *> entries
+            = findItems(root(), QStringLiteral("branchEntry"), true);
+        // Each name whole, so that two that differ at their end can be told apart.
+        for (QQuickItem *entry : entries) {
+            QQuickItem *text = findItem(entry, QStringLiteral("branchEntryText"));
+            if (!text || text->property("truncated").toBool()
+                || text->property("contentWidth").toReal() > text->width() + 1) {
+                findings << QStringLiteral("the branch name %1 is not whole")
+                                .arg(entry->property("name").toString());
+                break;
+            }
+        }
+        return findings;
+    }
+
+    void drawDialogs(qint64 language)
+    {
+        LanguageProvider *texts = LanguageProvider::instance();
+        Q_UNUSED(language);
+        struct Dialog {
+            const char *name;
+            const char *file;
+            QString text;
+        };
+        const QList<Dialog> dialogs {
+            { "dialog-message", "MessageDialog.qml", texts->wrongPasswordOrNotRegisteredYet() },
+            { "dialog-message-long", "MessageDialog.qml",
+                repeatedTo(texts->unknownError() + QLatin1Char(' '), 180) },
+            { "dialog-waiting", "WaitingDialog.qml", texts->loginWaitingDialogMessage() },
+            { "dialog-no-internet", "NoInternetDialog.qml", texts->noInternetConnection() },
+        };
+        for (const Dialog &dialog : dialogs) {
+            if (!wanted(dialog.name))
+                continue;
+            const QUrl url(kDialogs + QLatin1String(dialog.file));
+            ScreenEntry *entry
+                = navigatorKey()->push(dialogRoute(url, { { "text", dialog.text } })).entry();
+            settle([&] { return entry->progress() == 1.0; }, 5000);
+            draw(dialog.name);
+            QPointer<QQuickItem> shown = entry->item();
+            navigatorKey()->pop();
+            settle([&] { return shown.isNull() || !shown->isVisible(); }, 5000);
+        }
+    }
+
+    QString m_out;
+    bool m_thumbs = true;
+    TestHttpServer m_server;
+    QQmlApplicationEngine m_engine;
+    QQuickWindow *m_window = nullptr;
+    QString m_prefix;
+    QStringList m_only;
+    int m_drawn = 0;
+    qsizetype m_findings = 0;
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // Settings of its own, never the user's.
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
+    QDir(home.path()).mkpath(QStringLiteral("run"));
+    QFile::setPermissions(home.path() + QStringLiteral("/run"),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", (home.path() + QStringLiteral("/run")).toUtf8());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    QGuiApplication app(argc, argv);
+    QCommandLineParser options;
+    options.setApplicationDescription(
+        QStringLiteral("Draws every screen at every size and language and checks what shows."));
+    options.addHelpOption();
+    options.addOption({ QStringLiteral("out"), QStringLiteral("Where the PNGs go."),
+        QStringLiteral("dir"), QStringLiteral("build/screens") });
+    options.addOption({ QStringLiteral("no-thumbs"), QStringLiteral("No contact-sheet copies.") });
+    options.addPositionalArgument(
+        QStringLiteral("screen"), QStringLiteral("Only the screens whose names contain this."));
+    options.process(app);
+
+    const QString out = options.value(QStringLiteral("out"));
+    const bool thumbs = !options.isSet(QStringLiteral("no-thumbs"));
+    QDir().mkpath(out + (thumbs ? QStringLiteral("/thumbs") : QString()));
+
+    setApplicationIdentity();
+    waitForTask(MyHive::instance().initialize());
+    SavedData::language = 0;
+    SavedData::isAuthenticated = false;
+    SavedData::strOrgID = QStringLiteral("organisation-0000-0000-0000-000000000001");
+    SavedData::strBranchName = branchName(40);
+
+    ScreenMatrix matrix(out, thumbs);
+    if (!matrix.start()) {
+        std::fprintf(stderr, "screens: the kiosk's screens did not come up\n");
+        return 2;
+    }
+    return matrix.run(options.positionalArguments());
+}
