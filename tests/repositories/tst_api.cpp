@@ -274,13 +274,14 @@ private slots:
             return ScriptedReply { TestHttpServer::response(200, envelope()), 400 };
         });
         const Outcome outcome = runExchange(server.url() + "hop/0", {}, std::nullopt, 1000ms);
-        QVERIFY2(outcome.failure == u"no reply within 1 s", qPrintable(outcome.failure));
+        QCOMPARE(outcome.failure, QStringLiteral("no reply within 1 s"));
         QVERIFY(server.requests.size() < 6);
     }
 
     // A server behind a gzip-compressing proxy: the network layer asks for gzip and unpacks
     // it, so the body is read whole whether the packed form is longer than the body (a short
-    // reply) or much shorter (a long one, past the read buffer).
+    // reply, which must not count as cut short against the packed length the server
+    // announced) or much shorter (a long one, past the read buffer).
     void gzipReplyIsReadWhole_data()
     {
         QTest::addColumn<QByteArray>("body");
@@ -359,10 +360,14 @@ private slots:
         QFETCH(int, levels);
         QFETCH(bool, read);
         const ApiReply reply { QByteArray(levels, '[') + '1' + QByteArray(levels, ']'), {} };
-        if (read)
+        QString failure;
+        try {
             QCOMPARE(readApiReply(reply).dump(), reply.body.toStdString());
-        else
-            QVERIFY_THROWS_EXCEPTION(ApiFailure, readApiReply(reply));
+        } catch (const ApiFailure &e) {
+            failure = failureDescription(e);
+        }
+        QCOMPARE(failure,
+            read ? QString() : QStringLiteral("the reply is nested deeper than 64 levels"));
     }
 
     void strictUtf8_data()

@@ -229,9 +229,9 @@ QCoro::Task<ApiReply> sendApiRequest(QString address, ApiHeaders headers,
         if (body.size() > maxReplyBodyBytes || reply->bytesAvailable() > 0)
             throw bodyTooLarge();
         // The network layer hands over a body cut short by a closed connection as complete.
+        // It drops the length of a body that it unpacks, so a length left is the body's own.
         const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (announced.isValid() && !reply->hasRawHeader("Content-Encoding")
-            && body.size() < announced.toLongLong()) {
+        if (announced.isValid() && body.size() < announced.toLongLong()) {
             throw ApiFailure(QStringLiteral("the reply ended after %1 of its %2 bytes")
                                  .arg(body.size())
                                  .arg(announced.toLongLong()));
