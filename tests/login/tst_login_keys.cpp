@@ -157,8 +157,8 @@ private slots:
     void tabWalksTheCredentialsPage()
     {
         QQuickItem *page = part("credentialsPage");
-        const QList<QQuickItem *> order { input("loginField"), input("passwordField"),
-            toggle(), part("loginButton"), input("orgIdField") };
+        const QList<QQuickItem *> order { input("loginField"), input("passwordField"), toggle(),
+            part("loginButton"), input("orgIdField") };
         for (int round = 0; round < 2; ++round) {
             for (QQuickItem *expected : order) {
                 QVERIFY(tabTo(expected));
