@@ -58,6 +58,11 @@ class TestLoginKeys : public QObject
     {
         return qvariant_cast<LoginPageProvider *>(loginPage()->property("provider"));
     }
+    // The eye of the password field (the plain fields have a hidden one).
+    QQuickItem *toggle() const
+    {
+        return findItem(part("passwordField"), QStringLiteral("passwordToggle"));
+    }
     QQuickItem *focused() const { return m_window->activeFocusItem(); }
     qreal pagePosition() const { return part("pageSwitcher")->property("position").toReal(); }
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
@@ -97,7 +102,7 @@ class TestLoginKeys : public QObject
         type(QStringLiteral("staff"));
         key(Qt::Key_Return);
         type(QStringLiteral("secret"));
-        QVERIFY(tabTo(part("passwordToggle")));
+        QVERIFY(tabTo(toggle()));
         QVERIFY(tabTo(part("loginButton")));
     }
 
@@ -152,8 +157,8 @@ private slots:
     void tabWalksTheCredentialsPage()
     {
         QQuickItem *page = part("credentialsPage");
-        const QList<QQuickItem *> order { input("loginField"), input("passwordField"),
-            part("passwordToggle"), part("loginButton"), input("orgIdField") };
+        const QList<QQuickItem *> order { input("loginField"), input("passwordField"), toggle(),
+            part("loginButton"), input("orgIdField") };
         for (int round = 0; round < 2; ++round) {
             for (QQuickItem *expected : order) {
                 QVERIFY(tabTo(expected));
@@ -161,13 +166,13 @@ private slots:
             }
         }
         QVERIFY(tabTo(part("loginButton"), true));
-        QVERIFY(tabTo(part("passwordToggle"), true));
+        QVERIFY(tabTo(toggle(), true));
 
         QQuickItem *secret = input("passwordField");
         secret->setProperty("text", QStringLiteral("abc"));
         key(Qt::Key_Space);
         QTRY_COMPARE(secret->property("displayText").toString(), QStringLiteral("abc"));
-        QCOMPARE(focused(), part("passwordToggle"));
+        QCOMPARE(focused(), toggle());
         key(Qt::Key_Return);
         QTRY_COMPARE(secret->property("displayText").toString(), QStringLiteral("•••"));
     }
@@ -242,11 +247,13 @@ private slots:
         }
         QCOMPARE(provider()->selectedBranch()->id, 12);
 
-        // Round to Login again; signing in brings the branch page back.
+        // Round to Login again; signing in brings the branch page back, its focus where it
+        // was left.
         QCOMPARE(focused(), part("loginButton"));
         key(Qt::Key_Return);
         QTRY_COMPARE(pagePosition(), 1.0);
-        QTRY_COMPARE(focused(), dropdown);
+        QTRY_COMPARE(focused(), part("backButton"));
+        QVERIFY(tabTo(dropdown));
         QVERIFY(tabTo(part("nextButton")));
         key(Qt::Key_Space);
         QTRY_VERIFY(navigatorKey()->top()->url().fileName() == QStringLiteral("HomePage.qml"));

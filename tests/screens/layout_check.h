@@ -150,8 +150,7 @@ inline std::optional<ShownText> shownText(QQuickItem *item, const QRectF &window
         if (inScroller) {
             scrolled &= area;
             inScroller = false;
-        }
-        else if (!inside(scrolled, area) && shown.cutBy.isEmpty())
+        } else if (!inside(scrolled, area) && shown.cutBy.isEmpty())
             shown.cutBy = up->objectName().isEmpty()
                 ? QString::fromLatin1(up->metaObject()->className())
                 : up->objectName();

@@ -20,6 +20,7 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtCore/private/qabstractanimation_p.h>
 #include <cstdio>
 #include <functional>
 
@@ -334,8 +335,7 @@ private:
         if (!item)
             item = qobject_cast<QQuickItem *>(popup->property("contentItem").value<QObject *>());
         findings << layout::checkWhole(m_window, { item });
-        const QList<QQuickItem *> entries
-            = findItems(root(), QStringLiteral("branchEntry"), true);
+        const QList<QQuickItem *> entries = findItems(root(), QStringLiteral("branchEntry"), true);
         // Each name whole, so that two that differ at their end can be told apart.
         for (QQuickItem *entry : entries) {
             QQuickItem *text = findItem(entry, QStringLiteral("branchEntryText"));
@@ -421,6 +421,10 @@ int main(int argc, char *argv[])
     const QString out = options.value(QStringLiteral("out"));
     const bool thumbs = !options.isSet(QStringLiteral("no-thumbs"));
     QDir().mkpath(out + (thumbs ? QStringLiteral("/thumbs") : QString()));
+
+    // The slides and fades play twenty times faster: only where they end is drawn.
+    QUnifiedTimer::instance()->setSlowModeEnabled(true);
+    QUnifiedTimer::instance()->setSlowdownFactor(0.05);
 
     setApplicationIdentity();
     waitForTask(MyHive::instance().initialize());

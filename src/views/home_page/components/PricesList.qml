@@ -9,12 +9,13 @@ import PriceChecker
 //
 // An amount is never cut: when the rows would be taller together than availableHeight, or an
 // amount wider than its row leaves room for, every amount's figures shrink alike until all fit
-// (the labels shrink with the height only, and a long label ends in "…").
+// (a label shrinks with the height, or a little when it is wide, and then ends in "…").
 Column {
     id: root
 
     required property list<priceModel> prices
-    property real availableHeight: Number.POSITIVE_INFINITY
+    // Height the rows may take together; by default as much as they like.
+    property real availableHeight: 1e9
     readonly property real valueSize: 32
     readonly property real labelSize: 12
     // Space kept between a label and its amount.
@@ -39,10 +40,23 @@ Column {
         }
         return fit
     }
+    // A label wider than its share shrinks too, down to 60 %, before it ends in "…".
+    readonly property real labelWidthFit: {
+        let fit = 1
+        const room = root.width * root.labelShare
+        for (const price of root.prices) {
+            const label = labelMetrics.advanceWidth(price.name + ":")
+            if (label > room)
+                fit = Math.min(fit, room / label)
+        }
+        return Math.max(0.6, fit)
+    }
     // Whole pixels, rounded down, so that what was measured is what is drawn.
     readonly property real fittedValueSize: root.fitted(root.valueSize,
                                                         Math.min(root.heightFit, root.widthFit))
-    readonly property real fittedLabelSize: root.fitted(root.labelSize, root.heightFit)
+    readonly property real fittedLabelSize: root.fitted(root.labelSize,
+                                                        Math.min(root.heightFit,
+                                                                 root.labelWidthFit))
 
     function fitted(size: real, fit: real): real {
         if (fit >= 1 || SizeConfig.sp <= 0)

@@ -117,33 +117,11 @@ Column {
 
             // The list is as wide as its longest name, within the window, and scrolls when the
             // window is not tall enough for every branch. A name wider than the window wraps.
-            popup: Popup {
-                objectName: "branchPopup"
-                x: dropdown.width - width
-                y: dropdown.height
-                width: Math.max(dropdown.width, Math.min(root.widestName + 2 * 12 + 2 * 8,
-                                                         dropdown.Window.width - 2 * 8))
-                height: Math.min(contentItem.implicitHeight + 2,
-                                 dropdown.Window.height - topMargin - bottomMargin)
-                margins: 8
-                padding: 1
-
-                contentItem: ListView {
-                    clip: true
-                    implicitHeight: contentHeight
-                    model: dropdown.popup.visible ? dropdown.delegateModel : null
-                    currentIndex: dropdown.highlightedIndex
-                    highlightMoveDuration: 0
-
-                    ScrollIndicator.vertical: ScrollIndicator {}
-                }
-
-                background: Rectangle {
-                    color: "#FFFFFF"
-                    border.color: "#CFCFCF"
-                    radius: 4
-                }
-            }
+            popup.x: dropdown.width - dropdown.popup.width
+            popup.width: Math.max(dropdown.width, Math.min(root.widestName + 2 * 12 + 2 * 8,
+                                                           dropdown.Window.width - 2 * 8))
+            popup.leftMargin: 8
+            popup.rightMargin: 8
 
             delegate: ItemDelegate {
                 id: entry
