@@ -97,9 +97,7 @@ KeyMeaning windowsKeyMeaning(std::uint32_t scanCode, Modifiers modifiers)
     if (scanCode == keypadEnter)
         return { Kind::carriageReturn };
     // The other extended keys (right Control and Alt, arrows, keypad /) share their low byte
-    // with main-block keys but are none of them.
-    if (scanCode & ~std::uint32_t(0xFF))
-        return {};
+    // with main-block keys; with the flag they lie beyond the table.
     return mainBlockMeaning(scanCode, modifiers);
 }
 

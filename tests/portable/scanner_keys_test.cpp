@@ -15,8 +15,10 @@ std::string describe(KeyMeaning meaning)
     static const char *kinds[]
         = { "unknown", "character", "carriageReturn", "lineFeed", "tab", "backspace", "ignored" };
     std::string text = kinds[int(meaning.kind)];
-    if (meaning.kind == Kind::character)
-        text += " " + check::describe(std::string(1, meaning.character));
+    if (meaning.kind == Kind::character) {
+        text += ' ';
+        text += check::describe(std::string(1, meaning.character));
+    }
     return text;
 }
 
