@@ -187,8 +187,7 @@ private:
             const QByteArray branch = request.value("Branch").left(20);
             std::fprintf(stderr, "%s %s -> %d code %d branch %s\n",
                 request.method() == QHttpServerRequest::Method::Post ? "POST" : "GET",
-                path.constData(), answer.status,
-                numericCode(answer.body),
+                path.constData(), answer.status, numericCode(answer.body),
                 branch.isEmpty() ? "-" : branch.toPercentEncoding().constData());
             std::fflush(stderr);
         }

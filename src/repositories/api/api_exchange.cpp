@@ -4,6 +4,7 @@
 #include "repositories/api/reply_text.h"
 
 #include <QCoro/QCoroNetworkReply>
+#include <QCoro/QCoroTimer>
 #include <QDeadlineTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -166,6 +167,10 @@ QCoro::Task<ApiReply> sendApiRequest(QString address, ApiHeaders headers,
         QObject::connect(&timer, &QTimer::timeout, reply.get(), [&] { stop(Abort::TimedOut); });
         timer.start(std::max<qint64>(deadline.remainingTime(), 0));
         co_await reply.get();
+        // This side's abort() announces the end from inside itself and goes on using the
+        // reply afterwards, so the reply (and the timer that may have called abort()) must
+        // outlive that call: go on from the event loop, never from within it.
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
         timer.stop();
         // The network layer drops every header field of a reply that has too many of them;
         // a reply without any is refused for the same reason.
