@@ -64,8 +64,14 @@ FullScreenKeeper::FullScreenKeeper(QWindow *window, QObject *parent)
     connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, [this] { placeSoon(); });
     connect(qGuiApp, &QGuiApplication::screenAdded, this, [this] { placeSoon(); });
     connect(qGuiApp, &QGuiApplication::screenRemoved, this, [this] { placeSoon(); });
-    if (window)
+    if (window) {
         connect(window, &QWindow::screenChanged, this, [this] { placeSoon(); });
+        // On Wayland the compositor's size arrives after the request; it is logged then.
+        if (!windowPlacesItself(QGuiApplication::platformName())) {
+            connect(window, &QWindow::widthChanged, this, [this] { placeSoon(); });
+            connect(window, &QWindow::heightChanged, this, [this] { placeSoon(); });
+        }
+    }
     place();
 }
 
@@ -96,6 +102,7 @@ void FullScreenKeeper::place()
         follow(m_window->screen());
         if (m_window->visibility() != QWindow::FullScreen)
             m_window->showFullScreen();
+        logPlacement(QRect(QPoint(), m_window->size()), m_window->screen());
         return;
     }
     follow(primary);
@@ -106,16 +113,22 @@ void FullScreenKeeper::place()
         m_window->showFullScreen();
     if (m_window->geometry() != target)
         m_window->setGeometry(target);
-    if (target != m_placed || primary->name() != m_placedOn) {
-        m_placed = target;
-        m_placedOn = primary->name();
-        debugLog(QStringLiteral("window: full screen %1x%2 at %3,%4 on %5")
-                     .arg(target.width())
-                     .arg(target.height())
-                     .arg(target.x())
-                     .arg(target.y())
-                     .arg(primary->name()));
-    }
+    logPlacement(target, primary);
+}
+
+void FullScreenKeeper::logPlacement(const QRect &geometry, const QScreen *screen)
+{
+    const QString name = screen ? screen->name() : QString();
+    if (geometry == m_placed && name == m_placedOn)
+        return;
+    m_placed = geometry;
+    m_placedOn = name;
+    debugLog(QStringLiteral("window: full screen %1x%2 at %3,%4 on %5")
+                 .arg(geometry.width())
+                 .arg(geometry.height())
+                 .arg(geometry.x())
+                 .arg(geometry.y())
+                 .arg(name));
 }
 
 CursorHider::CursorHider(int idleMs, QObject *parent)

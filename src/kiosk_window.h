@@ -50,6 +50,8 @@ public:
 private:
     void placeSoon();
     void follow(QScreen *screen);
+    // One log line per new size or screen, so that support can tell what the kiosk covered.
+    void logPlacement(const QRect &geometry, const QScreen *screen);
 
     QPointer<QWindow> m_window;
     QPointer<QScreen> m_followed;
