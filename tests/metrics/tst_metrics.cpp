@@ -1,9 +1,11 @@
+#include "admin_process.h"
 #include "log_capture.h"
 #include "metrics/kiosk_metrics.h"
 #include "metrics/metrics_file.h"
 #include "metrics/prometheus_text.h"
 #include "platform/app_identity.h"
 #include "repositories/api/api_exchange.h"
+#include "startup.h"
 #include "test_http_server.h"
 #include "utils/blocking_wait.h"
 #include "utils/helpers/my_hive.h"
@@ -271,6 +273,45 @@ private slots:
         QVERIFY(file.readAll().contains("price_checker_scans_total 2\n"));
         QCOMPARE(QDir(dir.filePath(QStringLiteral("metrics"))).entryList(QDir::Files),
             QStringList { QStringLiteral("price-checker.prom") });
+    }
+
+    // The option takes the next argument or its =value; a hand-over argument stays one.
+    void metricsFileOption_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("separate") << QStringList { "--metrics-file", "/m/a.prom", "4780001" }
+                                  << QStringLiteral("/m/a.prom");
+        QTest::newRow("joined") << QStringList { "--fullscreen", "--metrics-file=/m/b.prom" }
+                                << QStringLiteral("/m/b.prom");
+        QTest::newRow("empty turns it off") << QStringList { "--metrics-file=" } << QString();
+    }
+
+    void metricsFileOption()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, path);
+        const KioskOptions options = parseKioskOptions(arguments);
+        QVERIFY(options.unknown.isEmpty());
+        QCOMPARE(metricsFilePath(options), path);
+    }
+
+    // price-checker-admin metrics prints the file as it is; without one it says so.
+    void adminPrintsTheFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("price-checker.prom"));
+        AdminRun run = runAdmin({ QStringLiteral("metrics"), QStringLiteral("--file"), path });
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(run.out.isEmpty());
+        QVERIFY(run.err.contains("Cannot read"));
+
+        const QByteArray text = KioskMetrics::render(sampleSnapshot());
+        QVERIFY(MetricsFileWriter::writeFile(path, text));
+        run = runAdmin({ QStringLiteral("metrics"), QStringLiteral("--file"), path });
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, text);
+        QCOMPARE(runAdmin({ QStringLiteral("metrics"), QStringLiteral("--files") }).exitCode, 64);
     }
 
     // The timer's round: the links are asked for away from the UI thread, the file follows.
