@@ -6,6 +6,20 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/app_version.cpp.in
                ${PROJECT_BINARY_DIR}/generated/app_version.cpp @ONLY)
 target_sources(pricechecker PRIVATE ${PROJECT_BINARY_DIR}/generated/app_version.cpp)
 
+# The metrics file the kiosk writes when no --metrics-file is given, where its folder exists.
+# The roll-out (deploy/ansible) makes the folder, hands it to the kiosk user and shows the file
+# to the node exporter; on a device without it no file is written.
+if(WIN32)
+  set(pc_default_metrics_file "")
+else()
+  set(pc_default_metrics_file "/var/lib/price-checker/metrics/price-checker.prom")
+endif()
+set(PRICE_CHECKER_METRICS_FILE "${pc_default_metrics_file}" CACHE STRING
+    "The kiosk's default metrics file (Prometheus text format); empty for none")
+set_property(SOURCE ${PROJECT_SOURCE_DIR}/src/startup.cpp TARGET_DIRECTORY pricechecker
+             APPEND PROPERTY COMPILE_DEFINITIONS
+             PRICE_CHECKER_METRICS_FILE="${PRICE_CHECKER_METRICS_FILE}")
+
 include(GNUInstallDirs)
 set(pc_packaging ${PROJECT_SOURCE_DIR}/packaging)
 

@@ -1,4 +1,6 @@
 #include "kiosk_window.h"
+#include "metrics/kiosk_metrics.h"
+#include "metrics/metrics_file.h"
 #include "platform/app_identity.h"
 #include "platform/debug_log.h"
 #include "platform/instance_guard.h"
@@ -43,6 +45,7 @@ int main(int argc, char *argv[])
     // From here on this is the one running copy: its lines also go to its log file.
     LogFile logFile(logFilePath());
     logFile.install();
+    KioskMetrics::markStart();
     debugLog(QStringLiteral("price-checker ") + applicationVersion() + QStringLiteral(" started")
         + (options.fullscreen ? QStringLiteral(" --fullscreen") : QString())
         + (options.hideCursor ? QStringLiteral(" --hide-cursor") : QString())
@@ -77,6 +80,13 @@ int main(int argc, char *argv[])
         int noticeMs = qEnvironmentVariableIntValue("PRICE_CHECKER_FAILURE_NOTICE_MS", &ok);
         showStartUpFailure(*failure, options, ok ? noticeMs : startUpFailureNoticeMs);
         return exitSettingsUnavailable;
+    }
+
+    // The figures for the fleet's monitoring; written a last time when main returns.
+    std::unique_ptr<MetricsFileWriter> metrics;
+    if (const QString path = metricsFilePath(options); !path.isEmpty()) {
+        metrics = std::make_unique<MetricsFileWriter>(path);
+        metrics->start();
     }
 
     // 4. The root view; from here on the event loop runs the program.

@@ -7,15 +7,26 @@
 
 #include <QCoro/QCoroTimer>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 #include <chrono>
 #include <exception>
 
+#ifndef PRICE_CHECKER_METRICS_FILE
+#define PRICE_CHECKER_METRICS_FILE ""
+#endif
+
 KioskOptions parseKioskOptions(const QStringList &arguments)
 {
     KioskOptions options;
-    for (const QString &argument : arguments) {
-        if (argument == u"--fullscreen")
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        if (argument == u"--metrics-file" && i + 1 < arguments.size())
+            options.metricsFile = arguments[++i];
+        else if (argument.startsWith(u"--metrics-file="))
+            options.metricsFile = argument.mid(qsizetype(sizeof "--metrics-file=") - 1);
+        else if (argument == u"--fullscreen")
             options.fullscreen = true;
         else if (argument == u"--hide-cursor")
             options.hideCursor = true;
@@ -39,6 +50,16 @@ KioskOptions parseKioskOptions(const QStringList &arguments)
     return options;
 }
 
+QString metricsFilePath(const KioskOptions &options)
+{
+    if (options.metricsFile)
+        return *options.metricsFile;
+    const QString path = QStringLiteral(PRICE_CHECKER_METRICS_FILE);
+    if (path.isEmpty() || !QFileInfo(path).absoluteDir().exists())
+        return {};
+    return path;
+}
+
 QString kioskVersionText()
 {
     return QStringLiteral("price-checker ") + applicationVersion() + u'\n';
@@ -48,7 +69,7 @@ QString kioskHelpText()
 {
     return QStringLiteral(
         "usage: price-checker [--fullscreen] [--hide-cursor] [--renderer=auto|software|hardware]\n"
-        "                     [--scanner=us|layout]\n"
+        "                     [--scanner=us|layout] [--metrics-file PATH]\n"
         "       price-checker --help | --version\n"
         "\n"
         "The price checker kiosk: customers scan a barcode and see the item's prices.\n"
@@ -62,6 +83,10 @@ QString kioskHelpText()
         "                 read the scanner's keys as the active keyboard layout makes them,\n"
         "                 for a scanner set to that layout; by default (us) they are read by\n"
         "                 their places on a US keyboard, a scanner's factory setting\n"
+        "  --metrics-file PATH\n"
+        "                 write the kiosk's figures for Prometheus to PATH every 15 s (the\n"
+        "                 node exporter's textfile collector reads it); an empty PATH writes\n"
+        "                 none. By default: %1\n"
         "  --help         print this text and exit\n"
         "  --version      print the version and exit\n"
         "\n"
@@ -73,7 +98,10 @@ QString kioskHelpText()
         "`price-checker-admin status` names it and `price-checker-admin logs` prints the log.\n"
         "\n"
         "Exit codes: 0 ended normally, also a later start that handed its arguments over;\n"
-        "1 the window could not be built; 2 the saved settings could not be opened.\n");
+        "1 the window could not be built; 2 the saved settings could not be opened.\n")
+        .arg(QStringLiteral(PRICE_CHECKER_METRICS_FILE).isEmpty()
+                ? QStringLiteral("none")
+                : QStringLiteral(PRICE_CHECKER_METRICS_FILE " where its folder exists"));
 }
 
 void onSecondInstance(const QStringList &arguments)

@@ -30,7 +30,15 @@ struct KioskOptions {
     // at its factory setting) or as the active keyboard layout makes them.
     enum class Scanner { us, layout } scanner = Scanner::us;
     QStringList unknown; // reported and otherwise ignored
+    // --metrics-file PATH (or --metrics-file=PATH): where the metrics go; empty turns them off.
+    // Unset, the build's default applies (metricsFilePath()).
+    std::optional<QString> metricsFile;
 };
+
+// The metrics file the kiosk writes: the option's when given, else the build's default
+// (PRICE_CHECKER_METRICS_FILE), which applies only where its folder exists, so that a device
+// without the monitoring set up has no file written and no failure logged. Empty: none.
+QString metricsFilePath(const KioskOptions &options);
 
 // Reads the options from the arguments that follow the program name.
 KioskOptions parseKioskOptions(const QStringList &arguments);

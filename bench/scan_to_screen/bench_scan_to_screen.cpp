@@ -1,5 +1,6 @@
 #include "bench_support.h"
 #include "kiosk_screens.h"
+#include "metrics/kiosk_metrics.h"
 #include "platform/app_identity.h"
 #include "process_figures.h"
 #include "providers/global_providers/appearance_provider.h"
@@ -159,6 +160,24 @@ int main(int argc, char *argv[])
         k50 - b50, k99 - b99);
     if (lost)
         std::printf("  scans without a frame within 10 s: %d\n", lost);
+
+    // What counting adds to each scan (already inside the figures above): the clock reads and
+    // the counters of one scan and its lookup, timed over many, beside the scan itself.
+    {
+        constexpr int rounds = 1'000'000;
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < rounds; ++i) {
+            KioskMetrics::countScan();
+            QElapsedTimer lookupTime;
+            lookupTime.start();
+            KioskMetrics::countLookup(i % 4 ? LookupOutcome::Found : LookupOutcome::NotFound,
+                std::chrono::nanoseconds(lookupTime.nsecsElapsed()));
+        }
+        const double ns = double(clock.nsecsElapsed()) / rounds;
+        std::printf("  counting per scan          %7.1f ns            %.5f %% of the p50 scan\n",
+            ns, ns / (k50 * 1e6) * 100);
+    }
 
     if (soakScans > 0) {
         const long before = bench::rssAnonKiB();

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <atomic>
 #include <chrono>
 
 namespace
@@ -15,6 +16,7 @@ namespace
 std::mutex g_installMutex;
 LogFile *g_installed = nullptr;
 QtMessageHandler g_previous = nullptr;
+std::atomic<quint64> g_droppedTotal { 0 };
 
 const char *levelPrefix(QtMsgType type)
 {
@@ -97,6 +99,11 @@ LogFile::~LogFile()
     m_thread.join();
 }
 
+quint64 LogFile::droppedLinesTotal()
+{
+    return g_droppedTotal.load(std::memory_order_relaxed);
+}
+
 void LogFile::install()
 {
     std::lock_guard lock(g_installMutex);
@@ -113,6 +120,7 @@ void LogFile::append(const QString &line)
         std::lock_guard lock(m_mutex);
         if (m_queuedBytes + std::size_t(bytes.size()) > maxQueuedBytes) {
             ++m_dropped;
+            g_droppedTotal.fetch_add(1, std::memory_order_relaxed);
             return;
         }
         m_queuedBytes += std::size_t(bytes.size());

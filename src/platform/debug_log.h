@@ -52,6 +52,9 @@ public:
 
     const QString &path() const { return m_path; }
 
+    // Lines dropped by every log file of the process since it started.
+    static quint64 droppedLinesTotal();
+
     // The old files, newest first: path.1 .. path.N.
     static QStringList rotatedPaths(const QString &path, int keptFiles = defaultKeptFiles);
 

@@ -35,8 +35,8 @@ private slots:
             << QStringList { "--version" } << "price-checker-admin " + applicationVersion() + "\n";
         QTest::newRow("--help") << QStringList { "--help" }
                                 << "usage: price-checker-admin COMMAND [ARGS]";
-        for (const char *command :
-            { "sign-in", "branches", "lookup", "settings", "dump-box", "logs", "status" }) {
+        for (const char *command : { "sign-in", "branches", "lookup", "settings", "dump-box",
+                 "logs", "status", "metrics" }) {
             QTest::addRow("%s --help", command) << QStringList { QString::fromLatin1(command),
                 "--help" } << "usage: price-checker-admin " + QString::fromLatin1(command);
         }

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QStandardPaths>
+#include <atomic>
 #include <exception>
 #include <stdexcept>
 
@@ -67,9 +68,16 @@ QVariant readSetting(const box::Box &b, const Setting &s)
     }
 }
 
+std::atomic<quint64> g_settingsErrors { 0 };
+
 QCoro::Task<> save(const char *key, box::Value value)
 {
-    co_await myBox().put(box::Key(std::string(key)), std::move(value));
+    try {
+        co_await myBox().put(box::Key(std::string(key)), std::move(value));
+    } catch (...) {
+        g_settingsErrors.fetch_add(1, std::memory_order_relaxed);
+        throw;
+    }
 }
 
 box::Value text(const QString &s)
@@ -126,6 +134,7 @@ QCoro::Task<> MyHive::initialize()
         debugLog(QStringLiteral("The settings file cannot be read and starts afresh: ")
             + QString::fromStdString(e.what()));
         refused = true;
+        g_settingsErrors.fetch_add(1, std::memory_order_relaxed);
     }
     if (refused) {
         co_await store().deleteBoxFromDisk(kSettingsBoxName);
@@ -133,6 +142,11 @@ QCoro::Task<> MyHive::initialize()
     }
     SavedData::setData(SavedData::getData());
     SavedData::idleSeconds = SavedData::getIdleSeconds(myBox());
+}
+
+quint64 MyHive::failedSaves()
+{
+    return g_settingsErrors.load(std::memory_order_relaxed);
 }
 
 QCoro::Task<> MyHive::close()

@@ -79,6 +79,10 @@ public:
     // never closes it; tools and tests that need to let go of the files do.
     QCoro::Task<> close();
 
+    // Saves that failed, and settings files that could not be read and started afresh, since
+    // the process started.
+    static quint64 failedSaves();
+
 private:
     MyHive() = default;
     static MyHive *_myHive;

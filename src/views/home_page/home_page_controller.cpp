@@ -1,5 +1,6 @@
 #include "views/home_page/home_page_controller.h"
 
+#include "metrics/kiosk_metrics.h"
 #include "platform/debug_log.h"
 #include "providers/global_providers/appearance_provider.h"
 #include "repositories/api/reply_text.h"
@@ -9,6 +10,7 @@
 #include "widgets/dialogs/no_internet_dialog.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <chrono>
 
@@ -69,10 +71,14 @@ void HomePageController::returnToIdle()
 QCoro::Task<> HomePageController::lookUp(QString code)
 {
     debugLog(QStringLiteral("barcode: ") + scannedForLog(code));
+    KioskMetrics::countScan();
     const quint64 submission = ++s_lastSubmission;
     const QPointer<HomePageController> self(this);
+    QElapsedTimer lookupTime;
+    lookupTime.start();
     const ItemRepository::ScanOutcome outcome = co_await ItemRepository().lookUpScan(code);
     const ItemLookupResult &result = outcome.result;
+    KioskMetrics::countLookup(result.outcome, std::chrono::nanoseconds(lookupTime.nsecsElapsed()));
     noteTokenState(result);
     // A failure without any link up is worded as such, not as a silent server.
     bool linkUp = true;

@@ -1,0 +1,339 @@
+#include "admin_process.h"
+#include "log_capture.h"
+#include "metrics/kiosk_metrics.h"
+#include "metrics/metrics_file.h"
+#include "metrics/prometheus_text.h"
+#include "platform/app_identity.h"
+#include "repositories/api/api_exchange.h"
+#include "startup.h"
+#include "test_http_server.h"
+#include "utils/blocking_wait.h"
+#include "utils/helpers/my_hive.h"
+#include "views/home_page/home_page_controller.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QScopedValueRollback>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrlQuery>
+#include <limits>
+
+using namespace std::chrono_literals;
+
+namespace
+{
+// promtool's verdict on a metrics text: empty when it passes, its complaint otherwise.
+QString promtoolComplaint(const QByteArray &text)
+{
+    QProcess promtool;
+    promtool.start(
+        QStringLiteral("promtool"), { QStringLiteral("check"), QStringLiteral("metrics") });
+    if (!promtool.waitForStarted(10000))
+        return QStringLiteral("promtool did not start");
+    promtool.write(text);
+    promtool.closeWriteChannel();
+    if (!promtool.waitForFinished(30000))
+        return QStringLiteral("promtool did not finish");
+    if (promtool.exitCode() == 0)
+        return {};
+    return QString::fromUtf8(promtool.readAllStandardOutput() + promtool.readAllStandardError());
+}
+
+KioskMetrics::Snapshot sampleSnapshot()
+{
+    KioskMetrics::Snapshot s;
+    s.version = QStringLiteral("1.0");
+    s.organisation = QStringLiteral("ORG-7");
+    s.branchId = 3;
+    s.branchName = QStringLiteral("Say \"hi\" \\ to\nChilonzor 🏪");
+    s.signedIn = true;
+    s.startTimeSeconds = 1765883000.25;
+    s.links = { Connectivity::ConnectivityKind::ethernet, Connectivity::ConnectivityKind::vpn };
+    s.scans = 7;
+    s.lookups = { 3, 2, 1, 1, 0 };
+    s.durationBuckets = { 1, 2, 0, 0, 0, 0, 0, 1, 0, 0, 1, 2 };
+    s.durationSumSeconds = 31.5;
+    s.lastFoundSeconds = 1765883100.5;
+    s.settingsErrors = 1;
+    s.logLinesDropped = 4;
+    s.writtenSeconds = 1765883115;
+    return s;
+}
+} // namespace
+
+// The metrics file: the text format as Prometheus reads it, what the kiosk counts on the scan
+// road, and the file written whole for the node exporter.
+class TestMetrics : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        setApplicationIdentity();
+        waitForTask(MyHive::instance().initialize());
+    }
+
+    void init() { KioskMetrics::resetForTests(); }
+
+    void labelValuesAndNumbers_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("escaped");
+        QTest::newRow("plain") << QStringLiteral("Main branch") << QByteArray("Main branch");
+        QTest::newRow("quote") << QStringLiteral("a\"b") << QByteArray("a\\\"b");
+        QTest::newRow("backslash") << QStringLiteral("a\\b") << QByteArray("a\\\\b");
+        QTest::newRow("newline") << QStringLiteral("a\nb") << QByteArray("a\\nb");
+        QTest::newRow("outside the BMP, whole")
+            << QStringLiteral("Филиал 🏪") << QStringLiteral("Филиал 🏪").toUtf8();
+    }
+
+    void labelValuesAndNumbers()
+    {
+        QFETCH(QString, value);
+        QFETCH(QByteArray, escaped);
+        QCOMPARE(prometheus::escapeLabelValue(value), escaped);
+    }
+
+    void numbers()
+    {
+        QCOMPARE(prometheus::formatValue(0), QByteArray("0"));
+        QCOMPARE(prometheus::formatValue(10), QByteArray("10"));
+        QCOMPARE(prometheus::formatValue(0.005), QByteArray("0.005"));
+        QCOMPARE(prometheus::formatValue(2.5), QByteArray("2.5"));
+        QCOMPARE(prometheus::formatValue(1765883000.123), QByteArray("1765883000.123"));
+        QCOMPARE(
+            prometheus::formatValue(std::numeric_limits<double>::infinity()), QByteArray("+Inf"));
+        QCOMPARE(
+            prometheus::formatValue(std::numeric_limits<double>::quiet_NaN()), QByteArray("NaN"));
+        QCOMPARE(prometheus::escapeHelp(u"a \"b\" \\ c\nd"), QByteArray("a \"b\" \\\\ c\\nd"));
+    }
+
+    // Buckets are cumulative, end with +Inf, and _count equals the +Inf bucket.
+    void histogramIsCumulative()
+    {
+        prometheus::TextWriter w;
+        const double bounds[] = { 0.1, 1 };
+        const quint64 counts[] = { 2, 0, 3 };
+        w.histogram("x_seconds", u"Help.", bounds, counts, 7.25);
+        QCOMPARE(w.text(),
+            QByteArray("# HELP x_seconds Help.\n# TYPE x_seconds histogram\n"
+                       "x_seconds_bucket{le=\"0.1\"} 2\nx_seconds_bucket{le=\"1\"} 2\n"
+                       "x_seconds_bucket{le=\"+Inf\"} 5\nx_seconds_sum 7.25\n"
+                       "x_seconds_count 5\n"));
+    }
+
+    // The whole file, with a branch name that needs every escape, as promtool reads it.
+    void renderedFilePassesPromtool()
+    {
+        const QByteArray text = KioskMetrics::render(sampleSnapshot());
+        QVERIFY2(text.contains("price_checker_info{version=\"1.0\",organisation=\"ORG-7\","
+                               "branch_id=\"3\",branch_name=\"Say \\\"hi\\\" \\\\ to\\n"
+                               "Chilonzor 🏪\"} 1\n"),
+            text.constData());
+        for (const char *line :
+            { "price_checker_signed_in 1\n", "price_checker_start_time_seconds 1765883000.25\n",
+                "price_checker_scans_total 7\n",
+                "price_checker_lookups_total{outcome=\"found\"} 3\n",
+                "price_checker_lookups_total{outcome=\"not_found\"} 2\n",
+                "price_checker_lookups_total{outcome=\"refused\"} 1\n",
+                "price_checker_lookups_total{outcome=\"timed_out\"} 1\n",
+                "price_checker_lookups_total{outcome=\"failed\"} 0\n",
+                "price_checker_lookup_duration_seconds_bucket{le=\"0.005\"} 1\n",
+                "price_checker_lookup_duration_seconds_bucket{le=\"1\"} 4\n",
+                "price_checker_lookup_duration_seconds_bucket{le=\"10\"} 5\n",
+                "price_checker_lookup_duration_seconds_bucket{le=\"+Inf\"} 7\n",
+                "price_checker_lookup_duration_seconds_count 7\n",
+                "price_checker_lookup_duration_seconds_sum 31.5\n",
+                "price_checker_last_found_timestamp_seconds 1765883100.5\n",
+                "price_checker_link_up{kind=\"ethernet\"} 1\n",
+                "price_checker_link_up{kind=\"wifi\"} 0\n",
+                "price_checker_settings_errors_total 1\n",
+                "price_checker_log_lines_dropped_total 4\n",
+                "price_checker_metrics_written_timestamp_seconds 1765883115\n" })
+            QVERIFY2(text.contains(line), line);
+
+        if (QStandardPaths::findExecutable(QStringLiteral("promtool")).isEmpty())
+            QSKIP("promtool is not installed (Debian's prometheus package has it)");
+        const QString complaint = promtoolComplaint(text);
+        QVERIFY2(complaint.isEmpty(), qPrintable(complaint + u'\n' + QString::fromUtf8(text)));
+    }
+
+    // Neither the token nor the server's address (which may carry credentials) is a label.
+    void noSecretInTheFile()
+    {
+        const QScopedValueRollback token(SavedData::strToken, QStringLiteral("s3cret-token"));
+        const QScopedValueRollback url(
+            SavedData::strBaseUrl, QStringLiteral("http://user:pw@10.0.0.5/"));
+        const QByteArray text = KioskMetrics::render(KioskMetrics::snapshot({}));
+        QVERIFY(!text.contains("s3cret"));
+        QVERIFY(!text.contains("10.0.0.5"));
+    }
+
+    // A duration on a bucket's bound counts in that bucket (le is "less or equal").
+    void durationsLandInTheirBuckets()
+    {
+        KioskMetrics::countLookup(LookupOutcome::Found, 5ms);
+        KioskMetrics::countLookup(LookupOutcome::Found, 5001us);
+        KioskMetrics::countLookup(LookupOutcome::NotFound, 10s);
+        KioskMetrics::countLookup(LookupOutcome::TimedOut, 11s);
+        const KioskMetrics::Snapshot s = KioskMetrics::snapshot({});
+        QCOMPARE(s.durationBuckets[0], 1u);
+        QCOMPARE(s.durationBuckets[1], 1u);
+        QCOMPARE(s.durationBuckets[KioskMetrics::lookupBuckets.size() - 1], 1u);
+        QCOMPARE(s.durationBuckets[KioskMetrics::lookupBuckets.size()], 1u);
+        QCOMPARE(s.lookups[std::size_t(LookupOutcome::Found)], 2u);
+        QCOMPARE(s.lookups[std::size_t(LookupOutcome::TimedOut)], 1u);
+        QVERIFY(qAbs(s.durationSumSeconds - 21.010001) < 1e-9);
+        QVERIFY(s.lastFoundSeconds > 1.7e9);
+    }
+
+    // Every scan of the price check screen is counted once, each lookup by how it ended and
+    // with its time, against a real server on 127.0.0.1.
+    void scansAreCountedByOutcome()
+    {
+        TestHttpServer server;
+        server.setHandler([](const RecordedRequest &request) {
+            const QString code = QUrlQuery(QUrl(QString::fromLatin1(request.target)).query())
+                                     .queryItemValue(QStringLiteral("barcode"));
+            if (code == u"known")
+                return ScriptedReply { TestHttpServer::response(
+                    200, R"({"code":0,"message":"OK","data":{"name":"Milk","prices":[]}})") };
+            if (code == u"unknown")
+                return ScriptedReply { TestHttpServer::response(
+                    404, R"({"code":50026,"message":"Not found","data":null})") };
+            if (code == u"refused")
+                return ScriptedReply { TestHttpServer::response(
+                    400, R"({"code":7,"message":"Closed","data":null})") };
+            if (code == u"slow")
+                return ScriptedReply { TestHttpServer::response(200, "{}"), 3000 };
+            return ScriptedReply { TestHttpServer::response(200, "not json") };
+        });
+        SavedData::strBaseUrl = server.url();
+        SavedData::strToken = QStringLiteral("token");
+        const QScopedValueRollback limit(ApiTimeLimit::priceLookup, 300ms);
+
+        HomePageController controller;
+        QSignalSpy finished(&controller, &HomePageController::lookupFinished);
+        const QStringList codes { "known", "unknown", "refused", "slow", "broken", "known" };
+        for (const QString &code : codes) {
+            const qsizetype before = finished.size();
+            controller.submit(code);
+            QVERIFY(QTest::qWaitFor([&] { return finished.size() > before; }, 10000));
+        }
+
+        const KioskMetrics::Snapshot s = KioskMetrics::snapshot({});
+        QCOMPARE(s.scans, quint64(codes.size()));
+        const std::array<quint64, KioskMetrics::outcomeCount> expected { 2, 1, 1, 1, 1 };
+        QCOMPARE(s.lookups, expected);
+        quint64 timed = 0;
+        for (const quint64 n : s.durationBuckets)
+            timed += n;
+        QCOMPARE(timed, quint64(codes.size()));
+        // The timed-out lookup waited out its 300 ms limit.
+        QVERIFY(s.durationSumSeconds >= 0.3);
+        QVERIFY(s.durationBuckets[0] + s.durationBuckets[1] + s.durationBuckets[2]
+                + s.durationBuckets[3] + s.durationBuckets[4] + s.durationBuckets[5]
+            < timed);
+        QVERIFY(s.lastFoundSeconds > 0);
+    }
+
+    // The file is replaced whole through a temporary file in its folder, readable by the node
+    // exporter; a folder that cannot be written says so once in the log, and again when it
+    // works once more.
+    void fileIsReplacedWhole()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("metrics/price-checker.prom"));
+        LogCapture log;
+        {
+            MetricsFileWriter writer(path);
+            QVERIFY(!writer.writeNow());
+            QVERIFY(!writer.writeNow());
+            QCOMPARE(log.lines().filter(QStringLiteral("metrics: cannot write")).size(), 1);
+
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("metrics")));
+            KioskMetrics::countScan();
+            QVERIFY(writer.writeNow());
+            QCOMPARE(log.lines().filter(QStringLiteral(" again")).size(), 1);
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY(file.readAll().contains("price_checker_scans_total 1\n"));
+            QVERIFY(QFileInfo(path).permissions().testFlag(QFileDevice::ReadOther));
+            KioskMetrics::countScan();
+        }
+        // Written once more at the end.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains("price_checker_scans_total 2\n"));
+        QCOMPARE(QDir(dir.filePath(QStringLiteral("metrics"))).entryList(QDir::Files),
+            QStringList { QStringLiteral("price-checker.prom") });
+    }
+
+    // The option takes the next argument or its =value; a hand-over argument stays one.
+    void metricsFileOption_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("separate") << QStringList { "--metrics-file", "/m/a.prom", "4780001" }
+                                  << QStringLiteral("/m/a.prom");
+        QTest::newRow("joined") << QStringList { "--fullscreen", "--metrics-file=/m/b.prom" }
+                                << QStringLiteral("/m/b.prom");
+        QTest::newRow("empty turns it off") << QStringList { "--metrics-file=" } << QString();
+    }
+
+    void metricsFileOption()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, path);
+        const KioskOptions options = parseKioskOptions(arguments);
+        QVERIFY(options.unknown.isEmpty());
+        QCOMPARE(metricsFilePath(options), path);
+    }
+
+    // price-checker-admin metrics prints the file as it is; without one it says so.
+    void adminPrintsTheFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("price-checker.prom"));
+        AdminRun run = runAdmin({ QStringLiteral("metrics"), QStringLiteral("--file"), path });
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(run.out.isEmpty());
+        QVERIFY(run.err.contains("Cannot read"));
+
+        const QByteArray text = KioskMetrics::render(sampleSnapshot());
+        QVERIFY(MetricsFileWriter::writeFile(path, text));
+        run = runAdmin({ QStringLiteral("metrics"), QStringLiteral("--file"), path });
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, text);
+        QCOMPARE(runAdmin({ QStringLiteral("metrics"), QStringLiteral("--files") }).exitCode, 64);
+    }
+
+    // The timer's round: the links are asked for away from the UI thread, the file follows.
+    void timerWritesTheFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("price-checker.prom"));
+        Connectivity::setSource([] {
+            return Connectivity::ConnectivityKinds { Connectivity::ConnectivityKind::wifi };
+        });
+        MetricsFileWriter writer(path, 50ms);
+        QSignalSpy written(&writer, &MetricsFileWriter::written);
+        writer.start();
+        QVERIFY(written.wait(5000));
+        QVERIFY(written.wait(5000));
+        QCOMPARE(written.last().at(0).toBool(), true);
+        Connectivity::setSource({});
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains("price_checker_link_up{kind=\"wifi\"} 1\n"));
+    }
+};
+
+QTEST_MAIN(TestMetrics)
+#include "tst_metrics.moc"
