@@ -13,6 +13,16 @@ namespace
 {
 constexpr qint64 itemNotFoundCode = 50026;
 
+// A result with the three fields every lookup sets; the rest keep their defaults.
+ItemLookupResult lookupResult(QString message, std::optional<ItemModel> item, LookupOutcome outcome)
+{
+    ItemLookupResult result;
+    result.message = std::move(message);
+    result.item = std::move(item);
+    result.outcome = outcome;
+    return result;
+}
+
 bool isItemNotFound(const nlohmann::ordered_json &reply)
 {
     const auto code = reply.find("code");
@@ -48,15 +58,15 @@ QCoro::Task<ItemLookupResult> ItemApi::itemByBarcode(QString barcode)
             const auto data = json.find("data");
             if (data == json.end())
                 throw ApiFailure("\"data\" is missing");
-            co_return ItemLookupResult { QString(),
-                ItemModel::fromJson(JsonFields::object(*data, "\"data\"")), LookupOutcome::Found };
+            co_return lookupResult(QString(),
+                ItemModel::fromJson(JsonFields::object(*data, "\"data\"")), LookupOutcome::Found);
         }
         const QString text = rawReplyText(reply);
         debugLog(QStringLiteral("item_api --> item --> response --> ") + quotedForLog(text));
         if (isItemNotFound(json))
-            co_return ItemLookupResult { QStringLiteral("item_not_found"), std::nullopt,
-                LookupOutcome::NotFound };
-        ItemLookupResult refused { text, std::nullopt, LookupOutcome::Refused };
+            co_return lookupResult(
+                QStringLiteral("item_not_found"), std::nullopt, LookupOutcome::NotFound);
+        ItemLookupResult refused = lookupResult(text, std::nullopt, LookupOutcome::Refused);
         refused.serverMessage = messageMember(json);
         refused.tokenRefused = ApiConst::isTokenRefused(status, &json);
         co_return refused;
@@ -64,8 +74,8 @@ QCoro::Task<ItemLookupResult> ItemApi::itemByBarcode(QString barcode)
         const QString description = failureDescription(failure);
         debugLog(QStringLiteral("item_api --> item --> error --> ") + quotedForLog(description));
         const ApiFailure::Kind kind = failureKind(failure);
-        ItemLookupResult failed { description, std::nullopt,
-            kind == ApiFailure::Kind::TimedOut ? LookupOutcome::TimedOut : LookupOutcome::Failed };
+        ItemLookupResult failed = lookupResult(description, std::nullopt,
+            kind == ApiFailure::Kind::TimedOut ? LookupOutcome::TimedOut : LookupOutcome::Failed);
         failed.networkFailure = kind == ApiFailure::Kind::Network;
         failed.tokenRefused = ApiConst::isTokenRefused(status, nullptr);
         co_return failed;
