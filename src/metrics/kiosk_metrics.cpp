@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QMetaEnum>
 #include <atomic>
 
 namespace KioskMetrics
@@ -48,24 +49,11 @@ constexpr Connectivity::ConnectivityKind linkKinds[]
           Connectivity::ConnectivityKind::ethernet, Connectivity::ConnectivityKind::bluetooth,
           Connectivity::ConnectivityKind::vpn, Connectivity::ConnectivityKind::other };
 
-const char *linkName(Connectivity::ConnectivityKind kind)
+// The kind's name as `status` writes it.
+QString linkName(Connectivity::ConnectivityKind kind)
 {
-    switch (kind) {
-    case Connectivity::ConnectivityKind::wifi:
-        return "wifi";
-    case Connectivity::ConnectivityKind::mobile:
-        return "mobile";
-    case Connectivity::ConnectivityKind::ethernet:
-        return "ethernet";
-    case Connectivity::ConnectivityKind::bluetooth:
-        return "bluetooth";
-    case Connectivity::ConnectivityKind::vpn:
-        return "vpn";
-    case Connectivity::ConnectivityKind::other:
-        return "other";
-    default:
-        return "none";
-    }
+    return QString::fromLatin1(
+        QMetaEnum::fromType<Connectivity::ConnectivityKind>().valueToKey(int(kind)));
 }
 
 constexpr LookupOutcome outcomes[outcomeCount] = { LookupOutcome::Found, LookupOutcome::NotFound,
@@ -188,7 +176,7 @@ QByteArray render(const Snapshot &s)
 
     w.family("price_checker_link_up", "gauge", u"1 for each kind of network link that is up.");
     for (const Connectivity::ConnectivityKind kind : linkKinds) {
-        w.sample("price_checker_link_up", { { "kind", QString::fromLatin1(linkName(kind)) } },
+        w.sample("price_checker_link_up", { { "kind", linkName(kind) } },
             quint64(s.links.contains(kind) ? 1 : 0));
     }
     w.family("price_checker_settings_errors_total", "counter",
