@@ -216,7 +216,9 @@ inline QStringList check(QQuickWindow *window)
         const int wrap = item->property("wrapMode").toInt();
         if (wrap == 0 && !elides && item->property("contentWidth").toReal() > item->width() + 1)
             findings << QStringLiteral("%1 is wider than its box").arg(what);
-        if (wrap != 0 && item->property("lineCount").toInt() > 1) {
+        // A text that is no words (a scanned code) says so, and may break anywhere.
+        const bool breaksAnywhere = item->property("breaksAnywhere").toBool();
+        if (wrap != 0 && !breaksAnywhere && item->property("lineCount").toInt() > 1) {
             const QFontMetricsF metrics(item->property("font").value<QFont>());
             const QStringList words
                 = item->property("text").toString().split(blanks, Qt::SkipEmptyParts);

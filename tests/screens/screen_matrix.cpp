@@ -88,6 +88,7 @@ struct HomeState {
     QString message;
     std::optional<ItemModel> item;
     int prices = 0;
+    QString code = QStringLiteral("4780012345678");
 };
 
 QList<HomeState> homeStates()
@@ -106,6 +107,12 @@ QList<HomeState> homeStates()
         { "home-3-prices", {}, item(QStringLiteral("Bread, white"), eight.mid(0, 3)), 3 },
         { "home-6-prices", {}, item(kLongName, eight.mid(0, 6)), 6 },
         { "home-8-prices", {}, item(kLongName, eight), 8 },
+        // Inter's figures are not all alike wide: this EAN-13 is wider than the one above.
+        { "home-code-ean-13", {}, item(QStringLiteral("Bread, white"), eight.mid(0, 3)), 3,
+            QStringLiteral("4603826693850") },
+        // A Code 128 text or a marking code that is asked for as scanned.
+        { "home-code-80-characters", {}, item(kLongName, eight.mid(0, 6)), 6,
+            repeatedTo(QStringLiteral("0104603826693850215Qbag!93Zjqw"), 80) },
         { "home-not-found", QStringLiteral("item_not_found"), std::nullopt, 0 },
         { "home-server-message",
             repeatedTo(QStringLiteral("The organisation server refused the request because "
@@ -258,8 +265,7 @@ private:
         for (const HomeState &state : homeStates()) {
             if (!wanted(state.name))
                 continue;
-            AppearanceProvider::instance()->setItemModel(
-                QStringLiteral("4780012345678"), state.message, state.item);
+            AppearanceProvider::instance()->setItemModel(state.code, state.message, state.item);
             draw(state.name, [&] { return homeExpectations(home, state); });
         }
         navigatorKey()->pop();

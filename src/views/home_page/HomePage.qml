@@ -230,19 +230,46 @@ FocusScope {
                     }
 
                     // SKU at the left, the scanned code at the right; on a screen too narrow
-                    // for both on one line the code goes under the SKU.
+                    // for both on one line the code goes under the SKU. The SKU may end in
+                    // "…", the code never: alone on its line it goes under its label, then
+                    // shrinks (down to half) to fit the card, and a code longer still (a
+                    // Code 128 text, a marking code) wraps.
                     Item {
                         id: skuLine
 
                         readonly property real gap: 2 * SizeConfig.horizontal
+                        readonly property string label: LanguageProvider.barcode + ": "
+                        readonly property string code: AppearanceProvider.scannedBarcode
+                        // Measured at the full size, so that nothing here follows what the
+                        // shrinking changes.
                         readonly property bool stacked: skuText.implicitWidth + skuLine.gap
-                                                        + scannedBarcodeText.implicitWidth
+                                                        + labelledCodeMetrics.advanceWidth
                                                         > skuLine.width
+                        readonly property real codeFit: {
+                            const alone = codeMetrics.advanceWidth
+                            if (alone <= 0 || !skuLine.stacked)
+                                return 1
+                            return Math.max(0.5, Math.min(1, 0.97 * skuLine.width / alone))
+                        }
 
                         width: cardContent.width
                         height: skuLine.stacked
                                 ? skuText.height + scannedBarcodeText.height
                                 : Math.max(skuText.height, scannedBarcodeText.height)
+
+                        TextMetrics {
+                            id: labelledCodeMetrics
+
+                            font: skuText.font
+                            text: skuLine.label + skuLine.code
+                        }
+
+                        TextMetrics {
+                            id: codeMetrics
+
+                            font: skuText.font
+                            text: skuLine.code
+                        }
 
                         Inter500Text {
                             id: skuText
@@ -258,14 +285,21 @@ FocusScope {
                         Inter500Text {
                             id: scannedBarcodeText
 
+                            // A code is no words: past the least size it breaks anywhere.
+                            readonly property bool breaksAnywhere: true
+
                             objectName: "scannedBarcodeText"
                             anchors.right: parent.right
                             y: skuLine.stacked ? skuText.height : 0
                             width: Math.min(implicitWidth, skuLine.width)
-                            size: 12
-                            elide: Text.ElideMiddle
-                            text: LanguageProvider.barcode + ": "
-                                  + AppearanceProvider.scannedBarcode
+                            // Whole pixels, rounded down, as measured.
+                            size: skuLine.codeFit >= 1 || SizeConfig.sp <= 0
+                                  ? 12
+                                  : Math.max(1, Math.floor(12 * SizeConfig.sp * skuLine.codeFit))
+                                    / SizeConfig.sp
+                            horizontalAlignment: Text.AlignRight
+                            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+                            text: skuLine.label + skuLine.code
                         }
                     }
                 }
