@@ -1,66 +1,42 @@
 #include "utils/helpers/my_custom_routes.h"
 
-namespace
+QUrl screenUrl(QmlScreen screen)
 {
-
-ScreenRoute makeRoute(const QUrl &url, QQmlComponent *component, const QVariantMap &properties)
-{
-    ScreenRoute route;
-    route.url = url;
-    route.component = component;
-    route.properties = properties;
-    return route;
+    const char *path = "";
+    switch (screen) {
+    case QmlScreen::homePage:
+        path = "views/home_page/HomePage.qml";
+        break;
+    case QmlScreen::messageDialog:
+        path = "widgets/dialogs/MessageDialog.qml";
+        break;
+    case QmlScreen::waitingDialog:
+        path = "widgets/dialogs/WaitingDialog.qml";
+        break;
+    case QmlScreen::noInternetDialog:
+        path = "widgets/dialogs/NoInternetDialog.qml";
+        break;
+    }
+    return QUrl(QStringLiteral("qrc:/qt/qml/PriceChecker/") + QLatin1String(path));
 }
 
-ScreenRoute asDialog(ScreenRoute route, bool barrierDismissible)
+ScreenRoute pageRoute(const QUrl &page, const QVariantMap &properties)
 {
+    return ScreenStack::pageRoute(page, properties);
+}
+
+ScreenRoute dialogRoute(const QUrl &dialog, const QVariantMap &properties, bool barrierDismissible)
+{
+    ScreenRoute route = pageRoute(dialog, properties);
     route.isDialog = true;
     route.barrierDismissible = barrierDismissible;
     route.transition = ScreenRoute::Transition::Fade;
     return route;
 }
 
-ScreenRoute sliding(ScreenRoute route)
-{
-    route.transition = ScreenRoute::Transition::SlideFromRight;
-    return route;
-}
-
-} // namespace
-
-ScreenStack *navigatorKey()
-{
-    static auto *stack = new ScreenStack;
-    return stack;
-}
-
-ScreenRoute pageRoute(const QUrl &page, const QVariantMap &properties)
-{
-    return makeRoute(page, nullptr, properties);
-}
-
-ScreenRoute pageRoute(QQmlComponent *page, const QVariantMap &properties)
-{
-    return makeRoute({}, page, properties);
-}
-
-ScreenRoute dialogRoute(const QUrl &dialog, const QVariantMap &properties, bool barrierDismissible)
-{
-    return asDialog(pageRoute(dialog, properties), barrierDismissible);
-}
-
-ScreenRoute dialogRoute(
-    QQmlComponent *dialog, const QVariantMap &properties, bool barrierDismissible)
-{
-    return asDialog(pageRoute(dialog, properties), barrierDismissible);
-}
-
 ScreenRoute myAnimatedRoute(const QUrl &page, const QVariantMap &properties)
 {
-    return sliding(pageRoute(page, properties));
-}
-
-ScreenRoute myAnimatedRoute(QQmlComponent *page, const QVariantMap &properties)
-{
-    return sliding(pageRoute(page, properties));
+    ScreenRoute route = pageRoute(page, properties);
+    route.transition = ScreenRoute::Transition::SlideFromRight;
+    return route;
 }
