@@ -1,23 +1,27 @@
 #include "utils/helpers/my_custom_routes.h"
 
+namespace
+{
+struct ScreenAddress {
+    QmlScreen screen;
+    const char *path; // in the module PriceChecker
+};
+
+constexpr ScreenAddress screenAddresses[] = {
+    { QmlScreen::homePage, "views/home_page/HomePage.qml" },
+    { QmlScreen::messageDialog, "widgets/dialogs/MessageDialog.qml" },
+    { QmlScreen::waitingDialog, "widgets/dialogs/WaitingDialog.qml" },
+    { QmlScreen::noInternetDialog, "widgets/dialogs/NoInternetDialog.qml" },
+};
+} // namespace
+
 QUrl screenUrl(QmlScreen screen)
 {
-    const char *path = "";
-    switch (screen) {
-    case QmlScreen::homePage:
-        path = "views/home_page/HomePage.qml";
-        break;
-    case QmlScreen::messageDialog:
-        path = "widgets/dialogs/MessageDialog.qml";
-        break;
-    case QmlScreen::waitingDialog:
-        path = "widgets/dialogs/WaitingDialog.qml";
-        break;
-    case QmlScreen::noInternetDialog:
-        path = "widgets/dialogs/NoInternetDialog.qml";
-        break;
+    for (const ScreenAddress &address : screenAddresses) {
+        if (address.screen == screen)
+            return QUrl(QStringLiteral("qrc:/qt/qml/PriceChecker/") + QLatin1String(address.path));
     }
-    return QUrl(QStringLiteral("qrc:/qt/qml/PriceChecker/") + QLatin1String(path));
+    return {};
 }
 
 ScreenRoute pageRoute(const QUrl &page, const QVariantMap &properties)
