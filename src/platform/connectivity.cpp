@@ -8,10 +8,6 @@
 #include <algorithm>
 #include <exception>
 
-#ifndef Q_OS_WIN
-#include "platform/connectivity_posix.h"
-#endif
-
 namespace Connectivity
 {
 namespace

@@ -3,6 +3,7 @@
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QObject>
+#include <QString>
 #include <functional>
 
 // Kinds of network link the operating system reports as up.
@@ -30,6 +31,12 @@ void setSource(Source source);
 // The operating system's own answer (systemLinks() of link_kinds.h), blocking; a failure to
 // ask it is logged and reads as no link.
 ConnectivityKinds systemConnectivity();
+
+#ifndef Q_OS_WIN
+// Reads the kernel's view of the network interfaces from a folder laid out like
+// /sys/class/net (one entry per interface). Tests point it at a folder of their own.
+ConnectivityKinds connectivityFromSysfs(const QString &netClassDir);
+#endif
 
 // Orders kinds as the enum does, drops repeats, and turns an empty list into { none }.
 ConnectivityKinds normalized(const ConnectivityKinds &kinds);

@@ -1,6 +1,6 @@
 #include "platform/hand_over_connection.h"
 
-#include "platform/instance_guard.h"
+#include "platform/hand_over_message.h"
 
 #include <QLocalSocket>
 
@@ -9,9 +9,9 @@ HandOverConnection::HandOverConnection(QLocalSocket *socket, QObject *parent)
     , m_socket(socket)
 {
     m_socket->setParent(this);
-    m_socket->setReadBufferSize(InstanceGuard::maxMessageBytes + 1);
+    m_socket->setReadBufferSize(HandOverMessage::maxBytes + 1);
     m_timeout.setSingleShot(true);
-    m_timeout.setInterval(InstanceGuard::connectionTimeoutMs);
+    m_timeout.setInterval(timeoutMs);
 }
 
 void HandOverConnection::start()
@@ -28,8 +28,8 @@ void HandOverConnection::take()
 {
     if (m_over)
         return;
-    m_bytes += m_socket->read(InstanceGuard::maxMessageBytes + 1 - m_bytes.size());
-    if (m_bytes.size() > InstanceGuard::maxMessageBytes)
+    m_bytes += m_socket->read(HandOverMessage::maxBytes + 1 - m_bytes.size());
+    if (m_bytes.size() > HandOverMessage::maxBytes)
         cutOff();
 }
 
@@ -39,7 +39,7 @@ void HandOverConnection::senderClosed()
     if (m_over)
         return;
     end();
-    if (auto arguments = InstanceGuard::decodeHandOver(m_bytes))
+    if (auto arguments = HandOverMessage::decode(m_bytes))
         emit received(*arguments);
 }
 

@@ -15,6 +15,10 @@ class HandOverConnection : public QObject
 {
     Q_OBJECT
 public:
+    // A connection that has not finished within this time is cut off, so that a stalled peer
+    // cannot keep the listener from serving the next start.
+    static constexpr int timeoutMs = 5000;
+
     // Takes the socket over.
     HandOverConnection(QLocalSocket *socket, QObject *parent);
 

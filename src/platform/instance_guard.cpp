@@ -2,6 +2,7 @@
 
 #include "platform/debug_log.h"
 #include "platform/hand_over_connection.h"
+#include "platform/hand_over_message.h"
 #include "platform/instance_guard_platform.h"
 
 #include <QDeadlineTimer>
@@ -9,7 +10,6 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QTimer>
-#include <nlohmann/json.hpp>
 
 namespace
 {
@@ -19,12 +19,6 @@ namespace
 constexpr int connectBudgetMs = 2000;
 constexpr int handOverBudgetMs = 5000;
 constexpr int retryPauseMs = 50;
-
-// Deeper values are refused: writing one back out as text recurses once per level.
-constexpr int maxNestingDepth = 64;
-
-struct TooDeep {
-};
 
 // Lives on the guard's thread and owns the server and its connections there. Each complete
 // message is passed to deliver, in the order the connections end.
@@ -176,7 +170,7 @@ void InstanceGuard::sendHandOver(
     if (name.isEmpty())
         return;
     instance_guard_platform::allowRunningCopyToTakeForeground();
-    const QByteArray message = encodeHandOver(arguments);
+    const QByteArray message = HandOverMessage::encode(arguments);
 
     const QDeadlineTimer connectDeadline(connectBudgetMs);
     const QDeadlineTimer deadline(handOverBudgetMs);
@@ -203,44 +197,4 @@ void InstanceGuard::sendHandOver(
     socket.disconnectFromServer();
     if (socket.state() != QLocalSocket::UnconnectedState)
         socket.waitForDisconnected(int(deadline.remainingTime()));
-}
-
-QByteArray InstanceGuard::encodeHandOver(const QStringList &arguments)
-{
-    auto array = nlohmann::json::array();
-    for (const QString &argument : arguments)
-        array.push_back(argument.toStdString());
-    // Replacing keeps a malformed argument from losing the whole message.
-    const std::string text = array.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    return QByteArray(text.data(), qsizetype(text.size()));
-}
-
-std::optional<QStringList> InstanceGuard::decodeHandOver(const QByteArray &message)
-{
-    using nlohmann::json;
-    // The parser would take a zero byte for the end of the text; JSON has no place for one.
-    if (message.contains('\0'))
-        return std::nullopt;
-    json value;
-    try {
-        value = json::parse(
-            message.begin(), message.end(),
-            [](int depth, json::parse_event_t, json &) {
-                if (depth > maxNestingDepth)
-                    throw TooDeep();
-                return true;
-            },
-            false);
-    } catch (const TooDeep &) {
-        return std::nullopt;
-    }
-    if (value.is_discarded() || !value.is_array())
-        return std::nullopt;
-    QStringList arguments;
-    arguments.reserve(qsizetype(value.size()));
-    for (const json &element : value) {
-        const std::string text = element.is_string() ? element.get<std::string>() : element.dump();
-        arguments << QString::fromStdString(text);
-    }
-    return arguments;
 }

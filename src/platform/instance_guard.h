@@ -8,24 +8,18 @@
 #include <QWindow>
 #include <functional>
 #include <memory>
-#include <optional>
 
 class QLockFile;
 
 // Keeps one running copy of the kiosk per user. The first copy holds a per-user lock for its
 // whole life and listens on a local server; a later start hands its command-line arguments to
-// that server as one UTF-8 JSON array and ends. The listener runs on its own thread and hands
-// each decoded message to the UI thread, in arrival order.
+// that server as one message (hand_over_message.h) and ends. The listener runs on its own thread
+// and hands each decoded message to the UI thread, in arrival order.
 class InstanceGuard : public QObject
 {
     Q_OBJECT
 public:
     using Callback = std::function<void(const QStringList &)>;
-
-    // A message larger than this is dropped; so is a connection that has not finished within
-    // the time-out. Neither can keep the listener from serving the next start.
-    static constexpr qsizetype maxMessageBytes = 1024 * 1024;
-    static constexpr int connectionTimeoutMs = 5000;
 
     // In the first copy: starts the listener and returns the guard, which must outlive the
     // event loop. In a later start: hands the arguments over and returns null; the caller then
@@ -43,11 +37,6 @@ public:
 
     // Where the first copy keeps its lock; empty when this user has no private folder for it.
     static QString lockFilePath(const QString &guardName);
-
-    // The hand-over message and its reading: a JSON array becomes the text form of each
-    // element; anything else is no message.
-    static QByteArray encodeHandOver(const QStringList &arguments);
-    static std::optional<QStringList> decodeHandOver(const QByteArray &message);
 
     // Restores, raises and activates the window, keeping a full-screen or maximised state.
     static void bringToFront(QWindow *window);

@@ -46,7 +46,7 @@ KeyMeaning xkbKeyMeaning(std::uint32_t keycode, Modifiers modifiers);
 KeyMeaning windowsKeyMeaning(std::uint32_t scanCode, Modifiers modifiers);
 
 // This platform's table: xkbKeyMeaning, or windowsKeyMeaning on Windows. A native code of 0
-// (a key event made by a program rather than by a keyboard) is unknown on every platform.
+// (a key event made by a program rather than by a keyboard) is unknown in both tables.
 KeyMeaning nativeKeyMeaning(std::uint32_t nativeScanCode, Modifiers modifiers);
 
 } // namespace ScannerKeys

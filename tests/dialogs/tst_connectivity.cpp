@@ -1,5 +1,4 @@
 #include "platform/connectivity.h"
-#include "platform/connectivity_posix.h"
 #include "utils/blocking_wait.h"
 
 #include <QCoro/QCoroTask>

@@ -23,8 +23,7 @@ using Kind = ConnectivityKind;
 
 namespace
 {
-const QUrl noInternetDialogUrl(
-    QStringLiteral("qrc:/qt/qml/PriceChecker/widgets/dialogs/NoInternetDialog.qml"));
+const QUrl noInternetDialogUrl = screenUrl(QmlScreen::noInternetDialog);
 
 QString repeated(const QString &unit, int times)
 {
@@ -178,8 +177,7 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("height");
 
-        const QUrl message(
-            QStringLiteral("qrc:/qt/qml/PriceChecker/widgets/dialogs/MessageDialog.qml"));
+        const QUrl message = screenUrl(QmlScreen::messageDialog);
         QTest::newRow("message, 100 latin") << message << repeated("a ", 50) << 100;
         QTest::newRow("message, 101 latin") << message << repeated("a ", 50) + "a" << 150;
         QTest::newRow("message, 100 cyrillic") << message << repeated("ж ", 50) << 100;

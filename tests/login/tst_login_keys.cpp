@@ -1,16 +1,10 @@
-#include "platform/app_identity.h"
 #include "platform/connectivity.h"
 #include "providers/login_page_providers/login_page_provider.h"
-#include "quick_items.h"
+#include "root_view.h"
 #include "test_http_server.h"
-#include "utils/blocking_wait.h"
-#include "utils/helpers/my_custom_routes.h"
-#include "utils/helpers/my_hive.h"
 
-#include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QTest>
-#include <memory>
 
 namespace
 {
@@ -39,13 +33,10 @@ class TestLoginKeys : public QObject
     TestHttpServer m_server;
     QByteArray m_signInReply;
     int m_signInDelayMs = 0;
-    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    RootView m_view;
     QQuickWindow *m_window = nullptr;
 
-    QQuickItem *loginPage() const
-    {
-        return findItem(m_window->contentItem(), QStringLiteral("loginPage"));
-    }
+    QQuickItem *loginPage() const { return m_view.item(QStringLiteral("loginPage")); }
     QQuickItem *part(const char *name) const
     {
         return findItem(loginPage(), QString::fromLatin1(name));
@@ -69,18 +60,10 @@ class TestLoginKeys : public QObject
     {
         QTest::keyClick(m_window, key, modifiers);
     }
-    void type(const QString &text)
+    void type(const QString &text) { m_view.type(text); }
+    static QQuickItem *dialogOnTop(const QString &objectName)
     {
-        for (const QChar character : text)
-            QTest::keyClick(m_window, character.toLatin1());
-    }
-    QQuickItem *dialogOnTop(const QString &objectName) const
-    {
-        ScreenEntry *top = navigatorKey()->top();
-        if (!top || !top->isDialog() || top->progress() != 1.0)
-            return nullptr;
-        QQuickItem *item = top->item();
-        return item && item->objectName() == objectName ? item : nullptr;
+        return RootView::dialogOnTop(objectName);
     }
 
     // Presses Tab (or Shift+Tab) and checks that the focus lands on `expected`.
@@ -109,8 +92,7 @@ class TestLoginKeys : public QObject
 private slots:
     void initTestCase()
     {
-        setApplicationIdentity();
-        waitForTask(MyHive::instance().initialize());
+        openSettings();
         qputenv("PRICE_CHECKER_SIGN_IN_URL", m_server.url().toUtf8());
         Connectivity::setSource([] {
             return Connectivity::ConnectivityKinds { Connectivity::ConnectivityKind::ethernet };
@@ -126,30 +108,19 @@ private slots:
 
     void init()
     {
-        SavedData::isAuthenticated = false;
-        SavedData::strToken.clear();
-        SavedData::strBaseUrl.clear();
+        setSignedIn({});
         m_signInDelayMs = 0;
         m_signInReply = json(200,
             R"({"code":0,"message":"OK","data":{"token":"tok","base_url_http":")"
                 + m_server.url().toUtf8() + R"("}})");
-        m_engine = std::make_unique<QQmlApplicationEngine>();
-        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/PriceChecker/App.qml")));
-        QCOMPARE(m_engine->rootObjects().size(), 1);
-        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
-        QVERIFY(m_window);
-        QVERIFY(QTest::qWaitForWindowActive(m_window));
+        QVERIFY((m_window = m_view.open()));
         QTRY_COMPARE(focused(), input("orgIdField"));
     }
 
     void cleanup()
     {
-        m_engine.reset();
+        m_view.close();
         m_window = nullptr;
-        while (navigatorKey()->depth() > 0)
-            navigatorKey()->pop();
-        QTest::qWait(1);
     }
 
     // Tab goes field, field, field, eye, Login and round again, never to the branch page

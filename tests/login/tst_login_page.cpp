@@ -1,15 +1,12 @@
 #include "api_fixture.h"
 #include "box_store/box_file.h"
 #include "log_capture.h"
-#include "platform/app_identity.h"
 #include "platform/connectivity.h"
 #include "providers/global_providers/language_provider.h"
 #include "providers/login_page_providers/login_page_provider.h"
-#include "quick_items.h"
 #include "repositories/api/api_exchange.h"
+#include "root_view.h"
 #include "test_http_server.h"
-#include "utils/blocking_wait.h"
-#include "utils/helpers/my_custom_routes.h"
 #include "utils/helpers/my_hive.h"
 #include "window_close_hook.h"
 
@@ -18,7 +15,6 @@
 #include <QEasingCurve>
 #include <QFile>
 #include <QFontDatabase>
-#include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -107,7 +103,7 @@ class TestLoginPage : public QObject
     ScriptedReply m_branchesReply;
     // For each request, whether a dialog was on top of the screen stack as it arrived.
     QList<bool> m_dialogOnTopAtRequest;
-    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    RootView m_view;
     QQuickWindow *m_window = nullptr;
 
     QQuickItem *root() const { return m_window->contentItem(); }
@@ -155,21 +151,13 @@ class TestLoginPage : public QObject
             item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
     }
     // Types the (ASCII) characters, one key press each.
-    void type(const QString &text)
-    {
-        for (const QChar character : text)
-            QTest::keyClick(m_window, character.toLatin1());
-    }
+    void type(const QString &text) { m_view.type(text); }
     void enter() { QTest::keyClick(m_window, Qt::Key_Return); }
 
     // The dialog on top once it has faded in; null while the top entry is anything else.
-    QQuickItem *dialogOnTop(const QString &objectName) const
+    static QQuickItem *dialogOnTop(const QString &objectName)
     {
-        ScreenEntry *top = navigatorKey()->top();
-        if (!top || !top->isDialog() || top->progress() != 1.0)
-            return nullptr;
-        QQuickItem *item = top->item();
-        return item && item->objectName() == objectName ? item : nullptr;
+        return RootView::dialogOnTop(objectName);
     }
     void closeDialog()
     {
@@ -179,16 +167,7 @@ class TestLoginPage : public QObject
         QTRY_VERIFY(!navigatorKey()->top()->isDialog());
     }
 
-    void start()
-    {
-        m_engine = std::make_unique<QQmlApplicationEngine>();
-        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/PriceChecker/App.qml")));
-        QCOMPARE(m_engine->rootObjects().size(), 1);
-        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
-        QVERIFY(m_window);
-        QVERIFY(QTest::qWaitForWindowActive(m_window));
-    }
+    void start() { QVERIFY((m_window = m_view.open())); }
 
     // Organisation, login and password typed as staff do: Enter moves to the next field.
     void typeCredentials(const QString &org, const QString &login, const QString &secret)
@@ -219,8 +198,7 @@ class TestLoginPage : public QObject
 private slots:
     void initTestCase()
     {
-        setApplicationIdentity();
-        waitForTask(MyHive::instance().initialize());
+        openSettings();
         qputenv("PRICE_CHECKER_SIGN_IN_URL", m_server.url().toUtf8());
         m_server.setHandler([this](const RecordedRequest &request) {
             ScreenEntry *top = navigatorKey()->top();
@@ -231,9 +209,7 @@ private slots:
 
     void init()
     {
-        SavedData::isAuthenticated = false;
-        SavedData::strToken.clear();
-        SavedData::strBaseUrl.clear();
+        setSignedIn({});
         online(true);
         m_signInReply = { json(200,
             R"({"code":0,"message":"OK","data":{"token":"tok-1","base_url_http":")"
@@ -248,12 +224,8 @@ private slots:
 
     void cleanup()
     {
-        m_engine.reset();
+        m_view.close();
         m_window = nullptr;
-        // The stack outlives the view; the next window starts from an empty one.
-        while (navigatorKey()->depth() > 0)
-            navigatorKey()->pop();
-        QTest::qWait(1);
     }
 
     // A signed-in device shows the price check screen without ever building the login

@@ -39,6 +39,8 @@ QQuickItem *hostOf(ScreenEntry *entry)
 
 } // namespace
 
+Q_DECLARE_METATYPE(QmlScreen)
+
 class TestScreenStack : public QObject
 {
     Q_OBJECT
@@ -189,7 +191,7 @@ private slots:
         QCOMPARE(stack()->top(), waiting);
     }
 
-    // Entries pushed from QML with a Component, and popped from QML with a result.
+    // Entries pushed from QML with their properties, and popped from QML with a result.
     void qmlDrivesTheStackToo()
     {
         showView();
@@ -198,24 +200,44 @@ private slots:
             import QtQuick
             import PriceChecker
             Item {
-                property Component dialog: Rectangle { width: 50; height: 50 }
-                function open() { return ScreenStack.push(
-                        ScreenStack.dialogRoute(dialog, {}, true)).entry }
+                function open(page) {
+                    return ScreenStack.push(ScreenStack.pageRoute(page, { label: "q" })).entry
+                }
                 function close() { return ScreenStack.pop("done") }
             })",
             QUrl());
         std::unique_ptr<QObject> driver(component.create());
         QVERIFY2(driver, qPrintable(component.errorString()));
         QVariant entry;
-        QMetaObject::invokeMethod(driver.get(), "open", Q_RETURN_ARG(QVariant, entry));
-        auto *dialog = qvariant_cast<ScreenEntry *>(entry);
-        QVERIFY(dialog && dialog->isDialog() && dialog->item());
-        QCOMPARE(dialog->item()->width(), 50.0);
+        QMetaObject::invokeMethod(driver.get(), "open", Q_RETURN_ARG(QVariant, entry),
+            Q_ARG(QVariant, QVariant(pageUrl)));
+        auto *page = qvariant_cast<ScreenEntry *>(entry);
+        QVERIFY(page && !page->isDialog() && page->item());
+        QCOMPARE(page->item()->objectName(), QStringLiteral("q"));
         QVariant removedWith;
-        connect(dialog, &ScreenEntry::removed, this, [&](const QVariant &r) { removedWith = r; });
+        connect(page, &ScreenEntry::removed, this, [&](const QVariant &r) { removedWith = r; });
         QMetaObject::invokeMethod(driver.get(), "close");
         QCOMPARE(removedWith, QVariant("done"));
         QCOMPARE(stack()->depth(), 0);
+    }
+
+    // Every QML file that C++ puts on the stack is where the table says.
+    void pushedScreensLoad_data()
+    {
+        QTest::addColumn<QmlScreen>("screen");
+        QTest::newRow("home page") << QmlScreen::homePage;
+        QTest::newRow("message dialog") << QmlScreen::messageDialog;
+        QTest::newRow("waiting dialog") << QmlScreen::waitingDialog;
+        QTest::newRow("no-connection dialog") << QmlScreen::noInternetDialog;
+    }
+
+    void pushedScreensLoad()
+    {
+        QFETCH(QmlScreen, screen);
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine, screenUrl(screen));
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
     }
 };
 

@@ -1,3 +1,4 @@
+#include "api_fixture.h"
 #include "repositories/item/repository/item_repository.h"
 #include "repositories/item/repository/scanned_code.h"
 #include "test_http_server.h"
@@ -6,7 +7,6 @@
 
 #include <QHash>
 #include <QTest>
-#include <QUrlQuery>
 
 namespace
 {
@@ -30,15 +30,7 @@ class TestScannedCode : public QObject
     // Reply per code asked for; any other code is not found.
     QHash<QString, QByteArray> m_replies;
 
-    QStringList askedFor() const
-    {
-        QStringList codes;
-        for (const RecordedRequest &request : m_server.requests) {
-            codes << QUrlQuery(QUrl(QString::fromLatin1(request.target)).query())
-                         .queryItemValue(QStringLiteral("barcode"), QUrl::FullyDecoded);
-        }
-        return codes;
-    }
+    QStringList askedFor() const { return askedBarcodes(m_server.requests); }
 
 private slots:
     void initTestCase()
@@ -46,11 +38,7 @@ private slots:
         SavedData::strBaseUrl = m_server.url();
         SavedData::strToken = QStringLiteral("tok");
         m_server.setHandler([this](const RecordedRequest &request) {
-            const QString code = QUrlQuery(QUrl(QString::fromLatin1(request.target)).query())
-                                     .queryItemValue(QStringLiteral("barcode"), QUrl::FullyDecoded);
-            return ScriptedReply { m_replies.value(code,
-                TestHttpServer::response(
-                    404, R"({"code":50026,"message":"Not found","data":null})")) };
+            return ScriptedReply { m_replies.value(askedBarcode(request), notFoundReply()) };
         });
     }
     void init() { m_server.requests.clear(); }

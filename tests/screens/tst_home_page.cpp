@@ -1,24 +1,20 @@
+#include "api_fixture.h"
 #include "log_capture.h"
-#include "platform/app_identity.h"
 #include "platform/connectivity.h"
 #include "providers/global_providers/appearance_provider.h"
 #include "providers/global_providers/language_provider.h"
-#include "quick_items.h"
 #include "repositories/api/api_exchange.h"
+#include "root_view.h"
 #include "test_http_server.h"
-#include "utils/blocking_wait.h"
-#include "utils/helpers/my_hive.h"
 #include "views/home_page/home_page_controller.h"
 #include "views/home_page/scanner_input.h"
 
 #include <QHash>
 #include <QImage>
-#include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
-#include <QUrlQuery>
 #include <optional>
 
 namespace
@@ -134,10 +130,10 @@ class TestHomePage : public QObject
     TestHttpServer m_server;
     // Reply per scanned code; unknown codes are refused as not found.
     QHash<QString, ScriptedReply> m_replies;
-    QQmlApplicationEngine *m_engine = nullptr;
+    RootView m_view;
     QQuickWindow *m_window = nullptr;
 
-    QQuickItem *page() const { return findItem(m_window->contentItem(), "homePage"); }
+    QQuickItem *page() const { return m_view.item(QStringLiteral("homePage")); }
     QString text(const char *name) const { return textOf(page(), QString::fromLatin1(name)); }
     bool shown(const char *name) const
     {
@@ -148,11 +144,7 @@ class TestHomePage : public QObject
     QQuickItem *input() const { return findItem(page(), "barcodeInput"); }
 
     // Types the (ASCII) characters without Enter, one key press each.
-    void type(const QString &characters)
-    {
-        for (const QChar character : characters)
-            QTest::keyClick(m_window, character.toLatin1());
-    }
+    void type(const QString &characters) { m_view.type(characters); }
 
     // Types the code and Enter, and waits until `lookups` lookups have finished.
     bool scan(const QString &code, int lookups = 1)
@@ -179,15 +171,7 @@ class TestHomePage : public QObject
     }
 
     // The codes the server was asked for, in order.
-    QStringList askedFor() const
-    {
-        QStringList codes;
-        for (const RecordedRequest &request : m_server.requests) {
-            codes << QUrlQuery(QUrl(QString::fromLatin1(request.target)).query())
-                         .queryItemValue(QStringLiteral("barcode"), QUrl::FullyDecoded);
-        }
-        return codes;
-    }
+    QStringList askedFor() const { return askedBarcodes(m_server.requests); }
 
     // Presses the keys, then waits until `lookups` lookups have ended and a while longer, so
     // that a lookup too many would be seen. Sorted: overlapping requests arrive in any order.
@@ -214,31 +198,18 @@ class TestHomePage : public QObject
 private slots:
     void initTestCase()
     {
-        setApplicationIdentity();
-        waitForTask(MyHive::instance().initialize());
-        SavedData::isAuthenticated = true;
-        SavedData::strToken = QStringLiteral("token");
-        SavedData::strBaseUrl = m_server.url();
+        openSettings();
+        setSignedIn(m_server.url());
         SavedData::strOrgID = QStringLiteral("ORG-7");
         SavedData::strBranchName = QStringLiteral("Chilonzor");
         m_server.setHandler([this](const RecordedRequest &request) {
-            const QString code = QUrlQuery(QUrl(QString::fromLatin1(request.target)).query())
-                                     .queryItemValue(QStringLiteral("barcode"), QUrl::FullyDecoded);
-            return m_replies.value(code,
-                ScriptedReply { TestHttpServer::response(
-                    404, R"({"code":50026,"message":"Not found","data":null})") });
+            return m_replies.value(askedBarcode(request), ScriptedReply { notFoundReply() });
         });
         m_replies.insert(QStringLiteral("4780001"), { itemReply("Milk", threePrices()) });
 
-        m_engine = new QQmlApplicationEngine(this);
-        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/PriceChecker/App.qml")));
-        QCOMPARE(m_engine->rootObjects().size(), 1);
-        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
-        QVERIFY(m_window);
+        QVERIFY((m_window = m_view.open()));
         QCOMPARE(m_window->title(), QString());
         QCOMPARE(m_window->size(), QSize(1280, 800));
-        QVERIFY(QTest::qWaitForWindowActive(m_window));
         QVERIFY(page());
     }
 

@@ -1,17 +1,13 @@
-#include "platform/app_identity.h"
+#include "api_fixture.h"
 #include "providers/global_providers/appearance_provider.h"
-#include "quick_items.h"
+#include "root_view.h"
 #include "test_http_server.h"
-#include "utils/blocking_wait.h"
-#include "utils/helpers/my_hive.h"
 #include "views/home_page/home_page_controller.h"
 
 #include <QElapsedTimer>
-#include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
-#include <QUrlQuery>
 
 namespace
 {
@@ -30,10 +26,10 @@ class TestIdleReturn : public QObject
     Q_OBJECT
 
     TestHttpServer m_server;
-    QQmlApplicationEngine *m_engine = nullptr;
+    RootView m_view;
     QQuickWindow *m_window = nullptr;
 
-    QQuickItem *page() const { return findItem(m_window->contentItem(), "homePage"); }
+    QQuickItem *page() const { return m_view.item(QStringLiteral("homePage")); }
     bool shown(const char *name) const
     {
         QQuickItem *item = findItem(page(), QString::fromLatin1(name));
@@ -44,8 +40,7 @@ class TestIdleReturn : public QObject
 
     void type(const QString &code)
     {
-        for (const QChar character : code)
-            QTest::keyClick(m_window, character.toLatin1());
+        m_view.type(code);
         QTest::keyClick(m_window, Qt::Key_Return);
     }
 
@@ -68,26 +63,15 @@ class TestIdleReturn : public QObject
 private slots:
     void initTestCase()
     {
-        setApplicationIdentity();
-        waitForTask(MyHive::instance().initialize());
-        SavedData::isAuthenticated = true;
-        SavedData::strToken = QStringLiteral("token");
-        SavedData::strBaseUrl = m_server.url();
+        openSettings();
+        setSignedIn(m_server.url());
         m_server.setHandler([](const RecordedRequest &request) {
-            const QString code = QUrlQuery(QUrl(QString::fromLatin1(request.target)).query())
-                                     .queryItemValue(QStringLiteral("barcode"));
-            if (code == u"missing") {
-                return ScriptedReply { TestHttpServer::response(
-                    404, R"({"code":50026,"message":"Not found","data":null})") };
-            }
+            const QString code = askedBarcode(request);
+            if (code == u"missing")
+                return ScriptedReply { notFoundReply() };
             return ScriptedReply { itemReply(code.toLatin1()), code == u"slow" ? 1800 : 0 };
         });
-        m_engine = new QQmlApplicationEngine(this);
-        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/PriceChecker/App.qml")));
-        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().value(0));
-        QVERIFY(m_window);
-        QVERIFY(QTest::qWaitForWindowActive(m_window));
+        QVERIFY((m_window = m_view.open()));
         QVERIFY(page());
     }
 

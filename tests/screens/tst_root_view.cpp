@@ -14,7 +14,7 @@
 
 namespace
 {
-const QUrl homePageUrl(QStringLiteral("qrc:/qt/qml/PriceChecker/views/home_page/HomePage.qml"));
+const QUrl homePageUrl = screenUrl(QmlScreen::homePage);
 
 void saveSignIn(bool isAuthenticated, const QString &token, const QString &baseUrl)
 {

@@ -1,4 +1,6 @@
 #include "kiosk_process.h"
+#include "platform/hand_over_connection.h"
+#include "platform/hand_over_message.h"
 #include "platform/instance_guard.h"
 #include "platform/instance_guard_platform.h"
 #include "startup.h"
@@ -121,15 +123,15 @@ private slots:
         QTest::newRow("empty message") << QByteArray() << QStringList();
         QTest::newRow("nested too deep")
             << QByteArray(1000, '[') + QByteArray(1000, ']') << QStringList();
-        const QByteArray longest(InstanceGuard::maxMessageBytes - 4, 'a');
+        const QByteArray longest(HandOverMessage::maxBytes - 4, 'a');
         QTest::newRow("exactly the size bound")
             << QByteArray("[\"" + longest + "\"]")
             << QStringList { QStringLiteral("value = ") + QString::fromLatin1(longest), front };
         QTest::newRow("one byte over the size bound")
             << QByteArray("[\"" + longest + "a\"]") << QStringList();
-        QTest::newRow("over the size bound") << QByteArray("[\"")
-                + QByteArray(InstanceGuard::maxMessageBytes, 'a')
-                + QByteArray("\"]") << QStringList();
+        QTest::newRow("over the size bound")
+            << QByteArray("[\"") + QByteArray(HandOverMessage::maxBytes, 'a') + QByteArray("\"]")
+            << QStringList();
     }
 
     // A list is logged element by element; anything else is dropped and the listener goes on
@@ -162,7 +164,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(g_events,
             (QStringList {
                 QStringLiteral("value = next"), front, QStringLiteral("<stalled peer cut off>") }),
-            InstanceGuard::connectionTimeoutMs + 10000);
+            HandOverConnection::timeoutMs + 10000);
     }
 
     // Several later starts at once: each message is handled whole, with its own lines and

@@ -17,8 +17,6 @@
 
 namespace
 {
-const QUrl homePageUrl(QStringLiteral("qrc:/qt/qml/PriceChecker/views/home_page/HomePage.qml"));
-
 // Removes the waiting dialog, which is the top entry while a sequence waits: the user cannot
 // dismiss it and the buttons beneath it are disabled.
 void closeWaitingDialog()
@@ -179,7 +177,7 @@ QCoro::Task<> LoginPageProvider::pressSecondButton()
         // Replaces the waiting dialog; the login screen stays beneath, covered. Done even if
         // the login screen was rebuilt away meanwhile, once the flag was saved: the dialog
         // must not stay up.
-        navigatorKey()->pushReplacement(myAnimatedRoute(homePageUrl));
+        navigatorKey()->pushReplacement(myAnimatedRoute(screenUrl(QmlScreen::homePage)));
         co_return;
     }
     debugLog(QStringLiteral("login_page_provider --> pressSecondButton --> error --> ") + failure);

@@ -2,65 +2,45 @@
 
 namespace
 {
+struct ScreenAddress {
+    QmlScreen screen;
+    const char *path; // in the module PriceChecker
+};
 
-ScreenRoute makeRoute(const QUrl &url, QQmlComponent *component, const QVariantMap &properties)
+constexpr ScreenAddress screenAddresses[] = {
+    { QmlScreen::homePage, "views/home_page/HomePage.qml" },
+    { QmlScreen::messageDialog, "widgets/dialogs/MessageDialog.qml" },
+    { QmlScreen::waitingDialog, "widgets/dialogs/WaitingDialog.qml" },
+    { QmlScreen::noInternetDialog, "widgets/dialogs/NoInternetDialog.qml" },
+};
+} // namespace
+
+QUrl screenUrl(QmlScreen screen)
 {
-    ScreenRoute route;
-    route.url = url;
-    route.component = component;
-    route.properties = properties;
-    return route;
+    for (const ScreenAddress &address : screenAddresses) {
+        if (address.screen == screen)
+            return QUrl(QStringLiteral("qrc:/qt/qml/PriceChecker/") + QLatin1String(address.path));
+    }
+    return {};
 }
 
-ScreenRoute asDialog(ScreenRoute route, bool barrierDismissible)
+ScreenRoute pageRoute(const QUrl &page, const QVariantMap &properties)
 {
+    return ScreenStack::pageRoute(page, properties);
+}
+
+ScreenRoute dialogRoute(const QUrl &dialog, const QVariantMap &properties, bool barrierDismissible)
+{
+    ScreenRoute route = pageRoute(dialog, properties);
     route.isDialog = true;
     route.barrierDismissible = barrierDismissible;
     route.transition = ScreenRoute::Transition::Fade;
     return route;
 }
 
-ScreenRoute sliding(ScreenRoute route)
-{
-    route.transition = ScreenRoute::Transition::SlideFromRight;
-    return route;
-}
-
-} // namespace
-
-ScreenStack *navigatorKey()
-{
-    static auto *stack = new ScreenStack;
-    return stack;
-}
-
-ScreenRoute pageRoute(const QUrl &page, const QVariantMap &properties)
-{
-    return makeRoute(page, nullptr, properties);
-}
-
-ScreenRoute pageRoute(QQmlComponent *page, const QVariantMap &properties)
-{
-    return makeRoute({}, page, properties);
-}
-
-ScreenRoute dialogRoute(const QUrl &dialog, const QVariantMap &properties, bool barrierDismissible)
-{
-    return asDialog(pageRoute(dialog, properties), barrierDismissible);
-}
-
-ScreenRoute dialogRoute(
-    QQmlComponent *dialog, const QVariantMap &properties, bool barrierDismissible)
-{
-    return asDialog(pageRoute(dialog, properties), barrierDismissible);
-}
-
 ScreenRoute myAnimatedRoute(const QUrl &page, const QVariantMap &properties)
 {
-    return sliding(pageRoute(page, properties));
-}
-
-ScreenRoute myAnimatedRoute(QQmlComponent *page, const QVariantMap &properties)
-{
-    return sliding(pageRoute(page, properties));
+    ScreenRoute route = pageRoute(page, properties);
+    route.transition = ScreenRoute::Transition::SlideFromRight;
+    return route;
 }

@@ -2,24 +2,11 @@
 
 #include "platform/debug_log.h"
 #include "utils/helpers/expose_to_qml.h"
-#include "utils/helpers/my_custom_routes.h"
 
+#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <utility>
-
-namespace
-{
-
-// QML passes a page as a URL (or URL string) or as a Component.
-template <typename Make> ScreenRoute routeFor(const QVariant &page, Make make)
-{
-    if (auto *component = qvariant_cast<QQmlComponent *>(page))
-        return make(component);
-    return make(page.toUrl());
-}
-
-} // namespace
 
 ScreenEntry::ScreenEntry(const ScreenRoute &route, QObject *parent)
     : QObject(parent)
@@ -65,9 +52,15 @@ qreal ScreenEntry::fadeOpacity() const
     return m_route.transition == ScreenRoute::Transition::Fade ? m_progress : 1.0;
 }
 
+ScreenStack *ScreenStack::instance()
+{
+    static auto *stack = new ScreenStack;
+    return stack;
+}
+
 ScreenStack *ScreenStack::create(QQmlEngine *, QJSEngine *)
 {
-    return exposeToQml(navigatorKey());
+    return exposeToQml(instance());
 }
 
 QQuickItem *ScreenStack::view() const
@@ -153,21 +146,12 @@ bool ScreenStack::pop(const QVariant &result)
     return true;
 }
 
-ScreenRoute ScreenStack::pageRoute(const QVariant &page, const QVariantMap &properties) const
+ScreenRoute ScreenStack::pageRoute(const QUrl &page, const QVariantMap &properties)
 {
-    return routeFor(page, [&](auto target) { return ::pageRoute(target, properties); });
-}
-
-ScreenRoute ScreenStack::dialogRoute(
-    const QVariant &dialog, const QVariantMap &properties, bool barrierDismissible) const
-{
-    return routeFor(
-        dialog, [&](auto target) { return ::dialogRoute(target, properties, barrierDismissible); });
-}
-
-ScreenRoute ScreenStack::myAnimatedRoute(const QVariant &page, const QVariantMap &properties) const
-{
-    return routeFor(page, [&](auto target) { return ::myAnimatedRoute(target, properties); });
+    ScreenRoute route;
+    route.url = page;
+    route.properties = properties;
+    return route;
 }
 
 ScreenStackLink::ScreenStackLink(QObject *parent)
@@ -177,7 +161,7 @@ ScreenStackLink::ScreenStackLink(QObject *parent)
 
 ScreenStackLink::~ScreenStackLink()
 {
-    ScreenStack *stack = navigatorKey();
+    ScreenStack *stack = ScreenStack::instance();
     if (stack->m_link == this) {
         stack->attach(nullptr);
     }
@@ -186,28 +170,22 @@ ScreenStackLink::~ScreenStackLink()
 QList<ScreenEntry *> ScreenStackLink::attach(QQuickItem *view)
 {
     m_view = view;
-    navigatorKey()->attach(this);
-    return navigatorKey()->entries();
+    ScreenStack::instance()->attach(this);
+    return ScreenStack::instance()->entries();
 }
 
 QQuickItem *ScreenStackLink::instantiate(ScreenEntry *entry, QQuickItem *parent)
 {
     QQmlContext *context = qmlContext(parent);
-    std::unique_ptr<QQmlComponent> owned;
-    QQmlComponent *component = entry->m_route.component;
-    if (!component) {
-        owned = std::make_unique<QQmlComponent>(
-            context->engine(), entry->url(), QQmlComponent::PreferSynchronous);
-        component = owned.get();
-    }
-    QObject *object = component->isReady()
-        ? component->createWithInitialProperties(entry->m_route.properties, context)
+    QQmlComponent component(context->engine(), entry->url(), QQmlComponent::PreferSynchronous);
+    QObject *object = component.isReady()
+        ? component.createWithInitialProperties(entry->m_route.properties, context)
         : nullptr;
     auto *item = qobject_cast<QQuickItem *>(object);
     if (!item) {
         delete object;
         debugLog(QStringLiteral("screen stack: cannot create ") + entry->url().toString() + ' '
-            + component->errorString());
+            + component.errorString());
         return nullptr;
     }
     QQmlEngine::setObjectOwnership(item, QQmlEngine::CppOwnership);
@@ -220,5 +198,5 @@ QQuickItem *ScreenStackLink::instantiate(ScreenEntry *entry, QQuickItem *parent)
 
 void ScreenStackLink::release(ScreenEntry *entry)
 {
-    navigatorKey()->dispose(entry);
+    ScreenStack::instance()->dispose(entry);
 }

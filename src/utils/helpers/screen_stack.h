@@ -3,7 +3,6 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QQmlComponent>
 #include <QQuickItem>
 #include <QUrl>
 #include <QVariant>
@@ -21,8 +20,8 @@ class ScreenStackLink;
 // The stack is plain C++ state: the login flow, the dialog functions and tests push, pop and
 // replace without a screen of their own. ScreenStackView.qml, placed once in the application
 // frame, draws it through a ScreenStackLink, creating each entry's item when the entry arrives
-// and playing its transition. The process-wide stack is navigatorKey() (my_custom_routes.h);
-// QML sees the same object as the singleton ScreenStack.
+// and playing its transition. There is one stack per process, ScreenStack::instance(); QML sees
+// the same object as the singleton ScreenStack.
 //
 //   push(route)               puts a new entry on top;
 //   pop(result)               removes the top entry, which leaves with its transition reversed;
@@ -33,7 +32,7 @@ class ScreenStackLink;
 // gives the result value that the entry was removed with (an invalid QVariant when none was
 // given), one turn of the event loop after the removal:
 //
-//   const QVariant answer = co_await navigatorKey()->push(dialogRoute(url, {{"text", t}}, true));
+//   const QVariant answer = co_await ScreenStack::instance()->push(route);
 //
 // Handles may be dropped when nobody waits. Entries beneath the top stay alive, with their
 // state; the view only stops drawing them while a screen above has fully covered them. Before
@@ -43,11 +42,10 @@ class ScreenStackLink;
 // The stack alone owns its entries: it deletes an entry once it has left the stack and no view
 // is drawing it any more.
 
-// What an entry is made from: the QML component (a URL such as
-// "qrc:/qt/qml/PriceChecker/views/home_page/HomePage.qml", or a QQmlComponent), the initial
-// and required properties to create it with, whether it is a dialog, whether a click on the
-// dimmed area outside a dialog removes it, and its transition. Made by pageRoute(),
-// dialogRoute() or myAnimatedRoute() (my_custom_routes.h).
+// What an entry is made from: the URL of its QML file (such as
+// "qrc:/qt/qml/PriceChecker/views/home_page/HomePage.qml"), the initial and required
+// properties to create it with, whether it is a dialog, whether a click on the dimmed area
+// outside a dialog removes it, and its transition.
 class ScreenRoute
 {
     Q_GADGET
@@ -57,7 +55,6 @@ public:
     enum class Transition { None, SlideFromRight, Fade };
 
     QUrl url;
-    QPointer<QQmlComponent> component;
     QVariantMap properties;
     bool isDialog = false;
     bool barrierDismissible = false;
@@ -182,6 +179,8 @@ class ScreenStack : public QObject
     Q_PROPERTY(QQuickItem *view READ view NOTIFY viewChanged)
 
 public:
+    // The process's stack, created on first use and never replaced.
+    static ScreenStack *instance();
     static ScreenStack *create(QQmlEngine *, QJSEngine *);
 
     Q_INVOKABLE RouteHandle push(const ScreenRoute &route);
@@ -196,13 +195,8 @@ public:
     // application frame exists. Code without a screen takes its QML engine from here.
     QQuickItem *view() const;
 
-    // Routes for QML. page: a URL (or URL string) or a Component.
-    Q_INVOKABLE ScreenRoute pageRoute(
-        const QVariant &page, const QVariantMap &properties = {}) const;
-    Q_INVOKABLE ScreenRoute dialogRoute(const QVariant &dialog, const QVariantMap &properties = {},
-        bool barrierDismissible = true) const;
-    Q_INVOKABLE ScreenRoute myAnimatedRoute(
-        const QVariant &page, const QVariantMap &properties = {}) const;
+    // A plain screen, for QML, which cannot make a ScreenRoute itself.
+    Q_INVOKABLE static ScreenRoute pageRoute(const QUrl &page, const QVariantMap &properties = {});
 
 signals:
     void entriesChanged();
@@ -210,7 +204,6 @@ signals:
 
 private:
     friend class ScreenStackLink;
-    friend ScreenStack *navigatorKey();
     ScreenStack() = default;
 
     ScreenEntry *add(const ScreenRoute &route);
@@ -224,7 +217,7 @@ private:
     QPointer<ScreenStackLink> m_link;
 };
 
-// ScreenStackView.qml's connection to navigatorKey(): it announces entries as they come and
+// ScreenStackView.qml's connection to the stack: it announces entries as they come and
 // go, creates their items, and takes back entries the view has finished drawing. Only one
 // link is attached at a time; the latest one created wins.
 class ScreenStackLink : public QObject

@@ -7,7 +7,6 @@ QCoro::Task<> showMessageDialog(QString text)
 {
     registerLoginFonts();
     const RouteHandle dialog = navigatorKey()->push(dialogRoute(
-        QUrl(QStringLiteral("qrc:/qt/qml/PriceChecker/widgets/dialogs/MessageDialog.qml")),
-        { { QStringLiteral("text"), text } }, true));
+        screenUrl(QmlScreen::messageDialog), { { QStringLiteral("text"), text } }, true));
     co_await dialog;
 }

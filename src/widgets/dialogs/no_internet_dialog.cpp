@@ -20,7 +20,6 @@ QCoro::Task<bool> showNoInternetDialog()
     // The text is taken once: the dialog keeps the language it opened in.
     const QString text = LanguageProvider::instance()->noInternetConnection();
     navigatorKey()->push(dialogRoute(
-        QUrl(QStringLiteral("qrc:/qt/qml/PriceChecker/widgets/dialogs/NoInternetDialog.qml")),
-        { { QStringLiteral("text"), text } }, true));
+        screenUrl(QmlScreen::noInternetDialog), { { QStringLiteral("text"), text } }, true));
     co_return false;
 }

@@ -7,6 +7,5 @@ void showWaitingDialog(const QString &text)
 {
     registerLoginFonts();
     navigatorKey()->push(dialogRoute(
-        QUrl(QStringLiteral("qrc:/qt/qml/PriceChecker/widgets/dialogs/WaitingDialog.qml")),
-        { { QStringLiteral("text"), text } }, false));
+        screenUrl(QmlScreen::waitingDialog), { { QStringLiteral("text"), text } }, false));
 }

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QStringList>
+#include <optional>
+
+// The message a later start hands to the running copy: its command-line arguments as one
+// UTF-8 JSON array of strings, without a terminating zero byte, one message per connection.
+// The sender (InstanceGuard) and the reader (HandOverConnection) both go by this file.
+namespace HandOverMessage
+{
+
+// A larger message is dropped, so that no later start can make the listener hold more.
+inline constexpr qsizetype maxBytes = 1024 * 1024;
+
+QByteArray encode(const QStringList &arguments);
+
+// A JSON array becomes the text form of each element; anything else is no message.
+std::optional<QStringList> decode(const QByteArray &message);
+
+} // namespace HandOverMessage
