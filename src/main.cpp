@@ -4,6 +4,7 @@
 #include "platform/app_identity.h"
 #include "platform/debug_log.h"
 #include "platform/instance_guard.h"
+#include "platform/stop_requests.h"
 #include "startup.h"
 #include "views/home_page/scanner_input.h"
 
@@ -45,6 +46,8 @@ int main(int argc, char *argv[])
     // From here on this is the one running copy: its lines also go to its log file.
     LogFile logFile(logFilePath());
     logFile.install();
+    // A stop request (systemd, `kill`) from here on ends the kiosk through its closing steps.
+    stop_requests::catchRequests();
     KioskMetrics::markStart();
     debugLog(QStringLiteral("price-checker ") + applicationVersion() + QStringLiteral(" started")
         + (options.fullscreen ? QStringLiteral(" --fullscreen") : QString())
@@ -102,5 +105,9 @@ int main(int argc, char *argv[])
     std::unique_ptr<FullScreenKeeper> fullScreen;
     if (options.fullscreen)
         fullScreen = std::make_unique<FullScreenKeeper>(window);
+    // Closing the window or a stop request ends the loop; then the settings box finishes its
+    // writes and lets go of its lock, and the metrics file is written a last time, as the
+    // objects holding them go.
+    stop_requests::quitEventLoopOnRequest();
     return app.exec();
 }

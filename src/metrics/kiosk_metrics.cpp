@@ -77,6 +77,10 @@ const char *outcomeName(LookupOutcome outcome)
     return "failed";
 }
 
+#ifdef PRICE_CHECKER_NO_COUNTING
+void countScan() { }
+void countLookup(LookupOutcome, std::chrono::nanoseconds) { }
+#else
 void countScan()
 {
     g_scans.fetch_add(1, relaxed);
@@ -96,6 +100,7 @@ void countLookup(LookupOutcome outcome, std::chrono::nanoseconds duration)
     if (outcome == LookupOutcome::Found)
         g_lastFoundMs.store(QDateTime::currentMSecsSinceEpoch(), relaxed);
 }
+#endif
 
 void markStart()
 {
