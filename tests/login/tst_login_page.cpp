@@ -571,6 +571,45 @@ private slots:
         QCOMPARE(navigatorKey()->depth(), 1);
     }
 
+    // Going back and signing in again to an organisation on another server: its branches,
+    // the saved address and the price lookups after Next all use the second server. The lookup
+    // here is the first of this process, which fixes the lookups' address.
+    void secondSignInUsesItsOwnServer()
+    {
+        TestHttpServer other;
+        other.setHandler([](const RecordedRequest &request) {
+            return ScriptedReply { json(200,
+                request.target == "/branches" ? apiFixture("two_branches")
+                                              : apiFixture("item_with_prices")) };
+        });
+        signInWithThreeBranches();
+        click(part("backButton"));
+        QTRY_COMPARE(pagePosition(), 0.0);
+        m_signInReply = { json(200,
+            R"({"code":0,"message":"OK","data":{"token":"tok-2","base_url_http":")"
+                + other.url().toUtf8() + R"("}})") };
+        type(QStringLiteral("x"));
+        enter();
+        QTRY_COMPARE(pagePosition(), 1.0);
+        QCOMPARE(SavedData::strBaseUrl, other.url());
+        QCOMPARE(requestsTo("/branches").size(), 1);
+        QTRY_COMPARE(part("branchDropdown")->property("count").toInt(), 2);
+        QCOMPARE(provider()->selectedBranch()->id, 7);
+
+        click(part("nextButton"));
+        QTRY_VERIFY(navigatorKey()->top()->url().fileName() == QStringLiteral("HomePage.qml"));
+        QTRY_COMPARE(navigatorKey()->top()->progress(), 1.0);
+        for (const char key : QByteArray("4780001"))
+            QTest::keyClick(m_window, key);
+        enter();
+        QTRY_COMPARE(other.requests.size(), 2);
+        QCOMPARE(other.requests.at(1).target, QByteArray("/priceCheck?barcode=4780001"));
+        QCOMPARE(other.requests.at(1).values("Authorization"), QList<QByteArray> { "tok-2" });
+        QCOMPARE(requestsTo("/priceCheck?barcode=4780001").size(), 0);
+        QTRY_COMPARE(textOf(navigatorKey()->top()->item(), QStringLiteral("branchText")),
+            QStringLiteral("Филиал:   Chilonzor"));
+    }
+
     // Offline at Next: Next stays off, also after another branch is picked.
     void offlineAtNext()
     {

@@ -224,6 +224,42 @@ private slots:
         QCOMPARE(SavedData::language, 2);
     }
 
+    // A chosen branch is saved before the signed-in flag: whichever write fails, the writes
+    // before it stay, those after it (the flag among them) are not made, also after a restart.
+    void saveBranchSavesTheFlagLast_data()
+    {
+        QTest::addColumn<int>("failingWrite");
+        QTest::newRow("branch id fails") << 0;
+        QTest::newRow("branch name fails") << 1;
+        QTest::newRow("price type fails") << 2;
+        QTest::newRow("flag fails") << 3;
+        QTest::newRow("none fails") << -1;
+    }
+
+    void saveBranchSavesTheFlagLast()
+    {
+        QFETCH(int, failingWrite);
+        const QString name = QStringLiteral("Филиал №2");
+        if (failingWrite >= 0)
+            box::defaultFileLayer().failAt(box::FileOp::Write, failingWrite);
+        try {
+            waitForTask(MyHive::instance().saveBranch(42, name, 3));
+            QCOMPARE(failingWrite, -1);
+        } catch (const std::exception &) {
+            QVERIFY(failingWrite >= 0);
+        }
+        box::testing::clearFaults();
+        const auto saved = [&](int write) { return failingWrite < 0 || write < failingWrite; };
+        for (int round = 0; round < 2; ++round) {
+            QCOMPARE(SavedData::branchId, saved(0) ? 42 : 0);
+            QCOMPARE(SavedData::strBranchName, saved(1) ? name : QString());
+            QCOMPARE(myBox().get(box::Key(std::string("current_price_type"))),
+                saved(2) ? std::optional(box::Value::integer(3)) : std::nullopt);
+            QCOMPARE(SavedData::isAuthenticated, saved(3));
+            restart();
+        }
+    }
+
     void failedSaves()
     {
         auto &hive = MyHive::instance();

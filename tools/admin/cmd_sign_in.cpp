@@ -3,6 +3,7 @@
 #include "repositories/branch/branch_api.h"
 #include "repositories/sign_in/sign_in_api.h"
 #include "utils/blocking_wait.h"
+#include "utils/helpers/my_hive.h"
 
 #include <QTextStream>
 #include <cstdio>
@@ -89,12 +90,8 @@ QCoro::Task<int> provision(QString org, QString login, QString password,
         co_return exitNoBranch;
     }
 
-    // The same writes, in the same order, as the Next button of the branch page.
     try {
-        co_await MyHive::instance().saveBranchId(chosen->id);
-        co_await MyHive::instance().saveStrBranchName(chosen->name);
-        co_await MyHive::instance().saveCurrentPriceType(chosen->priceType);
-        co_await MyHive::instance().saveIsAuthenticated();
+        co_await MyHive::instance().saveBranch(chosen->id, chosen->name, chosen->priceType);
     } catch (const std::exception &e) {
         err << "Cannot save the branch: " << e.what() << "\n";
         co_return exitFailed;

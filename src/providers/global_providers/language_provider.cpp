@@ -22,12 +22,12 @@ LanguageProvider *LanguageProvider::create(QQmlEngine *, QJSEngine *)
 
 QCoro::Task<> LanguageProvider::changeLanguageToUzbek()
 {
-    return changeLanguage(2);
+    return changeLanguage(Uzbek);
 }
 
 QCoro::Task<> LanguageProvider::changeLanguageToRussian()
 {
-    return changeLanguage(1);
+    return changeLanguage(Russian);
 }
 
 QCoro::Task<> LanguageProvider::changeLanguage(qint64 code)
@@ -40,9 +40,9 @@ QCoro::Task<> LanguageProvider::changeLanguage(qint64 code)
 QString LanguageProvider::pick(
     const char16_t *english, const char16_t *russian, const char16_t *uzbek) const
 {
-    if (m_code == 0)
+    if (m_code == English)
         return QString::fromUtf16(english);
-    if (m_code == 2)
+    if (m_code == Uzbek)
         return QString::fromUtf16(uzbek);
     return QString::fromUtf16(russian);
 }

@@ -18,7 +18,7 @@ class LanguageProvider : public QObject
     QML_ELEMENT
     QML_SINGLETON
     QML_EXTENDED(LanguageProviderActions)
-    Q_PROPERTY(int currentLanguage READ currentLanguageForQml NOTIFY currentLanguageChanged)
+    Q_PROPERTY(Language currentLanguage READ currentLanguageForQml NOTIFY currentLanguageChanged)
     Q_PROPERTY(QString allRightsReserved READ allRightsReserved NOTIFY currentLanguageChanged)
     Q_PROPERTY(QString heyLetUsStart READ heyLetUsStart NOTIFY currentLanguageChanged)
     Q_PROPERTY(
@@ -51,6 +51,10 @@ class LanguageProvider : public QObject
             currentLanguageChanged)
 
 public:
+    // The language codes as QML compares them (LanguageProvider.Uzbek).
+    enum Language { English = 0, Russian = 1, Uzbek = 2 };
+    Q_ENUM(Language)
+
     // Not default-constructible, so that QML uses create() and shares instance().
     explicit LanguageProvider(qint64 code, QObject *parent = nullptr);
 
@@ -61,7 +65,8 @@ public:
     qint64 currentLanguage() const { return m_code; }
 
     // Set the code at once, save it, and only once the save has completed tell the listeners.
-    // A failed save throws to the caller: the code stays set and nobody is told.
+    // A failed save throws to the caller: the code stays set and nobody is told. C++ only:
+    // QML's LanguageProvider.changeLanguageToUzbek() is LanguageProviderActions' method below.
     QCoro::Task<> changeLanguageToUzbek();
     QCoro::Task<> changeLanguageToRussian();
 
@@ -96,8 +101,11 @@ signals:
     void currentLanguageChanged();
 
 private:
-    // QML has no 64-bit integers; a code that is none of the three reads as -1 there.
-    int currentLanguageForQml() const { return m_code >= 0 && m_code <= 2 ? int(m_code) : -1; }
+    // A code that is none of the three reads as Russian, as its texts do.
+    Language currentLanguageForQml() const
+    {
+        return m_code >= English && m_code <= Uzbek ? Language(m_code) : Russian;
+    }
 
     QCoro::Task<> changeLanguage(qint64 code);
     QString pick(const char16_t *english, const char16_t *russian, const char16_t *uzbek) const;
@@ -106,7 +114,10 @@ private:
 };
 
 // The language switch as QML calls it, from the flag button: it starts the change and
-// returns; the redraw follows the change notification.
+// returns; the redraw follows the change notification. QML_EXTENDED lays these methods over
+// LanguageProvider, so LanguageProvider.changeLanguageToUzbek() in QML is this class's method,
+// which starts LanguageProvider's coroutine of the same name. A coroutine cannot be a
+// Q_INVOKABLE, hence two classes.
 class LanguageProviderActions : public QObject
 {
     Q_OBJECT

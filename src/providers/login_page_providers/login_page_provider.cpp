@@ -12,7 +12,6 @@
 #include "widgets/dialogs/waiting_dialog.h"
 
 #include <QPointer>
-#include <QVariantMap>
 #include <stdexcept>
 
 namespace
@@ -84,20 +83,6 @@ void LoginPageProvider::selectBranch(qint64 id)
     notify();
 }
 
-QVariantList LoginPageProvider::branchListForQml() const
-{
-    QVariantList list;
-    list.reserve(m_branchList.size());
-    for (const BranchModel &branch : m_branchList) {
-        list.append(QVariantMap {
-            { QStringLiteral("id"), branch.id },
-            { QStringLiteral("name"), branch.name },
-            { QStringLiteral("priceType"), branch.priceType },
-        });
-    }
-    return list;
-}
-
 QCoro::Task<bool> LoginPageProvider::beginSequence(QString (LanguageProvider::*waitingText)() const)
 {
     const QPointer<LoginPageProvider> self(this);
@@ -161,14 +146,11 @@ QCoro::Task<> LoginPageProvider::pressSecondButton()
         // must not count as signed in.
         if (!branch)
             throw std::runtime_error("no branch is selected");
-        co_await MyHive::instance().saveBranchId(branch->id);
-        co_await MyHive::instance().saveStrBranchName(branch->name);
-        co_await MyHive::instance().saveCurrentPriceType(branch->priceType);
+        co_await MyHive::instance().saveBranch(branch->id, branch->name, branch->priceType);
         if (self) {
             m_isButtonEnabled = true;
             notify();
         }
-        co_await MyHive::instance().saveIsAuthenticated();
     } catch (const std::exception &error) {
         failure = QString::fromUtf8(error.what());
     }

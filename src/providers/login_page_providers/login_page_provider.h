@@ -6,7 +6,6 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <optional>
@@ -33,8 +32,8 @@ class LoginPageProvider : public QObject
     Q_PROPERTY(bool isButtonEnabled READ isButtonEnabled NOTIFY changed)
     Q_PROPERTY(QString orgIdText READ orgIdText NOTIFY changed)
     Q_PROPERTY(QString loginText READ loginText NOTIFY changed)
-    // One object per branch, in server order: { id, name, priceType }.
-    Q_PROPERTY(QVariantList branchList READ branchListForQml NOTIFY changed)
+    // The branches in server order.
+    Q_PROPERTY(QList<BranchModel> branchList READ branchList NOTIFY changed)
     // Index of selectedBranch in branchList; -1 for none (or one no longer in the list).
     Q_PROPERTY(int selectedBranchIndex READ selectedBranchIndex NOTIFY changed)
 
@@ -59,7 +58,8 @@ public:
     Q_INVOKABLE void typePassword(const QString &text);
     Q_INVOKABLE void selectBranch(qint64 id);
 
-    // The two sequences; each completes when it has ended, never throws.
+    // The two sequences; each completes when it has ended, never throws. C++ only: QML's
+    // pressFirstButton() and pressSecondButton() are LoginPageProviderActions' methods below.
     QCoro::Task<> pressFirstButton();
     QCoro::Task<> pressSecondButton();
 
@@ -79,7 +79,6 @@ private:
     // screen has gone meanwhile).
     QCoro::Task<bool> beginSequence(QString (LanguageProvider::*waitingText)() const);
     void applyEnableRule();
-    QVariantList branchListForQml() const;
 
     PageChange m_onPageChange;
     bool m_isButtonEnabled = false;
@@ -93,7 +92,9 @@ private:
 };
 
 // The press operations as QML calls them: fired, not awaited; the screens follow the change
-// notifications.
+// notifications. QML_EXTENDED lays these methods over LoginPageProvider, so a QML call of
+// provider.pressFirstButton() reaches this class's method, which starts the coroutine of the
+// same name.
 class LoginPageProviderActions : public QObject
 {
     Q_OBJECT

@@ -7,8 +7,9 @@
 
 QString ApiConst::baseUrl()
 {
-    // Fixed at the first read on purpose: a later sign-in in the same process does not move
-    // the lookups to another server.
+    // Taken once, at the first lookup of the process. That comes after the last sign-in of the
+    // process (the price check screen never leads back to the login screen), so it is always
+    // the address that sign-in saved, or the one saved before the start.
     static const QString value = SavedData::strBaseUrl;
     return value;
 }

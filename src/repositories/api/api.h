@@ -17,8 +17,8 @@ public:
     ApiConst() = delete;
 
     // The organisation server's base address for price lookups. The first read takes
-    // SavedData::strBaseUrl as it stands then; every later read in the process returns that
-    // same value.
+    // SavedData::strBaseUrl, the one source of the address, as it stands then; every later
+    // read in the process returns that same value. The branch list reads SavedData itself.
     static QString baseUrl();
 
     // A fresh header map built from the saved settings as they stand at this call.

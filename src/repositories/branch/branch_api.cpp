@@ -14,6 +14,8 @@ QCoro::Task<QList<BranchModel>> BranchApi::branches()
     int status = 0;
     nlohmann::ordered_json json;
     try {
+        // Read at each call, not through ApiConst::baseUrl(): going back from the branch page
+        // and signing in again may have saved another organisation's server.
         const QString address = SavedData::strBaseUrl + QStringLiteral("branches");
         debugLog(address);
         const ApiReply reply

@@ -1,10 +1,20 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 #include <nlohmann/json.hpp>
 
-// One branch (shop) of the organisation, as offered on the branch page.
+// One branch (shop) of the organisation, as offered on the branch page. A value type, so that
+// the branch dropdown reads the list as it is and a renamed field fails the QML lint.
 struct BranchModel {
+    Q_GADGET
+    QML_VALUE_TYPE(branchModel)
+    Q_PROPERTY(qint64 id MEMBER id CONSTANT)
+    Q_PROPERTY(QString name MEMBER name CONSTANT)
+    Q_PROPERTY(qint64 priceType MEMBER priceType CONSTANT)
+
+public:
     qint64 id = 0;
     QString name;
     qint64 priceType = 1;

@@ -34,11 +34,8 @@ QCoro::Task<SignInApi::Result> SignInApi::signIn(QString login, QString orgId, Q
         debugLog(maskedSignInReply(json));
         const SignInData data = readSignInData(json);
         if (!data.token.isEmpty() && !data.baseUrl.isEmpty()) {
-            // Each save completes before the next begins; the organisation ID is the one the
-            // user typed, whatever the reply says.
-            co_await MyHive::instance().saveStrToken(data.token);
-            co_await MyHive::instance().saveStrOrgID(orgId);
-            co_await MyHive::instance().saveStrBaseURL(data.baseUrl);
+            // The organisation ID is the one the user typed, whatever the reply says.
+            co_await MyHive::instance().saveSignIn(data.token, orgId, data.baseUrl);
         }
         co_return Accepted;
     } catch (const std::exception &failure) {

@@ -234,6 +234,21 @@ QCoro::Task<> MyHive::saveLanguage(qint64 code)
     SavedData::language = code;
 }
 
+QCoro::Task<> MyHive::saveSignIn(QString token, QString orgId, QString baseUrl)
+{
+    co_await saveStrToken(std::move(token));
+    co_await saveStrOrgID(std::move(orgId));
+    co_await saveStrBaseURL(std::move(baseUrl));
+}
+
+QCoro::Task<> MyHive::saveBranch(qint64 id, QString name, qint64 priceType)
+{
+    co_await saveBranchId(id);
+    co_await saveStrBranchName(std::move(name));
+    co_await saveCurrentPriceType(priceType);
+    co_await saveIsAuthenticated();
+}
+
 qint64 SavedData::getIdleSeconds(const box::Box &b)
 {
     const std::optional<box::Value> v = b.get(box::Key(std::string(kIdleSecondsKey)));

@@ -72,6 +72,15 @@ public:
     QCoro::Task<> saveCurrentPriceType(qint64 type);
     QCoro::Task<> saveIsAuthenticated();
     QCoro::Task<> saveLanguage(qint64 code);
+
+    // What an accepted sign-in saves, one write after the other: the token (whose failure is
+    // logged and passed over, as saveStrToken does), the organisation ID, the server address.
+    // The kiosk's credentials page and the admin tool both save through here.
+    QCoro::Task<> saveSignIn(QString token, QString orgId, QString baseUrl);
+    // The chosen branch (id, name, price type), and only then the signed-in flag: a device
+    // whose branch write failed never starts on the price check screen. A failed write throws
+    // and leaves the writes after it undone.
+    QCoro::Task<> saveBranch(qint64 id, QString name, qint64 priceType);
     // Throws std::out_of_range, before writing, for seconds outside 0..kMaxIdleSeconds.
     QCoro::Task<> saveIdleSeconds(qint64 seconds);
 

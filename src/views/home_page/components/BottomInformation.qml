@@ -8,7 +8,7 @@ import PriceChecker
 Item {
     id: root
 
-    readonly property bool isUzbek: LanguageProvider.currentLanguage === 2
+    readonly property bool isUzbek: LanguageProvider.currentLanguage === LanguageProvider.Uzbek
     // The flag button (the picture and 12 around it) shrinks to a bar lower than itself.
     readonly property real flagScale: Math.min(1, root.height / (flag.implicitHeight + 24))
     readonly property real leadingGap: 1.1 * SizeConfig.horizontal
@@ -67,7 +67,7 @@ Item {
             Layout.alignment: Qt.AlignVCenter
             Layout.preferredWidth: root.orgIdWidth
             elide: Text.ElideRight
-            text: LanguageProvider.orgId + ": " + SavedSignIn.strOrgID()
+            text: LanguageProvider.orgId + ": " + SavedSignIn.strOrgID
         }
 
         BuildDivider {
@@ -85,7 +85,7 @@ Item {
             Layout.alignment: Qt.AlignVCenter
             Layout.preferredWidth: root.branchWidth
             elide: Text.ElideRight
-            text: LanguageProvider.branch + ":   " + SavedSignIn.strBranchName()
+            text: LanguageProvider.branch + ":   " + SavedSignIn.strBranchName
         }
 
         Item {

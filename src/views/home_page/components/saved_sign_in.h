@@ -8,16 +8,19 @@ class QQmlEngine;
 class QJSEngine;
 
 // The organisation ID and branch name saved at sign-in, as the status bar shows them. Read
-// from SavedData at each call; nothing announces their change.
+// from SavedData at each read. Constant for the screens: they are saved before the price
+// check screen is built, and nothing leads back to the sign-in from there.
 class SavedSignIn : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    Q_PROPERTY(QString strOrgID READ strOrgID CONSTANT)
+    Q_PROPERTY(QString strBranchName READ strBranchName CONSTANT)
 
 public:
     explicit SavedSignIn(QObject *parent = nullptr);
 
-    Q_INVOKABLE QString strOrgID() const;
-    Q_INVOKABLE QString strBranchName() const;
+    QString strOrgID() const;
+    QString strBranchName() const;
 };

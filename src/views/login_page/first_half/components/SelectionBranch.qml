@@ -127,8 +127,7 @@ Column {
                 id: entry
 
                 required property int index
-                // One element of LoginPageProvider.branchList.
-                required property var modelData
+                required property branchModel modelData
                 readonly property string name: entry.modelData.name
 
                 objectName: "branchEntry"
