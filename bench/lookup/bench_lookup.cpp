@@ -1,6 +1,9 @@
 // Lookup latency and memory: 1,000 lookups through ItemRepository beside 1,000 plain HTTP GETs
-// of the same address over a raw socket (a new connection each, as each lookup has), against
-// demo-backoffice on 127.0.0.1; then resident memory before and after 10,000 lookups.
+// of the same address over a raw socket (a new connection each), against demo-backoffice on
+// 127.0.0.1; then the same GET on a network client per request (a new connection, and over
+// HTTPS a new TLS handshake, each time) against one shared client (connections kept open),
+// over HTTP and over HTTPS with a test certificate made for the run; then resident memory
+// before and after 10,000 lookups.
 #include "bench_support.h"
 #include "process_figures.h"
 #include "repositories/item/api/item_api.h"
@@ -11,10 +14,18 @@
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProcess>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <arpa/inet.h>
 #include <cstdio>
+#include <memory>
 #include <netinet/in.h>
 #include <nlohmann/json.hpp>
 #include <sys/socket.h>
@@ -25,6 +36,7 @@ namespace
 {
 constexpr int rounds = 1000;
 constexpr int memoryRounds = 10000;
+constexpr int clientRounds = 500;
 const QString barcode = QStringLiteral("4603826693850");
 
 // One request on a fresh blocking socket, and its whole answer.
@@ -77,6 +89,96 @@ QByteArray rawRequest(const char *method, const QByteArray &target, const QByteA
     return request + "\r\n" + body;
 }
 
+QUrl startBackOffice(QProcess &server, const QStringList &extra = {})
+{
+    server.start(QStringLiteral(DEMO_BACKOFFICE), QStringList { "--port", "0", "--quiet" } + extra);
+    if (!server.waitForReadyRead(30000))
+        qFatal("demo-backoffice did not start");
+    return QUrl(QString::fromUtf8(server.readLine()).trimmed().mid(13));
+}
+
+// A key and a self-signed certificate for 127.0.0.1 in dir, which this process then trusts.
+void makeTestCertificate(const QString &dir)
+{
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+        { "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+            "-days", "1", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
+            "-keyout", dir + "/key.pem", "-out", dir + "/cert.pem" });
+    if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0)
+        qFatal("openssl could not make a test certificate");
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.addCaCertificates(QSslCertificate::fromPath(dir + "/cert.pem"));
+    QSslConfiguration::setDefaultConfiguration(tls);
+}
+
+QByteArray runToEnd(QNetworkReply *raw)
+{
+    std::unique_ptr<QNetworkReply> reply(raw);
+    if (!reply->isFinished()) {
+        QEventLoop loop;
+        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    if (reply->error() != QNetworkReply::NoError)
+        qFatal("request failed: %s", qPrintable(reply->errorString()));
+    return reply->readAll();
+}
+
+// The price check GET of base's server, with a token that server handed out.
+QNetworkRequest priceCheckRequest(const QUrl &base)
+{
+    QNetworkAccessManager manager;
+    QNetworkRequest signIn(base.resolved(QUrl(QStringLiteral("signIn"))));
+    signIn.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
+    const QByteArray answer = runToEnd(
+        manager.post(signIn, QByteArray(R"({"org_id":"demo","login":"demo","password":"demo"})")));
+    const auto token = nlohmann::json::parse(answer.toStdString())["data"]["token"];
+    QNetworkRequest request(QUrl(ItemApi::address(base.toString(), barcode)));
+    request.setRawHeader("Authorization", QByteArray::fromStdString(token.get<std::string>()));
+    request.setRawHeader("OrgID", "demo");
+    request.setRawHeader("Branch", "1");
+    return request;
+}
+
+// Per-request clients against one shared client, interleaved in blocks.
+void compareClients(const char *name, const QNetworkRequest &request)
+{
+    QNetworkAccessManager shared;
+    const auto perRequest = [&request] {
+        QNetworkAccessManager own;
+        return runToEnd(own.get(request));
+    };
+    const auto onShared = [&] { return runToEnd(shared.get(request)); };
+    for (int i = 0; i < 20; ++i) {
+        perRequest();
+        onShared();
+    }
+    std::vector<double> fresh, kept;
+    QElapsedTimer timer;
+    for (int block = 0; block < clientRounds / 50; ++block) {
+        for (int i = 0; i < 50; ++i) {
+            timer.start();
+            if (!perRequest().contains("\"code\":0"))
+                qFatal("GET failed");
+            fresh.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+        for (int i = 0; i < 50; ++i) {
+            timer.start();
+            if (!onShared().contains("\"code\":0"))
+                qFatal("GET failed");
+            kept.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+    }
+    const double freshP50 = bench::percentile(fresh, 50), freshP99 = bench::percentile(fresh, 99);
+    const double keptP50 = bench::percentile(kept, 50), keptP99 = bench::percentile(kept, 99);
+    std::printf("%s GET over %d requests each (ms)\n", name, clientRounds);
+    std::printf("  a client per request (baseline): p50 %.3f  p99 %.3f\n", freshP50, freshP99);
+    std::printf("  one shared client:               p50 %.3f  p99 %.3f\n", keptP50, keptP99);
+    std::printf(
+        "  ratio: p50 %.2fx  p99 %.2fx faster shared\n", freshP50 / keptP50, freshP99 / keptP99);
+}
+
 void lookupOnce()
 {
     const ItemLookupResult result = waitForTask(ItemRepository().scanBarcode(barcode));
@@ -92,10 +194,7 @@ int main(int argc, char *argv[])
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
 
     QProcess server;
-    server.start(QStringLiteral(DEMO_BACKOFFICE), { "--port", "0", "--quiet" });
-    if (!server.waitForReadyRead(30000))
-        qFatal("demo-backoffice did not start");
-    const QUrl base(QString::fromUtf8(server.readLine()).trimmed().mid(13));
+    const QUrl base = startBackOffice(server);
     const quint16 port = quint16(base.port());
 
     const QByteArray signIn = rawExchange(port,
@@ -135,6 +234,17 @@ int main(int argc, char *argv[])
     std::printf("  raw socket GET (baseline): p50 %.3f  p99 %.3f\n", rawP50, rawP99);
     std::printf("  ItemRepository.scanBarcode: p50 %.3f  p99 %.3f\n", p50, p99);
     std::printf("  ratio: p50 %.2fx  p99 %.2fx\n", p50 / rawP50, p99 / rawP99);
+
+    compareClients("HTTP", priceCheckRequest(base));
+    QTemporaryDir certificates;
+    makeTestCertificate(certificates.path());
+    QProcess tlsServer;
+    const QUrl tlsBase = startBackOffice(tlsServer,
+        { "--tls-cert", certificates.path() + "/cert.pem", "--tls-key",
+            certificates.path() + "/key.pem" });
+    compareClients("HTTPS", priceCheckRequest(tlsBase));
+    tlsServer.kill();
+    tlsServer.waitForFinished();
 
     const long before = bench::procStatusKiB("VmRSS");
     for (int i = 0; i < memoryRounds; ++i)

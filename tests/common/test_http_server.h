@@ -43,7 +43,8 @@ struct ScriptedReply {
 };
 
 // A real HTTP/1.1 server on 127.0.0.1 that a test scripts: every request is recorded and
-// answered with the bytes the handler returns, then the connection is closed.
+// answered with the bytes the handler returns, then the connection is closed (unless
+// keepAlive is set).
 // Accepts plain TCP, or TLS once a configuration is set.
 class TestTcpServer : public QTcpServer
 {
@@ -103,6 +104,10 @@ public:
     }
 
     QList<RecordedRequest> requests;
+    // Connections accepted so far.
+    int connections = 0;
+    // Leaves each connection open after its answer, and any "Connection: close" out of it.
+    bool keepAlive = false;
 
     // A complete response with the given status, Content-Type (none when empty) and body.
     static QByteArray response(int status, const QByteArray &body,
@@ -125,6 +130,7 @@ private:
     void accept()
     {
         while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+            ++connections;
             auto buffer = std::make_shared<QByteArray>();
             QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
             QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
@@ -164,6 +170,8 @@ private:
                 trickle(guarded, reply.bytes, reply.trickleMs);
             else if (reply.streamBytes > 0)
                 stream(guarded, reply.bytes, reply.streamBytes);
+            else if (keepAlive)
+                guarded->write(QByteArray(reply.bytes).replace("Connection: close\r\n", ""));
             else
                 finish(guarded, reply.bytes);
         });

@@ -260,6 +260,36 @@ private slots:
             QCOMPARE(arrived[0].values("Content-Type"), QList<QByteArray>({ "application/json" }));
     }
 
+    // Scans in a row reuse the open connection. A redirect to another origin still leaves
+    // "Authorization" behind, even when a connection to that origin, opened for a request
+    // that carried it, is already waiting.
+    void requestsShareConnectionsButNotCredentials()
+    {
+        TestHttpServer other;
+        other.keepAlive = true;
+        other.reply(TestHttpServer::response(200, envelope()));
+        TestHttpServer origin;
+        origin.keepAlive = true;
+        origin.setHandler([&other](const RecordedRequest &request) {
+            if (request.target == "/away")
+                return ScriptedReply { TestHttpServer::redirect(302, other.url().toUtf8()) };
+            return ScriptedReply { TestHttpServer::response(200, envelope()) };
+        });
+        const ApiHeaders headers = { { "Authorization", "t" } };
+        QVERIFY(runExchange(origin.url(), headers).failure.isEmpty());
+        QVERIFY(runExchange(origin.url(), headers).failure.isEmpty());
+        QVERIFY(runExchange(other.url(), headers).failure.isEmpty());
+        QCOMPARE(origin.connections, 1);
+        QCOMPARE(origin.requests.size(), 2);
+
+        QVERIFY(runExchange(origin.url() + "away", headers).failure.isEmpty());
+        QCOMPARE(origin.connections, 1);
+        QCOMPARE(other.connections, 1);
+        QCOMPARE(other.requests.size(), 2);
+        QCOMPARE(other.requests[0].value("Authorization"), "t");
+        QVERIFY(!other.requests[1].has("Authorization"));
+    }
+
     // One time limit covers the whole chain: hops that each answer well within it still end
     // in a time-out together, instead of stretching the wait to a multiple of the limit.
     void slowRedirectsShareOneTimeLimit()

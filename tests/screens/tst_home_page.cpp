@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include <QImage>
+#include <QPointer>
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -503,6 +504,38 @@ private slots:
         QTRY_COMPARE(list->height(), height);
         for (QQuickItem *separator : separators)
             QCOMPARE(separator->height(), 1.0);
+    }
+
+    // A new item with as many prices keeps the rows and changes only their texts, so that a
+    // scan repaints only what differs; an item with fewer prices drops the rows left over.
+    void priceRowsStayForTheNextItem()
+    {
+        m_replies.insert(QStringLiteral("rows-a"), { itemReply("Tea", threePrices()) });
+        m_replies.insert(QStringLiteral("rows-b"),
+            { itemReply("Milk",
+                R"({"name":"Shop","value":7},{"name":"Card","value":0},{"name":"","value":1})") });
+        m_replies.insert(
+            QStringLiteral("rows-c"), { itemReply("Salt", R"({"name":"Bulk","value":3})") });
+        const auto labels = [this] {
+            QStringList texts;
+            for (QQuickItem *label : findItems(page(), "priceLabelText", true))
+                texts << label->property("text").toString();
+            return texts;
+        };
+        QVERIFY(scan(QStringLiteral("rows-a")));
+        QList<QPointer<QQuickItem>> rows;
+        for (QQuickItem *row : findItems(page(), "priceRow", true))
+            rows << row;
+        QCOMPARE(rows.size(), 3);
+        QVERIFY(scan(QStringLiteral("rows-b")));
+        const QList<QQuickItem *> now = findItems(page(), "priceRow", true);
+        QCOMPARE(now.size(), 3);
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            QVERIFY2(rows[i] && rows[i] == now[i], "a price row was made anew");
+        QCOMPARE(labels(), QStringList({ "Shop:", "Card:", ":" }));
+        QVERIFY(scan(QStringLiteral("rows-c")));
+        QTRY_COMPARE(findItems(page(), "priceRow", true).size(), 1);
+        QCOMPARE(labels(), QStringList({ "Bulk:" }));
     }
 
     // The input is emptied when a code is submitted, so characters of the next code that

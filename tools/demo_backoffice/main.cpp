@@ -6,6 +6,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFuture>
 #include <QHash>
 #include <QHttpServer>
@@ -13,6 +14,8 @@
 #include <QHttpServerResponse>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QSslCertificate>
+#include <QSslKey>
 #include <QThread>
 #include <QThreadPool>
 #include <QUrlQuery>
@@ -42,6 +45,9 @@ struct Options {
     QHash<QString, QPair<int, QByteArray>> refusals;
     // The organisation server address handed out at sign-in; empty: this server's own.
     QString baseUrl;
+    // PEM files; with both set the server speaks HTTPS only.
+    QString tlsCertificate;
+    QString tlsKey;
 };
 
 [[noreturn]] void usageError(const char *message)
@@ -83,8 +89,13 @@ Options parseOptions(const QCoreApplication &app)
         QStringLiteral("Organisation server address handed out at sign-in (default: this "
                        "server's)."),
         QStringLiteral("URL"));
-    parser.addOptions(
-        { port, catalogue, latency, signInLatency, quiet, org, login, password, refuse, baseUrl });
+    const QCommandLineOption tlsCertificate(QStringLiteral("tls-cert"),
+        QStringLiteral("Certificate (PEM) to speak HTTPS with; needs --tls-key."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption tlsKey(QStringLiteral("tls-key"),
+        QStringLiteral("Private key (PEM, unencrypted) of --tls-cert."), QStringLiteral("FILE"));
+    parser.addOptions({ port, catalogue, latency, signInLatency, quiet, org, login, password,
+        refuse, baseUrl, tlsCertificate, tlsKey });
     parser.process(app);
 
     Options options;
@@ -117,6 +128,10 @@ Options parseOptions(const QCoreApplication &app)
         options.refusals.insert(value.left(first), { status, value.mid(second + 1).toUtf8() });
     }
     options.baseUrl = parser.value(baseUrl);
+    options.tlsCertificate = parser.value(tlsCertificate);
+    options.tlsKey = parser.value(tlsKey);
+    if (options.tlsCertificate.isEmpty() != options.tlsKey.isEmpty())
+        usageError("--tls-cert and --tls-key go together");
     return options;
 }
 
@@ -159,10 +174,29 @@ public:
 
     bool listen()
     {
+        if (!m_options.tlsCertificate.isEmpty()) {
+            QFile certificate(m_options.tlsCertificate);
+            QFile key(m_options.tlsKey);
+            if (!certificate.open(QIODevice::ReadOnly) || !key.open(QIODevice::ReadOnly))
+                return false;
+            const QSslCertificate tlsCertificate(&certificate, QSsl::Pem);
+            const QByteArray keyPem = key.readAll();
+            QSslKey tlsKey(keyPem, QSsl::Ec, QSsl::Pem);
+            if (tlsKey.isNull())
+                tlsKey = QSslKey(keyPem, QSsl::Rsa, QSsl::Pem);
+            if (tlsCertificate.isNull() || tlsKey.isNull())
+                return false;
+            m_server.sslSetup(tlsCertificate, tlsKey);
+        }
         m_port = m_server.listen(QHostAddress::LocalHost, m_options.port);
         return m_port != 0;
     }
-    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1/").arg(m_port); }
+    QString baseUrl() const
+    {
+        return QStringLiteral("%1://127.0.0.1:%2/")
+            .arg(m_options.tlsCertificate.isEmpty() ? u"http" : u"https")
+            .arg(m_port);
+    }
     QString handedOutBaseUrl() const
     {
         return m_options.baseUrl.isEmpty() ? baseUrl() : m_options.baseUrl;

@@ -7,8 +7,11 @@
 #include <QCoro/QCoroTimer>
 #include <QDeadlineTimer>
 #include <QNetworkAccessManager>
+#include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QScopeGuard>
+#include <QThreadStorage>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
@@ -77,6 +80,29 @@ void markUtf8Body(ApiHeaders &headers)
     }
 }
 
+// Takes no cookie from any reply, so that nothing one answer set rides along on a later
+// request, as with a client per request.
+class NoCookieJar : public QNetworkCookieJar
+{
+public:
+    using QNetworkCookieJar::QNetworkCookieJar;
+    bool setCookiesFromUrl(const QList<QNetworkCookie> &, const QUrl &) override { return false; }
+};
+
+// One client per thread, so that its connections stay open from one request to the next and a
+// run of scans pays for the TCP and TLS handshakes once. Every limit stays with the request.
+// The main thread's client goes with the application object.
+QNetworkAccessManager &threadManager()
+{
+    static QThreadStorage<QNetworkAccessManager *> managers;
+    if (!managers.hasLocalData()) {
+        auto *manager = new QNetworkAccessManager;
+        manager->setCookieJar(new NoCookieJar(manager));
+        managers.setLocalData(manager);
+    }
+    return *managers.localData();
+}
+
 bool sameOrigin(const QUrl &a, const QUrl &b)
 {
     return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
@@ -115,7 +141,14 @@ QCoro::Task<ApiReply> sendApiRequest(QString address, ApiHeaders headers,
         markUtf8Body(headers);
     bool sendAuthorization = true;
 
-    QNetworkAccessManager manager;
+    QNetworkAccessManager &manager = threadManager();
+    // A failed exchange leaves no connection behind for the next request: one that broke
+    // mid-reply, or a TLS session set up under trust settings that have changed since.
+    bool succeeded = false;
+    const auto forgetConnections = qScopeGuard([&manager, &succeeded] {
+        if (!succeeded)
+            manager.clearConnectionCache();
+    });
     for (int redirects = 0;; ++redirects) {
         QNetworkRequest request(url);
         request.setAttribute(
@@ -246,6 +279,7 @@ QCoro::Task<ApiReply> sendApiRequest(QString address, ApiHeaders headers,
         result.status = status.toInt();
         if (reply->hasRawHeader("Content-Type"))
             result.contentType = reply->rawHeader("Content-Type");
+        succeeded = true;
         co_return result;
     }
 }

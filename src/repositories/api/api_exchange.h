@@ -17,7 +17,8 @@ inline std::chrono::milliseconds branchList { 30'000 };
 inline std::chrono::milliseconds priceLookup { 10'000 };
 } // namespace ApiTimeLimit
 
-// Sends one request on a client of its own and completes with the whole reply. A POST is sent
+// Sends one request on the thread's shared client (its connections are kept open for the next
+// request; it keeps no cookies) and completes with the whole reply. A POST is sent
 // when postBody is given (its UTF-8 bytes), a GET otherwise. Redirects are followed, at most
 // 5 in a row: 301/302 turn a POST into a GET without a body, 303 always does; nothing goes
 // from HTTPS to plain HTTP; a redirect to another origin carries neither "Authorization" nor

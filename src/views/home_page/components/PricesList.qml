@@ -118,14 +118,18 @@ Column {
         font: AppearanceProvider.textStyleInter500(root.labelSize, Font.Normal, SizeConfig.sp).font
     }
 
+    // Counted, not the list itself: a new item with as many prices keeps its rows and changes
+    // only the texts that differ, so that a scan repaints only those.
     Repeater {
-        model: root.prices
+        model: root.prices.length
 
         Column {
             id: entry
 
-            required property priceModel modelData
             required property int index
+            // False for a moment while a shorter list replaces a longer one, before the
+            // surplus rows go.
+            readonly property bool present: entry.index < root.prices.length
 
             width: root.width
 
@@ -140,8 +144,9 @@ Column {
 
             BuildItem {
                 width: entry.width
-                label: entry.modelData.name
-                valueText: MyTimeStringHelper.moneyFormat(entry.modelData.value)
+                label: entry.present ? root.prices[entry.index].name : ""
+                valueText: entry.present
+                           ? MyTimeStringHelper.moneyFormat(root.prices[entry.index].value) : ""
                 valueSize: root.fittedValueSize
                 valueWeight: Font.Bold
                 labelSize: root.fittedLabelSize
