@@ -1,6 +1,5 @@
-#include "platform/stop_requests.h"
-
 #include "platform/debug_log.h"
+#include "platform/stop_requests.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

@@ -31,8 +31,8 @@ private slots:
         QFETCH(QString, name);
         QTemporaryDir dir;
         const QString metrics = dir.filePath(QStringLiteral("price-checker.prom"));
-        const QString settingsLock = MyHive::settingsDirectory()
-            + QLatin1Char('/') + QLatin1String(kSettingsBoxName) + QStringLiteral(".lock");
+        const QString settingsLock = MyHive::settingsDirectory() + QLatin1Char('/')
+            + QLatin1String(kSettingsBoxName) + QStringLiteral(".lock");
 
         Kiosk kiosk({ QStringLiteral("--metrics-file"), metrics });
         // The first write is made from the running event loop; the next is 15 s away.
