@@ -8,7 +8,7 @@
 #include "repositories/api/api_failure.h"
 #include "repositories/api/reply_text.h"
 #include "repositories/branch/branch_model.h"
-#include "repositories/item/model/item_model.h"
+#include "repositories/item/item_model.h"
 #include "repositories/sign_in/sign_in_reply.h"
 
 #include <cstdint>

@@ -2,8 +2,8 @@
 
 #include "box_store/value.h"
 #include "platform/debug_log.h"
+#include "settings/settings_store.h"
 #include "utils/blocking_wait.h"
-#include "utils/helpers/my_hive.h"
 
 #include <QCoro/QCoroTimer>
 #include <QDeadlineTimer>

@@ -1,7 +1,7 @@
 #include "window_close_hook.h"
 
-#include "utils/helpers/expose_to_qml.h"
-#include "utils/helpers/my_custom_routes.h"
+#include "screen_stack/routes.h"
+#include "utils/expose_to_qml.h"
 
 WindowCloseHook *WindowCloseHook::instance()
 {

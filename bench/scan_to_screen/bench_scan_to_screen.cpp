@@ -3,9 +3,9 @@
 #include "metrics/kiosk_metrics.h"
 #include "platform/app_identity.h"
 #include "process_figures.h"
-#include "providers/global_providers/appearance_provider.h"
+#include "providers/check_screen_state.h"
+#include "settings/settings_store.h"
 #include "startup.h"
-#include "utils/helpers/my_hive.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

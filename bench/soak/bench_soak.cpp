@@ -4,7 +4,7 @@
 #include "platform/debug_log.h"
 #include "platform/instance_guard.h"
 #include "process_figures.h"
-#include "providers/global_providers/appearance_provider.h"
+#include "providers/check_screen_state.h"
 #include "startup.h"
 
 #include <QCommandLineParser>

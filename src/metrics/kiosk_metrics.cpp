@@ -2,7 +2,7 @@
 
 #include "metrics/prometheus_text.h"
 #include "platform/debug_log.h"
-#include "utils/helpers/my_hive.h"
+#include "settings/settings_store.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

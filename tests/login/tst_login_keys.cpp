@@ -1,5 +1,5 @@
 #include "platform/connectivity.h"
-#include "providers/login_page_providers/login_page_provider.h"
+#include "providers/login_page_provider.h"
 #include "root_view.h"
 #include "test_http_server.h"
 

@@ -2,12 +2,12 @@
 #include "box_store/box_file.h"
 #include "log_capture.h"
 #include "platform/connectivity.h"
-#include "providers/global_providers/language_provider.h"
-#include "providers/login_page_providers/login_page_provider.h"
+#include "providers/language_provider.h"
+#include "providers/login_page_provider.h"
 #include "repositories/api/api_exchange.h"
 #include "root_view.h"
+#include "settings/settings_store.h"
 #include "test_http_server.h"
-#include "utils/helpers/my_hive.h"
 #include "window_close_hook.h"
 
 #include <QCoreApplication>

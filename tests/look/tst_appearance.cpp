@@ -1,6 +1,6 @@
-#include "providers/global_providers/appearance_provider.h"
-#include "utils/helpers/my_hive.h"
-#include "utils/helpers/size_config.h"
+#include "providers/check_screen_state.h"
+#include "settings/settings_store.h"
+#include "utils/size_config.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>

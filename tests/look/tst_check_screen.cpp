@@ -1,4 +1,4 @@
-#include "utils/helpers/app_fonts.h"
+#include "utils/app_fonts.h"
 
 #include <QFontInfo>
 #include <QQmlEngine>

@@ -1,6 +1,6 @@
 #include "platform/debug_log.h"
-#include "utils/helpers/app_fonts.h"
-#include "widgets/widgets/tinted_image.h"
+#include "utils/app_fonts.h"
+#include "widgets/tinted_image.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

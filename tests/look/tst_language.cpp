@@ -1,8 +1,8 @@
 #include "box_store/file_layer.h"
 #include "platform/app_identity.h"
-#include "providers/global_providers/language_provider.h"
+#include "providers/language_provider.h"
+#include "settings/settings_store.h"
 #include "utils/blocking_wait.h"
-#include "utils/helpers/my_hive.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>

@@ -1,4 +1,4 @@
-#include "utils/helpers/my_time_string_helper.h"
+#include "utils/money_format.h"
 
 #include <QTest>
 #include <clocale>

@@ -1,4 +1,4 @@
-#include "utils/helpers/my_custom_routes.h"
+#include "screen_stack/routes.h"
 
 #include <QCoro/QCoroTask>
 #include <QQmlComponent>
@@ -55,7 +55,7 @@ class TestScreenStack : public QObject
         m_view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         m_view->setResizeMode(QQuickView::SizeRootObjectToView);
         m_view->resize(400, 300);
-        m_view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/PriceChecker/utils/helpers/"
+        m_view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/PriceChecker/screen_stack/"
                                               "ScreenStackView.qml")));
         QVERIFY2(m_view->status() == QQuickView::Ready,
             qPrintable(m_view->errors().value(0).toString()));

@@ -1,6 +1,6 @@
 #include "platform/app_identity.h"
+#include "settings/settings_store.h"
 #include "utils/blocking_wait.h"
-#include "utils/helpers/my_hive.h"
 
 #include <QCoro/QCoroTask>
 #include <QDir>

@@ -3,9 +3,9 @@
 #include "repositories/api/api_exchange.h"
 #include "repositories/api/api_failure.h"
 #include "repositories/api/reply_text.h"
+#include "settings/settings_store.h"
 #include "test_http_server.h"
 #include "utils/blocking_wait.h"
-#include "utils/helpers/my_hive.h"
 
 #include <QCoro/QCoroTask>
 #include <QProcess>

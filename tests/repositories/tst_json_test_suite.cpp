@@ -1,9 +1,9 @@
 #include "log_capture.h"
 #include "repositories/api/api.h"
-#include "repositories/item/repository/item_repository.h"
+#include "repositories/item/item_repository.h"
+#include "settings/settings_store.h"
 #include "test_http_server.h"
 #include "utils/blocking_wait.h"
-#include "utils/helpers/my_hive.h"
 
 #include <QCoro/QCoroTask>
 #include <QDir>

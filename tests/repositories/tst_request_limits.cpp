@@ -1,13 +1,13 @@
 #include "log_capture.h"
 #include "platform/app_identity.h"
-#include "providers/global_providers/appearance_provider.h"
+#include "providers/check_screen_state.h"
 #include "repositories/api/api_exchange.h"
 #include "repositories/branch/branch_api.h"
-#include "repositories/item/repository/item_repository.h"
+#include "repositories/item/item_repository.h"
 #include "repositories/sign_in/sign_in_api.h"
+#include "settings/settings_store.h"
 #include "test_http_server.h"
 #include "utils/blocking_wait.h"
-#include "utils/helpers/my_hive.h"
 #include "views/home_page/home_page_controller.h"
 
 #include <QCoro/QCoroTask>

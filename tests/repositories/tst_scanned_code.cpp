@@ -1,9 +1,9 @@
 #include "api_fixture.h"
-#include "repositories/item/repository/item_repository.h"
-#include "repositories/item/repository/scanned_code.h"
+#include "repositories/item/item_repository.h"
+#include "repositories/item/scanned_code.h"
+#include "settings/settings_store.h"
 #include "test_http_server.h"
 #include "utils/blocking_wait.h"
-#include "utils/helpers/my_hive.h"
 
 #include <QHash>
 #include <QTest>

@@ -1,14 +1,14 @@
 #include "layout_check.h"
 #include "platform/app_identity.h"
 #include "platform/connectivity.h"
-#include "providers/global_providers/appearance_provider.h"
-#include "providers/global_providers/language_provider.h"
-#include "providers/login_page_providers/login_page_provider.h"
+#include "providers/check_screen_state.h"
+#include "providers/language_provider.h"
+#include "providers/login_page_provider.h"
 #include "quick_items.h"
+#include "screen_stack/routes.h"
+#include "settings/settings_store.h"
 #include "test_http_server.h"
 #include "utils/blocking_wait.h"
-#include "utils/helpers/my_custom_routes.h"
-#include "utils/helpers/my_hive.h"
 
 #include <QCommandLineParser>
 #include <QDir>

@@ -1,5 +1,5 @@
 #include "api_fixture.h"
-#include "providers/global_providers/appearance_provider.h"
+#include "providers/check_screen_state.h"
 #include "root_view.h"
 #include "test_http_server.h"
 #include "views/home_page/home_page_controller.h"

@@ -1,10 +1,10 @@
 #include "platform/app_identity.h"
-#include "providers/global_providers/language_provider.h"
+#include "providers/language_provider.h"
 #include "quick_items.h"
+#include "screen_stack/routes.h"
+#include "settings/settings_store.h"
 #include "utils/blocking_wait.h"
-#include "utils/helpers/my_custom_routes.h"
-#include "utils/helpers/my_hive.h"
-#include "utils/helpers/size_config.h"
+#include "utils/size_config.h"
 
 #include <QQmlApplicationEngine>
 #include <QQmlEngine>

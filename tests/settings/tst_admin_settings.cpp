@@ -1,8 +1,8 @@
 #include "box_store/box.h"
 #include "box_store/value.h"
 #include "platform/app_identity.h"
+#include "settings/settings_store.h"
 #include "utils/blocking_wait.h"
-#include "utils/helpers/my_hive.h"
 
 #include <QCoreApplication>
 #include <QDir>

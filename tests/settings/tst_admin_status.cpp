@@ -3,10 +3,10 @@
 #include "platform/app_identity.h"
 #include "platform/instance_guard.h"
 #include "repositories/api/api_exchange.h"
+#include "settings/settings_store.h"
 #include "startup.h"
 #include "test_http_server.h"
 #include "utils/blocking_wait.h"
-#include "utils/helpers/my_hive.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -5,8 +5,8 @@
 #include "box_store/file_layer.h"
 #include "platform/app_identity.h"
 #include "platform/token_protection.h"
+#include "settings/settings_store.h"
 #include "utils/blocking_wait.h"
-#include "utils/helpers/my_hive.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "kiosk_window.h"
 #include "log_capture.h"
 #include "platform/app_identity.h"
+#include "settings/settings_store.h"
 #include "startup.h"
 #include "utils/blocking_wait.h"
-#include "utils/helpers/my_hive.h"
 
 #include <QCursor>
 #include <QGuiApplication>

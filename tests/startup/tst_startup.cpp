@@ -4,9 +4,9 @@
 #include "platform/debug_log.h"
 #include "platform/instance_guard.h"
 #include "platform/instance_guard_platform.h"
+#include "settings/settings_store.h"
 #include "startup.h"
 #include "utils/blocking_wait.h"
-#include "utils/helpers/my_hive.h"
 
 #include <QDir>
 #include <QElapsedTimer>

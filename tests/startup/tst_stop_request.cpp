@@ -1,6 +1,6 @@
 #include "kiosk_process.h"
 #include "platform/app_identity.h"
-#include "utils/helpers/my_hive.h"
+#include "settings/settings_store.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "box_store/value.h"
+#include "settings/settings_store.h"
 #include "utils/blocking_wait.h"
-#include "utils/helpers/my_hive.h"
 
 #include <QCoro/QCoroTask>
 #include <QTextStream>

@@ -1,8 +1,8 @@
 #include "admin_command.h"
 #include "admin_settings.h"
-#include "repositories/item/repository/item_repository.h"
+#include "repositories/item/item_repository.h"
 #include "utils/blocking_wait.h"
-#include "utils/helpers/my_time_string_helper.h"
+#include "utils/money_format.h"
 
 #include <QTextStream>
 #include <nlohmann/json.hpp>

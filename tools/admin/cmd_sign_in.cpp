@@ -2,8 +2,8 @@
 #include "admin_settings.h"
 #include "repositories/branch/branch_api.h"
 #include "repositories/sign_in/sign_in_api.h"
+#include "settings/settings_store.h"
 #include "utils/blocking_wait.h"
-#include "utils/helpers/my_hive.h"
 
 #include <QTextStream>
 #include <cstdio>

@@ -5,9 +5,9 @@
 #include "platform/instance_guard.h"
 #include "repositories/api/api_exchange.h"
 #include "repositories/branch/branch_api.h"
+#include "settings/settings_store.h"
 #include "startup.h"
 #include "utils/blocking_wait.h"
-#include "utils/helpers/my_hive.h"
 
 #include <QDir>
 #include <QElapsedTimer>

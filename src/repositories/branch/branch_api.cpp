@@ -6,7 +6,7 @@
 #include "repositories/api/api_failure.h"
 #include "repositories/api/json_fields.h"
 #include "repositories/api/reply_text.h"
-#include "utils/helpers/my_hive.h"
+#include "settings/settings_store.h"
 
 QCoro::Task<QList<BranchModel>> BranchApi::branches()
 {

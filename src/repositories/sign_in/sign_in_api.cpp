@@ -6,7 +6,7 @@
 #include "repositories/api/api_failure.h"
 #include "repositories/api/reply_text.h"
 #include "repositories/sign_in/sign_in_reply.h"
-#include "utils/helpers/my_hive.h"
+#include "settings/settings_store.h"
 
 QString SignInApi::address()
 {

@@ -2,10 +2,10 @@
 
 #include "metrics/kiosk_metrics.h"
 #include "platform/debug_log.h"
-#include "providers/global_providers/appearance_provider.h"
+#include "providers/check_screen_state.h"
 #include "repositories/api/reply_text.h"
-#include "repositories/item/repository/item_repository.h"
-#include "utils/helpers/my_hive.h"
+#include "repositories/item/item_repository.h"
+#include "settings/settings_store.h"
 #include "views/home_page/lookup_notice.h"
 #include "widgets/dialogs/no_internet_dialog.h"
 

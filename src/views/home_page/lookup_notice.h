@@ -1,7 +1,7 @@
 #pragma once
 
-#include "providers/global_providers/appearance_provider.h"
-#include "repositories/item/model/item_lookup_result.h"
+#include "providers/check_screen_state.h"
+#include "repositories/item/item_lookup_result.h"
 
 #include <QString>
 

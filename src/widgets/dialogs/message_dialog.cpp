@@ -1,7 +1,7 @@
 #include "widgets/dialogs/message_dialog.h"
 
-#include "utils/helpers/app_fonts.h"
-#include "utils/helpers/my_custom_routes.h"
+#include "screen_stack/routes.h"
+#include "utils/app_fonts.h"
 
 QCoro::Task<> showMessageDialog(QString text)
 {

@@ -1,8 +1,8 @@
 #include "widgets/dialogs/no_internet_dialog.h"
 
-#include "providers/global_providers/language_provider.h"
-#include "utils/helpers/app_fonts.h"
-#include "utils/helpers/my_custom_routes.h"
+#include "providers/language_provider.h"
+#include "screen_stack/routes.h"
+#include "utils/app_fonts.h"
 
 bool hasUsableConnection(const Connectivity::ConnectivityKinds &kinds)
 {

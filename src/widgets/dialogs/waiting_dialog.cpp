@@ -1,7 +1,7 @@
 #include "widgets/dialogs/waiting_dialog.h"
 
-#include "utils/helpers/app_fonts.h"
-#include "utils/helpers/my_custom_routes.h"
+#include "screen_stack/routes.h"
+#include "utils/app_fonts.h"
 
 void showWaitingDialog(const QString &text)
 {

@@ -1,7 +1,7 @@
-#include "providers/global_providers/language_provider.h"
+#include "providers/language_provider.h"
 
-#include "utils/helpers/expose_to_qml.h"
-#include "utils/helpers/my_hive.h"
+#include "settings/settings_store.h"
+#include "utils/expose_to_qml.h"
 
 LanguageProvider::LanguageProvider(qint64 code, QObject *parent)
     : QObject(parent)

@@ -1,6 +1,6 @@
-#include "utils/helpers/size_config.h"
+#include "utils/size_config.h"
 
-#include "utils/helpers/expose_to_qml.h"
+#include "utils/expose_to_qml.h"
 
 SizeConfig *SizeConfig::instance()
 {

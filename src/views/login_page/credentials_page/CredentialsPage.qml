@@ -18,7 +18,7 @@ LoginPageContainer {
 
         anchors.fill: parent
 
-        Top {
+        Greeting {
             id: top
         }
 
@@ -40,7 +40,7 @@ LoginPageContainer {
             height: root.gap
         }
 
-        FirstPageButton {
+        LoginAndSignUp {
             id: button
 
             width: column.width

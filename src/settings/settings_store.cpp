@@ -1,4 +1,4 @@
-#include "utils/helpers/my_hive.h"
+#include "settings/settings_store.h"
 
 #include "box_store/box_store.h"
 #include "platform/debug_log.h"

@@ -1,9 +1,9 @@
-#include "providers/global_providers/appearance_provider.h"
+#include "providers/check_screen_state.h"
 
-#include "utils/helpers/app_fonts.h"
-#include "utils/helpers/expose_to_qml.h"
-#include "utils/helpers/my_hive.h"
-#include "utils/helpers/size_config.h"
+#include "settings/settings_store.h"
+#include "utils/app_fonts.h"
+#include "utils/expose_to_qml.h"
+#include "utils/size_config.h"
 
 #include <QtMath>
 

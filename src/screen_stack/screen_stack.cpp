@@ -1,7 +1,7 @@
-#include "utils/helpers/screen_stack.h"
+#include "screen_stack/screen_stack.h"
 
 #include "platform/debug_log.h"
-#include "utils/helpers/expose_to_qml.h"
+#include "utils/expose_to_qml.h"
 
 #include <QQmlComponent>
 #include <QQmlContext>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "utils/helpers/screen_stack.h"
+#include "screen_stack/screen_stack.h"
 
 #include <QUrl>
 #include <QVariantMap>

@@ -1,7 +1,7 @@
-#include "repositories/item/repository/item_repository.h"
+#include "repositories/item/item_repository.h"
 
-#include "repositories/item/api/item_api.h"
-#include "repositories/item/repository/scanned_code.h"
+#include "repositories/item/item_api.h"
+#include "repositories/item/scanned_code.h"
 
 QCoro::Task<ItemLookupResult> ItemRepository::scanBarcode(QString barcode)
 {

@@ -1,4 +1,4 @@
-#include "repositories/item/api/item_api.h"
+#include "repositories/item/item_api.h"
 
 #include "platform/debug_log.h"
 #include "repositories/api/api.h"

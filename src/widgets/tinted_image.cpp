@@ -1,4 +1,4 @@
-#include "widgets/widgets/tinted_image.h"
+#include "widgets/tinted_image.h"
 
 #include "platform/debug_log.h"
 

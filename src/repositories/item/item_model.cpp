@@ -1,4 +1,4 @@
-#include "repositories/item/model/item_model.h"
+#include "repositories/item/item_model.h"
 
 #include "repositories/api/api_failure.h"
 #include "repositories/api/json_fields.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "repositories/item/model/item_lookup_result.h"
+#include "repositories/item/item_lookup_result.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>

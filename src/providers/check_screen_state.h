@@ -1,6 +1,6 @@
 #pragma once
 
-#include "repositories/item/model/item_model.h"
+#include "repositories/item/item_model.h"
 #include "utils/constants/my_themes.h"
 #include "utils/constants/text_style.h"
 

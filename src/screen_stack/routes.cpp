@@ -1,4 +1,4 @@
-#include "utils/helpers/my_custom_routes.h"
+#include "screen_stack/routes.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "repositories/item/model/item_model.h"
+#include "repositories/item/item_model.h"
 
 #include <QString>
 #include <optional>

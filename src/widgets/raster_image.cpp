@@ -1,4 +1,4 @@
-#include "widgets/widgets/raster_image.h"
+#include "widgets/raster_image.h"
 
 #include "platform/debug_log.h"
 

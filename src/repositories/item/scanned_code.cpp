@@ -1,4 +1,4 @@
-#include "repositories/item/repository/scanned_code.h"
+#include "repositories/item/scanned_code.h"
 
 #include <algorithm>
 
