@@ -54,14 +54,14 @@ QString applicationVersion();
 void onSecondInstance(const QStringList &arguments);
 
 // Runs every start-up task at once; completes when all have, and fails if one fails.
-QCoro::Task<> _waitBeforeRunningApp();
+QCoro::Task<> startUpTasks();
 
 // How long start-up waits for settings that another process holds open (a support command
 // that is still running, for example) before it gives up. Tests shorten it.
 inline int settingsLockWaitMs = 10000;
 inline constexpr int settingsLockRetryMs = 250;
 
-// Waits for _waitBeforeRunningApp in a local event loop, trying again while another process
+// Waits for startUpTasks in a local event loop, trying again while another process
 // holds the settings, up to settingsLockWaitMs. Returns the failure's text, or nothing when
 // every task has completed.
 std::optional<QString> runStartUpTasks();

@@ -23,7 +23,7 @@ void WindowCloseHook::registerLoginScreen(QQuickItem *loginScreen)
 {
     setHandler([screen = QPointer<QQuickItem>(loginScreen)] {
         if (screen)
-            navigatorKey()->pop(true);
+            ScreenStack::instance()->pop(true);
         return true;
     });
 }

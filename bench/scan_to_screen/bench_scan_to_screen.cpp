@@ -30,7 +30,7 @@ class FrameWatch : public QObject
 public:
     explicit FrameWatch(QQuickWindow *window)
     {
-        connect(AppearanceProvider::instance(), &AppearanceProvider::lookupChanged, this,
+        connect(CheckScreenState::instance(), &CheckScreenState::lookupChanged, this,
             [this] { m_changed = true; });
         // The end of the frame's rendering; the software render loop used offscreen emits no
         // frameSwapped, and its flush to the window follows at once.

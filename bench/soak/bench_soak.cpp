@@ -119,8 +119,8 @@ class OutcomeWatch : public QObject
 public:
     explicit OutcomeWatch(QQuickWindow *window)
     {
-        connect(AppearanceProvider::instance(), &AppearanceProvider::lookupChanged, this, [this] {
-            if (AppearanceProvider::instance()->scannedBarcode() != m_expected) {
+        connect(CheckScreenState::instance(), &CheckScreenState::lookupChanged, this, [this] {
+            if (CheckScreenState::instance()->scannedBarcode() != m_expected) {
                 ++m_landedEarly;
                 return;
             }

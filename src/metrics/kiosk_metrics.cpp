@@ -137,7 +137,7 @@ Snapshot snapshot(const Connectivity::ConnectivityKinds &links)
         s.durationBuckets[i] = g_buckets[i].load(relaxed);
     s.durationSumSeconds = double(g_durationSumNs.load(relaxed)) / 1e9;
     s.lastFoundSeconds = seconds(g_lastFoundMs.load(relaxed));
-    s.settingsErrors = MyHive::failedSaves();
+    s.settingsErrors = SettingsStore::failedSaves();
     s.logLinesDropped = LogFile::droppedLinesTotal();
     s.writtenSeconds = seconds(QDateTime::currentMSecsSinceEpoch());
     return s;

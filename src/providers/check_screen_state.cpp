@@ -7,27 +7,27 @@
 
 #include <QtMath>
 
-AppearanceProvider::AppearanceProvider(QObject *parent)
+CheckScreenState::CheckScreenState(QObject *parent)
     : QObject(parent)
     , m_themeModel(MyThemeModel::getTheme(SavedData::isDarkMode))
 {
 }
 
-AppearanceProvider *AppearanceProvider::instance()
+CheckScreenState *CheckScreenState::instance()
 {
     // Its texts need the fonts; this also keeps the font registration linked into every
     // program that shows screens.
     registerAppFonts();
-    static auto *provider = new AppearanceProvider(nullptr);
+    static auto *provider = new CheckScreenState(nullptr);
     return provider;
 }
 
-AppearanceProvider *AppearanceProvider::create(QQmlEngine *, QJSEngine *)
+CheckScreenState *CheckScreenState::create(QQmlEngine *, QJSEngine *)
 {
     return exposeToQml(instance());
 }
 
-void AppearanceProvider::setItemModel(const QString &barcode, const QString &message,
+void CheckScreenState::setItemModel(const QString &barcode, const QString &message,
     const std::optional<ItemModel> &item, Notice notice, const QString &noticeText,
     const QString &noticeDetail)
 {
@@ -40,12 +40,12 @@ void AppearanceProvider::setItemModel(const QString &barcode, const QString &mes
     emit lookupChanged();
 }
 
-TextStyle AppearanceProvider::getTextStyleInter500(qreal size, int fontWeight) const
+TextStyle CheckScreenState::getTextStyleInter500(qreal size, int fontWeight) const
 {
     return textStyleInter500(size, fontWeight, SizeConfig::sp());
 }
 
-TextStyle AppearanceProvider::textStyleInter500(qreal size, int fontWeight, qreal sp) const
+TextStyle CheckScreenState::textStyleInter500(qreal size, int fontWeight, qreal sp) const
 {
     QFont font(QStringLiteral("Inter500"));
     // Text items take whole pixels; 12 units in a 900 px high window give 36.

@@ -14,8 +14,8 @@ class QJSEngine;
 
 // Look and last lookup of the price check screen: the colour theme, fixed at creation from the
 // saved dark-mode flag, and the item, message and code of the lookup that completed last.
-// One process-wide holder (instance()), which QML sees as the singleton AppearanceProvider.
-class AppearanceProvider : public QObject
+// One process-wide holder (instance()), which QML sees as the singleton CheckScreenState.
+class CheckScreenState : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
@@ -42,10 +42,10 @@ public:
 
     // Takes the theme from SavedData.isDarkMode as it is now. Not default-constructible, so
     // that QML uses create() and shares instance() instead of making its own.
-    explicit AppearanceProvider(QObject *parent);
+    explicit CheckScreenState(QObject *parent);
 
-    static AppearanceProvider *instance();
-    static AppearanceProvider *create(QQmlEngine *, QJSEngine *);
+    static CheckScreenState *instance();
+    static CheckScreenState *create(QQmlEngine *, QJSEngine *);
 
     MyThemeModel themeModel() const { return m_themeModel; }
     ItemModel currentItem() const { return m_currentItem.value_or(ItemModel {}); }

@@ -33,7 +33,7 @@ QCoro::Task<> LanguageProvider::changeLanguageToRussian()
 QCoro::Task<> LanguageProvider::changeLanguage(qint64 code)
 {
     m_code = code;
-    co_await MyHive::instance().saveLanguage(code);
+    co_await SettingsStore::instance().saveLanguage(code);
     emit currentLanguageChanged();
 }
 

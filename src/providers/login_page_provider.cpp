@@ -20,7 +20,7 @@ namespace
 // dismiss it and the buttons beneath it are disabled.
 void closeWaitingDialog()
 {
-    navigatorKey()->pop();
+    ScreenStack::instance()->pop();
 }
 } // namespace
 
@@ -94,7 +94,7 @@ QCoro::Task<bool> LoginPageProvider::beginSequence(QString (LanguageProvider::*w
     co_return true;
 }
 
-QCoro::Task<> LoginPageProvider::pressFirstButton()
+QCoro::Task<> LoginPageProvider::submitCredentials()
 {
     if (!co_await beginSequence(&LanguageProvider::loginWaitingDialogMessage))
         co_return;
@@ -131,7 +131,7 @@ QCoro::Task<> LoginPageProvider::pressFirstButton()
     }
 }
 
-QCoro::Task<> LoginPageProvider::pressSecondButton()
+QCoro::Task<> LoginPageProvider::submitBranch()
 {
     if (!co_await beginSequence(&LanguageProvider::gettingData))
         co_return;
@@ -146,7 +146,7 @@ QCoro::Task<> LoginPageProvider::pressSecondButton()
         // must not count as signed in.
         if (!branch)
             throw std::runtime_error("no branch is selected");
-        co_await MyHive::instance().saveBranch(branch->id, branch->name, branch->priceType);
+        co_await SettingsStore::instance().saveBranch(branch->id, branch->name, branch->priceType);
         if (self) {
             m_isButtonEnabled = true;
             notify();
@@ -159,7 +159,7 @@ QCoro::Task<> LoginPageProvider::pressSecondButton()
         // Replaces the waiting dialog; the login screen stays beneath, covered. Done even if
         // the login screen was rebuilt away meanwhile, once the flag was saved: the dialog
         // must not stay up.
-        navigatorKey()->pushReplacement(myAnimatedRoute(screenUrl(QmlScreen::homePage)));
+        ScreenStack::instance()->pushReplacement(slideInRoute(screenUrl(QmlScreen::homePage)));
         co_return;
     }
     debugLog(QStringLiteral("login_page_provider --> pressSecondButton --> error --> ") + failure);
@@ -178,13 +178,13 @@ LoginPageProviderActions::LoginPageProviderActions(QObject *provider)
 {
 }
 
-void LoginPageProviderActions::pressFirstButton()
+void LoginPageProviderActions::submitCredentials()
 {
     // Runs on by itself; the screens follow its change notifications.
-    m_provider->pressFirstButton();
+    m_provider->submitCredentials();
 }
 
-void LoginPageProviderActions::pressSecondButton()
+void LoginPageProviderActions::submitBranch()
 {
-    m_provider->pressSecondButton();
+    m_provider->submitBranch();
 }

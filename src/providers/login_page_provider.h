@@ -59,9 +59,9 @@ public:
     Q_INVOKABLE void selectBranch(qint64 id);
 
     // The two sequences; each completes when it has ended, never throws. C++ only: QML's
-    // pressFirstButton() and pressSecondButton() are LoginPageProviderActions' methods below.
-    QCoro::Task<> pressFirstButton();
-    QCoro::Task<> pressSecondButton();
+    // submitCredentials() and submitBranch() are LoginPageProviderActions' methods below.
+    QCoro::Task<> submitCredentials();
+    QCoro::Task<> submitBranch();
 
     // Login screens built in this process, for the start-up check that a signed-in device
     // never builds one.
@@ -93,7 +93,7 @@ private:
 
 // The press operations as QML calls them: fired, not awaited; the screens follow the change
 // notifications. QML_EXTENDED lays these methods over LoginPageProvider, so a QML call of
-// provider.pressFirstButton() reaches this class's method, which starts the coroutine of the
+// provider.submitCredentials() reaches this class's method, which starts the coroutine of the
 // same name.
 class LoginPageProviderActions : public QObject
 {
@@ -102,8 +102,8 @@ class LoginPageProviderActions : public QObject
 public:
     explicit LoginPageProviderActions(QObject *provider);
 
-    Q_INVOKABLE void pressFirstButton();
-    Q_INVOKABLE void pressSecondButton();
+    Q_INVOKABLE void submitCredentials();
+    Q_INVOKABLE void submitBranch();
 
 private:
     LoginPageProvider *m_provider;

@@ -3,7 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import PriceChecker
 
-// Draws navigatorKey's entries, bottom first, one ScreenStackHost per entry. Place it once, filling
+// Draws the screen stack's entries, bottom first, one ScreenStackHost per entry. Place it once, filling
 // the window; initialPage, when set, becomes the first entry if the stack is empty.
 FocusScope {
     id: root

@@ -24,23 +24,18 @@ QUrl screenUrl(QmlScreen screen)
     return {};
 }
 
-ScreenRoute pageRoute(const QUrl &page, const QVariantMap &properties)
-{
-    return ScreenStack::pageRoute(page, properties);
-}
-
 ScreenRoute dialogRoute(const QUrl &dialog, const QVariantMap &properties, bool barrierDismissible)
 {
-    ScreenRoute route = pageRoute(dialog, properties);
+    ScreenRoute route = ScreenStack::pageRoute(dialog, properties);
     route.isDialog = true;
     route.barrierDismissible = barrierDismissible;
     route.transition = ScreenRoute::Transition::Fade;
     return route;
 }
 
-ScreenRoute myAnimatedRoute(const QUrl &page, const QVariantMap &properties)
+ScreenRoute slideInRoute(const QUrl &page, const QVariantMap &properties)
 {
-    ScreenRoute route = pageRoute(page, properties);
+    ScreenRoute route = ScreenStack::pageRoute(page, properties);
     route.transition = ScreenRoute::Transition::SlideFromRight;
     return route;
 }

@@ -5,23 +5,14 @@
 #include <QUrl>
 #include <QVariantMap>
 
-// The application's single screen stack (screen_stack.h), created on first use and never
-// replaced; QML sees the same object as the singleton ScreenStack.
-inline ScreenStack *navigatorKey()
-{
-    return ScreenStack::instance();
-}
-
 // The QML files that C++ puts on the screen stack. Their addresses live in one table
 // (screenUrl), so that a moved file is mended in one place and its test names it.
 enum class QmlScreen { homePage, messageDialog, waitingDialog, noInternetDialog };
 QUrl screenUrl(QmlScreen screen);
 
-// A plain screen: appears at once.
-ScreenRoute pageRoute(const QUrl &page, const QVariantMap &properties = {});
 // A modal dialog, centred over a dimmed barrier, fading in and out.
 ScreenRoute dialogRoute(
     const QUrl &dialog, const QVariantMap &properties = {}, bool barrierDismissible = true);
 // A screen that slides in from one full width to the right, linearly, over the screen beneath,
 // which stays still; removal slides it back out to the right.
-ScreenRoute myAnimatedRoute(const QUrl &page, const QVariantMap &properties = {});
+ScreenRoute slideInRoute(const QUrl &page, const QVariantMap &properties = {});

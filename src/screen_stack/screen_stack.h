@@ -195,7 +195,8 @@ public:
     // application frame exists. Code without a screen takes its QML engine from here.
     QQuickItem *view() const;
 
-    // A plain screen, for QML, which cannot make a ScreenRoute itself.
+    // A plain screen, appearing at once; also for QML, which cannot make a ScreenRoute itself.
+    // The other routes (screen_stack/routes.h) build on it.
     Q_INVOKABLE static ScreenRoute pageRoute(const QUrl &page, const QVariantMap &properties = {});
 
 signals:

@@ -96,12 +96,12 @@ QVariant valueOf(const SettingsMap &map, const char *key)
 
 } // namespace
 
-MyHive *MyHive::_myHive = nullptr;
+SettingsStore *SettingsStore::_myHive = nullptr;
 
-MyHive &MyHive::instance()
+SettingsStore &SettingsStore::instance()
 {
     if (!_myHive)
-        _myHive = new MyHive;
+        _myHive = new SettingsStore;
     return *_myHive;
 }
 
@@ -110,7 +110,7 @@ box::Box &myBox()
     return store().box(kSettingsBoxName);
 }
 
-QString MyHive::settingsDirectory()
+QString SettingsStore::settingsDirectory()
 {
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (dir.isEmpty())
@@ -120,7 +120,7 @@ QString MyHive::settingsDirectory()
     return QDir::toNativeSeparators(dir);
 }
 
-QCoro::Task<> MyHive::initialize()
+QCoro::Task<> SettingsStore::initialize()
 {
     store().init(settingsDirectory().toStdString());
 
@@ -144,12 +144,12 @@ QCoro::Task<> MyHive::initialize()
     SavedData::idleSeconds = SavedData::getIdleSeconds(myBox());
 }
 
-quint64 MyHive::failedSaves()
+quint64 SettingsStore::failedSaves()
 {
     return g_settingsErrors.load(std::memory_order_relaxed);
 }
 
-QCoro::Task<> MyHive::close()
+QCoro::Task<> SettingsStore::close()
 {
     co_await store().closeBox(kSettingsBoxName);
 }
@@ -183,7 +183,7 @@ void SavedData::setData(const SettingsMap &map)
     strBranchName = valueOf(map, kStrBranchName).toString();
 }
 
-QCoro::Task<> MyHive::saveStrToken(QString token)
+QCoro::Task<> SettingsStore::saveStrToken(QString token)
 {
     try {
         co_await save(kStrToken, text(protectToken(token)));
@@ -193,55 +193,55 @@ QCoro::Task<> MyHive::saveStrToken(QString token)
     }
 }
 
-QCoro::Task<> MyHive::saveStrOrgID(QString id)
+QCoro::Task<> SettingsStore::saveStrOrgID(QString id)
 {
     co_await save(kStrOrgId, text(id));
     SavedData::strOrgID = id;
 }
 
-QCoro::Task<> MyHive::saveStrBaseURL(QString url)
+QCoro::Task<> SettingsStore::saveStrBaseURL(QString url)
 {
     co_await save(kBaseUrl, text(url));
     SavedData::strBaseUrl = url;
 }
 
-QCoro::Task<> MyHive::saveBranchId(qint64 id)
+QCoro::Task<> SettingsStore::saveBranchId(qint64 id)
 {
     co_await save(kBranchId, box::Value::integer(id));
     SavedData::branchId = id;
 }
 
-QCoro::Task<> MyHive::saveStrBranchName(QString name)
+QCoro::Task<> SettingsStore::saveStrBranchName(QString name)
 {
     co_await save(kStrBranchName, text(name));
     SavedData::strBranchName = name;
 }
 
-QCoro::Task<> MyHive::saveCurrentPriceType(qint64 type)
+QCoro::Task<> SettingsStore::saveCurrentPriceType(qint64 type)
 {
     co_await save(kCurrentPriceType, box::Value::integer(type));
 }
 
-QCoro::Task<> MyHive::saveIsAuthenticated()
+QCoro::Task<> SettingsStore::saveIsAuthenticated()
 {
     co_await save(kIsAuthenticated, box::Value::boolean(true));
     SavedData::isAuthenticated = true;
 }
 
-QCoro::Task<> MyHive::saveLanguage(qint64 code)
+QCoro::Task<> SettingsStore::saveLanguage(qint64 code)
 {
     co_await save(kLanguage, box::Value::integer(code));
     SavedData::language = code;
 }
 
-QCoro::Task<> MyHive::saveSignIn(QString token, QString orgId, QString baseUrl)
+QCoro::Task<> SettingsStore::saveSignIn(QString token, QString orgId, QString baseUrl)
 {
     co_await saveStrToken(std::move(token));
     co_await saveStrOrgID(std::move(orgId));
     co_await saveStrBaseURL(std::move(baseUrl));
 }
 
-QCoro::Task<> MyHive::saveBranch(qint64 id, QString name, qint64 priceType)
+QCoro::Task<> SettingsStore::saveBranch(qint64 id, QString name, qint64 priceType)
 {
     co_await saveBranchId(id);
     co_await saveStrBranchName(std::move(name));
@@ -258,7 +258,7 @@ qint64 SavedData::getIdleSeconds(const box::Box &b)
     return seconds >= 0 && seconds <= kMaxIdleSeconds ? seconds : kDefaultIdleSeconds;
 }
 
-QCoro::Task<> MyHive::saveIdleSeconds(qint64 seconds)
+QCoro::Task<> SettingsStore::saveIdleSeconds(qint64 seconds)
 {
     if (seconds < 0 || seconds > kMaxIdleSeconds)
         throw std::out_of_range(

@@ -24,7 +24,7 @@ inline constexpr qint64 kMaxIdleSeconds = 86400;
 // The saved settings as a list of (key, value) in their fixed order.
 using SettingsMap = std::vector<std::pair<QString, QVariant>>;
 
-// In-memory mirror of the saved settings. Filled once at start-up by MyHive::initialize();
+// In-memory mirror of the saved settings. Filled once at start-up by SettingsStore::initialize();
 // afterwards every reader takes settings from here, never from the box.
 class SavedData
 {
@@ -54,10 +54,10 @@ public:
 // Owner of the settings box: opens it at start-up and saves one setting per method. Each save
 // completes after the box file write has completed, then updates the mirror. A failed save
 // throws (a std::exception) to the caller, except saveStrToken, which logs and goes on.
-class MyHive
+class SettingsStore
 {
 public:
-    static MyHive &instance();
+    static SettingsStore &instance();
 
     QCoro::Task<> initialize();
     // The per-user folder of the settings files (created when missing); throws box::Error
@@ -93,9 +93,9 @@ public:
     static quint64 failedSaves();
 
 private:
-    MyHive() = default;
-    static MyHive *_myHive;
+    SettingsStore() = default;
+    static SettingsStore *_myHive;
 };
 
-// The open settings box; throws box::Error before MyHive::initialize() has completed.
+// The open settings box; throws box::Error before SettingsStore::initialize() has completed.
 box::Box &myBox();

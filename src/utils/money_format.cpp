@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-QString MyTimeStringHelper::moneyFormat(double value)
+QString MoneyFormat::moneyFormat(double value)
 {
     if (std::isnan(value))
         return QStringLiteral("NaN");

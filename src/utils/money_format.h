@@ -5,10 +5,10 @@
 #include <QtQml/qqmlregistration.h>
 
 // Amount texts of the prices list.
-class MyTimeStringHelper
+class MoneyFormat
 {
 public:
-    MyTimeStringHelper() = delete;
+    MoneyFormat() = delete;
 
     // "#,###.##" with en_US symbols whatever the locale: grouping by three with ",", at most
     // two fraction digits rounded half away from zero from the exact stored binary value
@@ -17,17 +17,14 @@ public:
     static QString moneyFormat(double value);
 };
 
-// QML face of MyTimeStringHelper, under the same name.
-class MyTimeStringHelperQml : public QObject
+// QML face of MoneyFormat, under the same name.
+class MoneyFormatQml : public QObject
 {
     Q_OBJECT
-    QML_NAMED_ELEMENT(MyTimeStringHelper)
+    QML_NAMED_ELEMENT(MoneyFormat)
     QML_SINGLETON
 
 public:
     using QObject::QObject;
-    Q_INVOKABLE QString moneyFormat(double value) const
-    {
-        return MyTimeStringHelper::moneyFormat(value);
-    }
+    Q_INVOKABLE QString moneyFormat(double value) const { return MoneyFormat::moneyFormat(value); }
 };

@@ -10,7 +10,7 @@ Text {
     property int fontWeight: Font.Normal
     // getTextStyleInter500(size, fontWeight), with the font unit passed in so that the
     // binding follows it.
-    readonly property textStyle style: AppearanceProvider.textStyleInter500(root.size,
+    readonly property textStyle style: CheckScreenState.textStyleInter500(root.size,
                                                                             root.fontWeight,
                                                                             SizeConfig.sp)
 

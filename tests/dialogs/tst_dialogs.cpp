@@ -54,7 +54,7 @@ class TestDialogs : public QObject
     // The dialog on top of the stack, once it has faded in.
     QQuickItem *shownDialog(const QString &objectName)
     {
-        ScreenEntry *top = navigatorKey()->top();
+        ScreenEntry *top = ScreenStack::instance()->top();
         if (!top || !top->isDialog())
             return nullptr;
         if (!QTest::qWaitFor([top] { return top->progress() == 1.0; }))
@@ -102,7 +102,7 @@ private slots:
     void initTestCase()
     {
         setApplicationIdentity();
-        waitForTask(MyHive::instance().initialize());
+        waitForTask(SettingsStore::instance().initialize());
         SavedData::language = 0;
         m_engine = new QQmlApplicationEngine(this);
         m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -111,14 +111,14 @@ private slots:
         m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
         QVERIFY(m_window);
         QVERIFY(QTest::qWaitForWindowExposed(m_window));
-        QCOMPARE(navigatorKey()->depth(), 1);
+        QCOMPARE(ScreenStack::instance()->depth(), 1);
     }
 
     void cleanup()
     {
         setSource({});
-        while (navigatorKey()->depth() > 1)
-            navigatorKey()->pop();
+        while (ScreenStack::instance()->depth() > 1)
+            ScreenStack::instance()->pop();
         // Let leaving dialogs finish, so that the next case starts on a bare screen.
         QTRY_COMPARE(m_window->contentItem()
                          ->findChildren<QQuickItem *>(QStringLiteral("dialogBody"))
@@ -161,11 +161,11 @@ private slots:
 
         QCOMPARE(waitForTask(showNoInternetDialog()), online);
         if (online) {
-            QCOMPARE(navigatorKey()->depth(), 1);
+            QCOMPARE(ScreenStack::instance()->depth(), 1);
             return;
         }
-        QCOMPARE(navigatorKey()->depth(), 2);
-        QVERIFY(navigatorKey()->top()->barrierDismissible());
+        QCOMPARE(ScreenStack::instance()->depth(), 2);
+        QVERIFY(ScreenStack::instance()->top()->barrierDismissible());
         QQuickItem *dialog = shownDialog(QStringLiteral("noInternetDialog"));
         QVERIFY(dialog);
         QCOMPARE(textOf(dialog, "dialogText"), QStringLiteral("No internet connection"));
@@ -199,10 +199,10 @@ private slots:
         QFETCH(QUrl, dialogUrl);
         QFETCH(QString, text);
         QFETCH(int, height);
-        navigatorKey()->push(dialogRoute(dialogUrl, { { QStringLiteral("text"), text } }));
-        QQuickItem *body = part(navigatorKey()->top()->item(), "dialogBody");
+        ScreenStack::instance()->push(dialogRoute(dialogUrl, { { QStringLiteral("text"), text } }));
+        QQuickItem *body = part(ScreenStack::instance()->top()->item(), "dialogBody");
         QVERIFY(body);
-        QQuickItem *shown = part(navigatorKey()->top()->item(), "dialogText");
+        QQuickItem *shown = part(ScreenStack::instance()->top()->item(), "dialogText");
         const qreal longest
             = QFontMetricsF(shown->property("font").value<QFont>()).horizontalAdvance(text);
         if (text.contains(QLatin1Char(' ')) || longest <= 100)
@@ -280,12 +280,12 @@ private slots:
         QTest::simulateEvent(m_window, false, key, {}, QString(), repeat);
         if (closes) {
             QTRY_VERIFY(task.isReady());
-            QCOMPARE(navigatorKey()->depth(), 1);
+            QCOMPARE(ScreenStack::instance()->depth(), 1);
             return;
         }
         QTest::qWait(50);
         QVERIFY(!task.isReady());
-        QCOMPARE(navigatorKey()->depth(), 2);
+        QCOMPARE(ScreenStack::instance()->depth(), 2);
         for (QQuickItem *item = m_window->activeFocusItem(); item != dialog;
              item = item->parentItem())
             QVERIFY2(item, "the focus left the dialog");
@@ -303,7 +303,7 @@ private slots:
         QFETCH(bool, byOk);
         QCoro::Task<> task
             = showMessageDialog(QStringLiteral("Wrong password or not registered yet."));
-        QCOMPARE(navigatorKey()->depth(), 2);
+        QCOMPARE(ScreenStack::instance()->depth(), 2);
         QQuickItem *dialog = shownDialog(QStringLiteral("messageDialog"));
         QVERIFY(dialog);
         QTest::qWait(100);
@@ -314,7 +314,7 @@ private slots:
         else
             clickOutside();
         QTRY_VERIFY(task.isReady());
-        QCOMPARE(navigatorKey()->depth(), 1);
+        QCOMPARE(ScreenStack::instance()->depth(), 1);
     }
 
     // A click on the dialog's own box is not a click outside it.
@@ -325,7 +325,7 @@ private slots:
         QVERIFY(dialog);
         click(part(dialog, "dialogBody"));
         QTest::qWait(50);
-        QCOMPARE(navigatorKey()->depth(), 2);
+        QCOMPARE(ScreenStack::instance()->depth(), 2);
     }
 
     void noInternetDialogCloses_data() { messageDialogReturnsWhenClosed_data(); }
@@ -341,7 +341,7 @@ private slots:
             click(part(dialog, "dialogOkButton"));
         else
             clickOutside();
-        QTRY_COMPARE(navigatorKey()->depth(), 1);
+        QTRY_COMPARE(ScreenStack::instance()->depth(), 1);
     }
 
     // Rows run in order: English from the saved code, then the switch to Uzbek and back.
@@ -397,8 +397,8 @@ private slots:
     {
         QFETCH(bool, byReplacement);
         showWaitingDialog(QStringLiteral("Login ..."));
-        QCOMPARE(navigatorKey()->depth(), 2);
-        ScreenEntry *entry = navigatorKey()->top();
+        QCOMPARE(ScreenStack::instance()->depth(), 2);
+        ScreenEntry *entry = ScreenStack::instance()->top();
         QVERIFY(!entry->barrierDismissible());
         QQuickItem *dialog = shownDialog(QStringLiteral("waitingDialog"));
         QVERIFY(dialog);
@@ -412,21 +412,21 @@ private slots:
         click(QPointF(m_window->width() - 5, m_window->height() - 5));
         click(dialog);
         QTest::qWait(400);
-        QCOMPARE(navigatorKey()->top(), entry);
+        QCOMPARE(ScreenStack::instance()->top(), entry);
         QVERIFY(spinner->property("running").toBool());
         QVERIFY(spinner->isVisible());
 
         if (byReplacement) {
-            navigatorKey()->pushReplacement(pageRoute(
+            ScreenStack::instance()->pushReplacement(ScreenStack::pageRoute(
                 QUrl::fromLocalFile(QStringLiteral(DIALOGS_TEST_DIR "/SampleScreen.qml"))));
-            QCOMPARE(navigatorKey()->depth(), 2);
-            QVERIFY(!navigatorKey()->top()->isDialog());
-            navigatorKey()->pop();
+            QCOMPARE(ScreenStack::instance()->depth(), 2);
+            QVERIFY(!ScreenStack::instance()->top()->isDialog());
+            ScreenStack::instance()->pop();
         } else {
-            navigatorKey()->pop();
+            ScreenStack::instance()->pop();
         }
-        QCOMPARE(navigatorKey()->depth(), 1);
-        QVERIFY(!navigatorKey()->entries().contains(entry));
+        QCOMPARE(ScreenStack::instance()->depth(), 1);
+        QVERIFY(!ScreenStack::instance()->entries().contains(entry));
     }
 
     // Draws each dialog over the screen into build/.../dialogs-*.png for a person to look at,

@@ -171,7 +171,7 @@ private slots:
         QTRY_VERIFY((waiting = dialogOnTop(QStringLiteral("waitingDialog"))));
         for (Qt::Key pressed : { Qt::Key_Escape, Qt::Key_Return, Qt::Key_Space, Qt::Key_Tab }) {
             key(pressed);
-            QCOMPARE(navigatorKey()->top()->item(), waiting);
+            QCOMPARE(ScreenStack::instance()->top()->item(), waiting);
             QVERIFY(within(focused(), waiting));
         }
 
@@ -182,10 +182,10 @@ private slots:
         QVERIFY(within(focused(), message));
         key(Qt::Key_Backtab);
         QVERIFY(within(focused(), message));
-        QCOMPARE(navigatorKey()->depth(), 2);
+        QCOMPARE(ScreenStack::instance()->depth(), 2);
 
         key(Qt::Key(closingKey));
-        QTRY_COMPARE(navigatorKey()->depth(), 1);
+        QTRY_COMPARE(ScreenStack::instance()->depth(), 1);
         QTRY_COMPARE(focused(), part("loginButton"));
     }
 
@@ -227,7 +227,8 @@ private slots:
         QVERIFY(tabTo(dropdown));
         QVERIFY(tabTo(part("nextButton")));
         key(Qt::Key_Space);
-        QTRY_VERIFY(navigatorKey()->top()->url().fileName() == QStringLiteral("HomePage.qml"));
+        QTRY_VERIFY(
+            ScreenStack::instance()->top()->url().fileName() == QStringLiteral("HomePage.qml"));
         QVERIFY(SavedData::isAuthenticated);
     }
 };

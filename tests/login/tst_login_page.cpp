@@ -52,7 +52,7 @@ bool controlsLoaded()
 QList<qsizetype> lastWritePositions(const QStringList &keys)
 {
     QFile file(QString::fromStdString(
-        box::boxPaths(MyHive::settingsDirectory().toStdString(), kSettingsBoxName).data));
+        box::boxPaths(SettingsStore::settingsDirectory().toStdString(), kSettingsBoxName).data));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QByteArray data = file.readAll();
@@ -68,18 +68,18 @@ class PushedScreens : public QObject
 public:
     PushedScreens()
     {
-        connect(navigatorKey(), &ScreenStack::entriesChanged, this, [this] {
-            for (ScreenEntry *entry : navigatorKey()->entries()) {
+        connect(ScreenStack::instance(), &ScreenStack::entriesChanged, this, [this] {
+            for (ScreenEntry *entry : ScreenStack::instance()->entries()) {
                 if (!m_known.contains(entry)) {
                     names << entry->url().fileName();
                     signedIn << SavedData::isAuthenticated;
                 }
             }
             m_known.clear();
-            for (ScreenEntry *entry : navigatorKey()->entries())
+            for (ScreenEntry *entry : ScreenStack::instance()->entries())
                 m_known << entry;
         });
-        for (ScreenEntry *entry : navigatorKey()->entries())
+        for (ScreenEntry *entry : ScreenStack::instance()->entries())
             m_known << entry;
     }
 
@@ -161,10 +161,10 @@ class TestLoginPage : public QObject
     }
     void closeDialog()
     {
-        ScreenEntry *top = navigatorKey()->top();
+        ScreenEntry *top = ScreenStack::instance()->top();
         QTRY_COMPARE(top->progress(), 1.0);
         click(findItem(top->item(), QStringLiteral("dialogOkButton")));
-        QTRY_VERIFY(!navigatorKey()->top()->isDialog());
+        QTRY_VERIFY(!ScreenStack::instance()->top()->isDialog());
     }
 
     void start() { QVERIFY((m_window = m_view.open())); }
@@ -201,7 +201,7 @@ private slots:
         openSettings();
         qputenv("PRICE_CHECKER_SIGN_IN_URL", m_server.url().toUtf8());
         m_server.setHandler([this](const RecordedRequest &request) {
-            ScreenEntry *top = navigatorKey()->top();
+            ScreenEntry *top = ScreenStack::instance()->top();
             m_dialogOnTopAtRequest << (top && top->isDialog());
             return request.target == "/signIn" ? m_signInReply : m_branchesReply;
         });
@@ -246,10 +246,10 @@ private slots:
 #endif
         // Nothing registered a close hook: the window closes without asking.
         QVERIFY(!WindowCloseHook::instance()->hasHandler());
-        const int depth = navigatorKey()->depth();
+        const int depth = ScreenStack::instance()->depth();
         m_window->close();
         QTRY_VERIFY(!m_window->isVisible());
-        QCOMPARE(navigatorKey()->depth(), depth);
+        QCOMPARE(ScreenStack::instance()->depth(), depth);
     }
 
     // First display: page 0, the organisation-ID field focused and highlighted, Login off,
@@ -296,7 +296,7 @@ private slots:
         click(part("signUpButton"));
         QTest::qWait(50);
         QCOMPARE(page(), 0);
-        QCOMPARE(navigatorKey()->depth(), 1);
+        QCOMPARE(ScreenStack::instance()->depth(), 1);
         QVERIFY(m_server.requests.isEmpty());
         QVERIFY(loginEnabled());
     }
@@ -376,7 +376,7 @@ private slots:
         save(QString::fromLatin1(QTest::currentDataTag()).section(':', 0, 0));
         // The waiting dialog came and went before the message.
         QCOMPARE(added.names, QStringList({ "WaitingDialog.qml", "MessageDialog.qml" }));
-        QCOMPARE(navigatorKey()->depth(), 2);
+        QCOMPARE(ScreenStack::instance()->depth(), 2);
         QCOMPARE(requestsTo("/signIn").size(), 1);
         QVERIFY(requestsTo("/branches").isEmpty());
         QCOMPARE(page(), 0);
@@ -416,7 +416,7 @@ private slots:
         signInWithThreeBranches();
         QCOMPARE(m_server.requests.size(), 2);
         QCOMPARE(m_dialogOnTopAtRequest, (QList<bool> { true, false }));
-        QCOMPARE(navigatorKey()->depth(), 1);
+        QCOMPARE(ScreenStack::instance()->depth(), 1);
         QVERIFY(nextEnabled());
         QQuickItem *dropdown = part("branchDropdown");
         QCOMPARE(dropdown->property("count").toInt(), 3);
@@ -542,14 +542,16 @@ private slots:
         QTRY_COMPARE(provider()->selectedBranch()->id, 13);
         PushedScreens added;
         click(part("nextButton"));
-        QTRY_VERIFY(navigatorKey()->top()->url().fileName() == QStringLiteral("HomePage.qml"));
-        ScreenEntry *home = navigatorKey()->top();
+        QTRY_VERIFY(
+            ScreenStack::instance()->top()->url().fileName() == QStringLiteral("HomePage.qml"));
+        ScreenEntry *home = ScreenStack::instance()->top();
         QCOMPARE(added.names, QStringList({ "WaitingDialog.qml", "HomePage.qml" }));
         QCOMPARE(added.signedIn, QList<bool>({ false, true }));
         QCOMPARE(home->transition(), ScreenRoute::Transition::SlideFromRight);
         QTRY_COMPARE(home->progress(), 1.0);
-        QCOMPARE(navigatorKey()->depth(), 2);
-        QCOMPARE(navigatorKey()->entries().at(0)->item()->objectName(), QStringLiteral("wrapper"));
+        QCOMPARE(ScreenStack::instance()->depth(), 2);
+        QCOMPARE(ScreenStack::instance()->entries().at(0)->item()->objectName(),
+            QStringLiteral("wrapper"));
         QVERIFY(loginPage());
 
         QCOMPARE(SavedData::branchId, 13);
@@ -568,7 +570,7 @@ private slots:
         m_window->close();
         QTRY_VERIFY(!m_window->isVisible());
         QVERIFY(!home->isActive());
-        QCOMPARE(navigatorKey()->depth(), 1);
+        QCOMPARE(ScreenStack::instance()->depth(), 1);
     }
 
     // Going back and signing in again to an organisation on another server: its branches,
@@ -597,8 +599,9 @@ private slots:
         QCOMPARE(provider()->selectedBranch()->id, 7);
 
         click(part("nextButton"));
-        QTRY_VERIFY(navigatorKey()->top()->url().fileName() == QStringLiteral("HomePage.qml"));
-        QTRY_COMPARE(navigatorKey()->top()->progress(), 1.0);
+        QTRY_VERIFY(
+            ScreenStack::instance()->top()->url().fileName() == QStringLiteral("HomePage.qml"));
+        QTRY_COMPARE(ScreenStack::instance()->top()->progress(), 1.0);
         for (const char key : QByteArray("4780001"))
             QTest::keyClick(m_window, key);
         enter();
@@ -606,7 +609,7 @@ private slots:
         QCOMPARE(other.requests.at(1).target, QByteArray("/priceCheck?barcode=4780001"));
         QCOMPARE(other.requests.at(1).values("Authorization"), QList<QByteArray> { "tok-2" });
         QCOMPARE(requestsTo("/priceCheck?barcode=4780001").size(), 0);
-        QTRY_COMPARE(textOf(navigatorKey()->top()->item(), QStringLiteral("branchText")),
+        QTRY_COMPARE(textOf(ScreenStack::instance()->top()->item(), QStringLiteral("branchText")),
             QStringLiteral("Филиал:   Chilonzor"));
     }
 
@@ -618,7 +621,7 @@ private slots:
         const int requests = int(m_server.requests.size());
         click(part("nextButton"));
         QTRY_VERIFY(dialogOnTop(QStringLiteral("noInternetDialog")));
-        QCOMPARE(navigatorKey()->depth(), 2);
+        QCOMPARE(ScreenStack::instance()->depth(), 2);
         closeDialog();
         QVERIFY(!nextEnabled());
         click(part("branchDropdown"));
@@ -637,15 +640,15 @@ private slots:
         signInWithThreeBranches();
         LogCapture log;
         // With the settings box closed every save fails.
-        waitForTask(MyHive::instance().close());
+        waitForTask(SettingsStore::instance().close());
         click(part("nextButton"));
         QQuickItem *dialog = nullptr;
         QTRY_VERIFY((dialog = dialogOnTop(QStringLiteral("messageDialog"))));
         QVERIFY(!SavedData::isAuthenticated);
-        waitForTask(MyHive::instance().initialize());
+        waitForTask(SettingsStore::instance().initialize());
         SavedData::isAuthenticated = false;
         QCOMPARE(textOf(dialog, QStringLiteral("dialogText")), russianUnknownError);
-        QCOMPARE(navigatorKey()->depth(), 2);
+        QCOMPARE(ScreenStack::instance()->depth(), 2);
         QStringList errors = log.lines().filter(
             QStringLiteral("login_page_provider --> pressSecondButton --> error --> "));
         QCOMPARE(errors.size(), 1);
@@ -654,7 +657,8 @@ private slots:
 
         // Staff try again, and it works.
         click(part("nextButton"));
-        QTRY_VERIFY(navigatorKey()->top()->url().fileName() == QStringLiteral("HomePage.qml"));
+        QTRY_VERIFY(
+            ScreenStack::instance()->top()->url().fileName() == QStringLiteral("HomePage.qml"));
         QVERIFY(SavedData::isAuthenticated);
     }
 
@@ -688,14 +692,14 @@ private slots:
             QQuickItem *dialog = nullptr;
             QTRY_VERIFY((dialog = dialogOnTop(QStringLiteral("messageDialog"))));
             QCOMPARE(textOf(dialog, QStringLiteral("dialogText")), russianUnknownError);
-            QCOMPARE(navigatorKey()->depth(), 2);
+            QCOMPARE(ScreenStack::instance()->depth(), 2);
             QCOMPARE(
                 log.lines().filter(QStringLiteral("sign_in_api --> signIn --> error --> ")).size(),
                 1);
             QCOMPARE(page(), 0);
         } else {
             QTRY_COMPARE(pagePosition(), 1.0);
-            QCOMPARE(navigatorKey()->depth(), 1);
+            QCOMPARE(ScreenStack::instance()->depth(), 1);
             QCOMPARE(part("branchDropdown")->property("count").toInt(), 0);
             QVERIFY(!nextEnabled());
             QCOMPARE(
@@ -712,11 +716,11 @@ private slots:
         enter();
         QTRY_VERIFY(dialogOnTop(QStringLiteral("waitingDialog")));
         save("waiting");
-        ScreenEntry *waiting = navigatorKey()->top();
+        ScreenEntry *waiting = ScreenStack::instance()->top();
         m_window->close();
         QTRY_VERIFY(!m_window->isVisible());
         QVERIFY(!waiting->isActive());
-        QCOMPARE(navigatorKey()->depth(), 1);
+        QCOMPARE(ScreenStack::instance()->depth(), 1);
     }
 
     // Once a resize has put a price check screen in the login screen's place, the hook
@@ -725,14 +729,15 @@ private slots:
     {
         signInWithThreeBranches();
         click(part("nextButton"));
-        QTRY_VERIFY(navigatorKey()->top()->url().fileName() == QStringLiteral("HomePage.qml"));
-        QTRY_COMPARE(navigatorKey()->top()->progress(), 1.0);
+        QTRY_VERIFY(
+            ScreenStack::instance()->top()->url().fileName() == QStringLiteral("HomePage.qml"));
+        QTRY_COMPARE(ScreenStack::instance()->top()->progress(), 1.0);
         m_window->resize(1000, 700);
         QTRY_VERIFY(!loginPage());
         QVERIFY(WindowCloseHook::instance()->hasHandler());
         m_window->close();
         QTRY_VERIFY(!m_window->isVisible());
-        QCOMPARE(navigatorKey()->depth(), 2);
+        QCOMPARE(ScreenStack::instance()->depth(), 2);
     }
 };
 

@@ -33,13 +33,13 @@ private slots:
     void newHolderFollowsSavedDarkFlag()
     {
         SavedData::isDarkMode = false;
-        AppearanceProvider light(nullptr);
+        CheckScreenState light(nullptr);
         QCOMPARE(light.themeModel(), MyThemeModel::getTheme(false));
         QVERIFY(!light.hasItem());
         QVERIFY(light.searchMessage().isEmpty());
         QVERIFY(light.scannedBarcode().isEmpty());
         SavedData::isDarkMode = true;
-        AppearanceProvider dark(nullptr);
+        CheckScreenState dark(nullptr);
         SavedData::isDarkMode = false;
         QCOMPARE(dark.themeModel(), MyThemeModel::getTheme(true));
     }
@@ -48,9 +48,9 @@ private slots:
     // lookup survives.
     void setItemModelReplacesAllThree()
     {
-        AppearanceProvider provider(nullptr);
+        CheckScreenState provider(nullptr);
         QStringList seen;
-        connect(&provider, &AppearanceProvider::lookupChanged, this, [&] {
+        connect(&provider, &CheckScreenState::lookupChanged, this, [&] {
             seen << provider.scannedBarcode() + '|' + provider.searchMessage() + '|'
                     + (provider.hasItem() ? provider.currentItem().name : "none");
         });
@@ -75,7 +75,7 @@ private slots:
     // Sizes scale with the height only; family, weight and colour come from the holder.
     void textStyleFollowsHeight()
     {
-        AppearanceProvider provider(nullptr);
+        CheckScreenState provider(nullptr);
         SizeConfig::instance()->setWindowSize(1600, 900);
         TextStyle style = provider.getTextStyleInter500(12);
         QCOMPARE(style.font.family(), QStringLiteral("Inter500"));
@@ -102,13 +102,13 @@ private slots:
                 import PriceChecker
                 QtObject {
                     property real sp: SizeConfig.sp
-                    property color card: AppearanceProvider.themeModel.cardColor
-                    property string code: AppearanceProvider.scannedBarcode
-                    property bool hasItem: AppearanceProvider.hasItem
-                    property string prices: AppearanceProvider.currentItem.prices
+                    property color card: CheckScreenState.themeModel.cardColor
+                    property string code: CheckScreenState.scannedBarcode
+                    property bool hasItem: CheckScreenState.hasItem
+                    property string prices: CheckScreenState.currentItem.prices
                         .map(p => p.name + "=" + p.value).join(";")
-                    property string money: MyTimeStringHelper.moneyFormat(1234.5)
-                    property int px: AppearanceProvider.getTextStyleInter500(10, 700).font.pixelSize
+                    property string money: MoneyFormat.moneyFormat(1234.5)
+                    property int px: CheckScreenState.getTextStyleInter500(10, 700).font.pixelSize
                     property Inter500Text text: Inter500Text { size: 10; fontWeight: Font.Bold }
                 })",
                 QUrl());
@@ -126,12 +126,12 @@ private slots:
             QCOMPARE(object->property("card").value<QColor>(), QColor("#F7F8FB"));
             QCOMPARE(object->property("money").toString(), QStringLiteral("1,234.5"));
             QCOMPARE(object->property("px").toInt(), 20);
-            AppearanceProvider::instance()->setItemModel(QString::number(round), "", {});
+            CheckScreenState::instance()->setItemModel(QString::number(round), "", {});
             QCOMPARE(object->property("code").toString(), QString::number(round));
             QVERIFY(!object->property("hasItem").toBool());
             QCOMPARE(object->property("prices").toString(), QString());
             // The item's prices are a list of value types that QML reads in place.
-            AppearanceProvider::instance()->setItemModel(
+            CheckScreenState::instance()->setItemModel(
                 "1", "", ItemModel { "milk", "42", { { "retail", 1.5 }, { "wholesale", 1200 } } });
             QVERIFY(object->property("hasItem").toBool());
             QCOMPARE(object->property("prices").toString(), "retail=1.5;wholesale=1200");

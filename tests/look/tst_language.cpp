@@ -66,7 +66,7 @@ class TestLanguage : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { waitForTask(MyHive::instance().initialize()); }
+    void initTestCase() { waitForTask(SettingsStore::instance().initialize()); }
 
     void cleanup() { box::testing::clearFaults(); }
 
@@ -123,15 +123,15 @@ private slots:
         QCOMPARE(heard, QList<qint64>({ 2, 1, 1 }));
 
         // The saved code survives a reopening of the settings.
-        waitForTask(MyHive::instance().close());
+        waitForTask(SettingsStore::instance().close());
         SavedData::language = 5;
-        waitForTask(MyHive::instance().initialize());
+        waitForTask(SettingsStore::instance().initialize());
         QCOMPARE(SavedData::language, 1);
     }
 
     void failedSaveKeepsCodeAndTellsNobody()
     {
-        waitForTask(MyHive::instance().saveLanguage(1));
+        waitForTask(SettingsStore::instance().saveLanguage(1));
         LanguageProvider provider(1);
         int heard = 0;
         connect(&provider, &LanguageProvider::currentLanguageChanged, this, [&] { ++heard; });

@@ -64,7 +64,7 @@ private slots:
     {
         QFETCH(double, value);
         QFETCH(QString, text);
-        QCOMPARE(MyTimeStringHelper::moneyFormat(value), text);
+        QCOMPARE(MoneyFormat::moneyFormat(value), text);
     }
 
     // Regional settings must not leak in: a locale with other separators changes nothing.
@@ -73,7 +73,7 @@ private slots:
         const QLocale previous;
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
         std::setlocale(LC_ALL, "de_DE.UTF-8");
-        const QString text = MyTimeStringHelper::moneyFormat(1234567.5);
+        const QString text = MoneyFormat::moneyFormat(1234567.5);
         std::setlocale(LC_ALL, "C");
         QLocale::setDefault(previous);
         QCOMPARE(text, QStringLiteral("1,234,567.5"));

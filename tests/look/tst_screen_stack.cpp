@@ -16,7 +16,7 @@ const QUrl boxUrl = QUrl::fromLocalFile(PC_TEST_DATA_DIR "/look/Box.qml");
 
 ScreenRoute page(const QString &label)
 {
-    return pageRoute(pageUrl, { { "label", label } });
+    return ScreenStack::pageRoute(pageUrl, { { "label", label } });
 }
 
 // Waits for the removal result of a pushed entry, as the flows do.
@@ -47,7 +47,7 @@ class TestScreenStack : public QObject
 
     std::unique_ptr<QQuickView> m_view;
 
-    ScreenStack *stack() { return navigatorKey(); }
+    ScreenStack *stack() { return ScreenStack::instance(); }
 
     void showView()
     {
@@ -83,7 +83,7 @@ private slots:
     // Without a view the stack is plain state that code without a screen can drive.
     void pushPopReplaceWithoutView()
     {
-        QCOMPARE(stack(), navigatorKey());
+        QCOMPARE(stack(), ScreenStack::instance());
         QVERIFY(!stack()->view());
         QVERIFY(!stack()->pop());
 
@@ -105,7 +105,7 @@ private slots:
 
         // Replacing the top: the waiting dialog gives way to a sliding screen.
         RouteHandle waiting = stack()->push(dialogRoute(boxUrl, {}, false));
-        RouteHandle home = stack()->pushReplacement(myAnimatedRoute(pageUrl, { { "label", "b" } }));
+        RouteHandle home = stack()->pushReplacement(slideInRoute(pageUrl, { { "label", "b" } }));
         QCOMPARE(stack()->depth(), 2);
         QCOMPARE(stack()->top(), home.entry());
         QCOMPARE(home.entry()->transition(), ScreenRoute::Transition::SlideFromRight);
@@ -129,7 +129,7 @@ private slots:
         QVERIFY(a);
         QCOMPARE(a->size(), QSizeF(400, 300));
 
-        ScreenEntry *b = stack()->push(myAnimatedRoute(pageUrl, { { "label", "b" } })).entry();
+        ScreenEntry *b = stack()->push(slideInRoute(pageUrl, { { "label", "b" } })).entry();
         QVERIFY(b->item());
         QCOMPARE(scenePos(b->item()).x(), 400.0);
         QCOMPARE(scenePos(a).x(), 0.0);
@@ -160,7 +160,7 @@ private slots:
         QTRY_COMPARE(waiting->progress(), 1.0);
         QPointer<QQuickItem> dialogItem = waiting->item();
         ScreenEntry *home
-            = stack()->pushReplacement(myAnimatedRoute(pageUrl, { { "label", "h" } })).entry();
+            = stack()->pushReplacement(slideInRoute(pageUrl, { { "label", "h" } })).entry();
         QVERIFY(dialogItem && dialogItem->isVisible());
         QTRY_COMPARE(home->progress(), 1.0);
         QTRY_VERIFY(!dialogItem);

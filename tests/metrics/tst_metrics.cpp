@@ -76,7 +76,7 @@ private slots:
     void initTestCase()
     {
         setApplicationIdentity();
-        waitForTask(MyHive::instance().initialize());
+        waitForTask(SettingsStore::instance().initialize());
     }
 
     void init() { KioskMetrics::resetForTests(); }

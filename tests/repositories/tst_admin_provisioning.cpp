@@ -86,7 +86,7 @@ private slots:
         QCOMPARE(run.exitCode, 0);
         QVERIFY(!(run.out + run.err).contains("s3cret"));
 
-        waitForTask(MyHive::instance().initialize());
+        waitForTask(SettingsStore::instance().initialize());
         QVERIFY(SavedData::isAuthenticated);
         QCOMPARE(SavedData::strOrgID, QStringLiteral("demo"));
         QCOMPARE(SavedData::strBaseUrl, m_url);
@@ -94,7 +94,7 @@ private slots:
         QCOMPARE(SavedData::strBranchName, QStringLiteral("Bozor Chilonzor"));
         QCOMPARE(SavedData::strToken.size(), 64);
         QVERIFY(!(run.out + run.err).contains(SavedData::strToken)); // masked in the log
-        waitForTask(MyHive::instance().close());
+        waitForTask(SettingsStore::instance().close());
 
         const Run chosen
             = admin({ "sign-in", "--org", "demo", "--login", "demo", "--branch", "3" }, "s3cret\n");

@@ -114,7 +114,7 @@ private slots:
     {
         setApplicationIdentity();
         QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
-        waitForTask(MyHive::instance().initialize());
+        waitForTask(SettingsStore::instance().initialize());
         SavedData::strBaseUrl = m_server.url();
         // Long enough for 8 MiB to arrive under the sanitizers; the cases that wait out a
         // limit set their own.
@@ -224,7 +224,7 @@ private slots:
         });
         HomePageController controller;
         QSignalSpy finished(&controller, &HomePageController::lookupFinished);
-        AppearanceProvider *appearance = AppearanceProvider::instance();
+        CheckScreenState *appearance = CheckScreenState::instance();
 
         controller.submit("stuck");
         controller.submit("milk");

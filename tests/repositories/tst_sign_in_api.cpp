@@ -50,7 +50,7 @@ private slots:
         setApplicationIdentity();
         // A fresh installation at every run.
         QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
-        waitForTask(MyHive::instance().initialize());
+        waitForTask(SettingsStore::instance().initialize());
     }
     void addressFromBuildOrEnvironment()
     {

@@ -79,7 +79,7 @@ private slots:
         QVERIFY2(makeCertificate(), "the openssl command could not make a certificate");
         setApplicationIdentity();
         QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
-        waitForTask(MyHive::instance().initialize());
+        waitForTask(SettingsStore::instance().initialize());
         answer();
         qputenv("PRICE_CHECKER_SIGN_IN_URL", m_server.url().toUtf8());
         SavedData::strBaseUrl = m_server.url();

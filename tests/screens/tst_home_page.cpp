@@ -370,7 +370,7 @@ private slots:
         QVERIFY2(
             shownDetail.contains(QRegularExpression(detail)), qPrintable(shownDetail.left(300)));
         // The stored message is the description or the whole reply, as it came.
-        QVERIFY(AppearanceProvider::instance()->searchMessage().startsWith(shownDetail.left(100)));
+        QVERIFY(CheckScreenState::instance()->searchMessage().startsWith(shownDetail.left(100)));
         QVERIFY(inputReady());
 
         waitForTask(LanguageProvider::instance()->changeLanguageToUzbek());
@@ -424,7 +424,7 @@ private slots:
         QTRY_COMPARE(text("searchMessageText"), QStringLiteral("Tovar topilmadi!"));
         QCOMPARE(LanguageProvider::instance()->currentLanguage(), 2);
         QCOMPARE(SavedData::language, 2);
-        QCOMPARE(AppearanceProvider::instance()->searchMessage(), QStringLiteral("item_not_found"));
+        QCOMPARE(CheckScreenState::instance()->searchMessage(), QStringLiteral("item_not_found"));
         QCOMPARE(text("titleText"), QStringLiteral("Narxni tekshirish"));
         QCOMPARE(text("branchText"), QStringLiteral("Filial:   Chilonzor"));
         QCOMPARE(findItem(page(), "flagImage")->property("source").toUrl(),
@@ -460,7 +460,7 @@ private slots:
         QVERIFY(finished.wait(10000));
         QCOMPARE(m_server.requests.size(), 1);
         QCOMPARE(m_server.requests[0].target, "/priceCheck?barcode=" + code.toLatin1());
-        QCOMPARE(AppearanceProvider::instance()->scannedBarcode(), code);
+        QCOMPARE(CheckScreenState::instance()->scannedBarcode(), code);
     }
 
     void emptyEnterLooksUpTheEmptyCode()
@@ -471,7 +471,7 @@ private slots:
         QVERIFY(log.lines().contains(QStringLiteral("barcode: ")));
         QCOMPARE(m_server.requests.size(), 1);
         QCOMPARE(m_server.requests[0].target, "/priceCheck?barcode=");
-        QCOMPARE(AppearanceProvider::instance()->scannedBarcode(), QString());
+        QCOMPARE(CheckScreenState::instance()->scannedBarcode(), QString());
         QVERIFY(inputReady());
     }
 
@@ -554,7 +554,7 @@ private slots:
         QVERIFY(input()->hasActiveFocus());
 
         QVERIFY(scan(QStringLiteral("0001")));
-        QCOMPARE(AppearanceProvider::instance()->scannedBarcode(), QStringLiteral("4780001"));
+        QCOMPARE(CheckScreenState::instance()->scannedBarcode(), QStringLiteral("4780001"));
         QVERIFY(inputReady());
     }
 
@@ -571,7 +571,7 @@ private slots:
             m_window, &QQuickWindow::frameSwapped, this,
             [&] {
                 ++frames;
-                framesBeforeOutcome += AppearanceProvider::instance()->scannedBarcode() != code;
+                framesBeforeOutcome += CheckScreenState::instance()->scannedBarcode() != code;
             },
             Qt::DirectConnection);
         auto settle = [&] {
@@ -670,7 +670,7 @@ private slots:
         m_replies.insert(QStringLiteral("first"), { itemReply("First", threePrices()), 800 });
         m_replies.insert(QStringLiteral("second"), { itemReply("Second", threePrices()) });
         LogCapture log;
-        QSignalSpy stored(AppearanceProvider::instance(), &AppearanceProvider::lookupChanged);
+        QSignalSpy stored(CheckScreenState::instance(), &CheckScreenState::lookupChanged);
         type(QStringLiteral("first"));
         QTest::keyClick(m_window, Qt::Key_Return);
         QVERIFY(scan(QStringLiteral("second"), 2));

@@ -53,7 +53,7 @@ class TestIdleReturn : public QObject
 
     bool waiting() const
     {
-        auto *look = AppearanceProvider::instance();
+        auto *look = CheckScreenState::instance();
         QQuickItem *input = findItem(page(), "barcodeInput");
         return shown("barcodePicture") && !shown("itemCard")
             && textOf(page(), "searchMessageText").isEmpty() && look->scannedBarcode().isEmpty()
@@ -94,7 +94,7 @@ private slots:
         sinceScan.start();
         QVERIFY(scan(code));
         QCOMPARE(shown("itemCard"), card);
-        QVERIFY(!AppearanceProvider::instance()->searchMessage().isEmpty() || card);
+        QVERIFY(!CheckScreenState::instance()->searchMessage().isEmpty() || card);
         QVERIFY(idleTimer()->isActive());
         QTRY_VERIFY_WITH_TIMEOUT(waiting(), 5000);
         QVERIFY(sinceScan.elapsed() >= 900);
@@ -103,7 +103,7 @@ private slots:
 
         QVERIFY(scan(QStringLiteral("4780002")));
         QVERIFY(shown("itemCard"));
-        QCOMPARE(AppearanceProvider::instance()->scannedBarcode(), QStringLiteral("4780002"));
+        QCOMPARE(CheckScreenState::instance()->scannedBarcode(), QStringLiteral("4780002"));
     }
 
     // Each code starts the wait anew.
@@ -120,7 +120,7 @@ private slots:
     // A lookup that ends after the return would bring back an item nobody is looking at.
     void aLookupEndingAfterTheReturnIsNotShown()
     {
-        QSignalSpy stored(AppearanceProvider::instance(), &AppearanceProvider::lookupChanged);
+        QSignalSpy stored(CheckScreenState::instance(), &CheckScreenState::lookupChanged);
         QSignalSpy finished(controller(), &HomePageController::lookupFinished);
         type(QStringLiteral("slow"));
         QTRY_VERIFY_WITH_TIMEOUT(!idleTimer()->isActive(), 5000);
@@ -130,7 +130,7 @@ private slots:
         QVERIFY(waiting());
 
         QVERIFY(scan(QStringLiteral("4780003")));
-        QCOMPARE(AppearanceProvider::instance()->scannedBarcode(), QStringLiteral("4780003"));
+        QCOMPARE(CheckScreenState::instance()->scannedBarcode(), QStringLiteral("4780003"));
     }
 
     void zeroNeverReturns()
@@ -140,7 +140,7 @@ private slots:
         QVERIFY(!idleTimer()->isActive());
         QTest::qWait(1500);
         QVERIFY(shown("itemCard"));
-        QCOMPARE(AppearanceProvider::instance()->scannedBarcode(), QStringLiteral("4780004"));
+        QCOMPARE(CheckScreenState::instance()->scannedBarcode(), QStringLiteral("4780004"));
     }
 };
 

@@ -23,7 +23,7 @@ void saveSignIn(bool isAuthenticated, const QString &token, const QString &baseU
     SavedData::strBaseUrl = baseUrl;
 }
 
-// The screen Wrapper shows: its one visible screen below it.
+// The screen StartScreen shows: its one visible screen below it.
 QQuickItem *shownScreen(QQuickItem *wrapper)
 {
     for (const char *name : { "homePage", "loginPage" }) {
@@ -53,7 +53,7 @@ private slots:
     void initTestCase()
     {
         setApplicationIdentity();
-        waitForTask(MyHive::instance().initialize());
+        waitForTask(SettingsStore::instance().initialize());
         SavedData::language = 0;
     }
 
@@ -86,7 +86,7 @@ private slots:
         QQuickView view;
         view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         view.resize(640, 480);
-        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/PriceChecker/Wrapper.qml")));
+        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/PriceChecker/StartScreen.qml")));
         QVERIFY2(view.status() == QQuickView::Ready, qPrintable(view.errors().value(0).toString()));
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
@@ -104,8 +104,8 @@ private slots:
         auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
         QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        QCOMPARE(navigatorKey()->depth(), 1);
-        QQuickItem *wrapper = navigatorKey()->top()->item();
+        QCOMPARE(ScreenStack::instance()->depth(), 1);
+        QQuickItem *wrapper = ScreenStack::instance()->top()->item();
         QCOMPARE(wrapper->objectName(), QStringLiteral("wrapper"));
         checkUnits(1280, 800);
         QCOMPARE(SizeConfig::horizontal(), 12.8);
@@ -121,7 +121,7 @@ private slots:
 
         // As the login flow ends: sign-in saved, then its price check screen slides in on top.
         saveSignIn(true, QStringLiteral("t"), QStringLiteral("http://127.0.0.1:9/"));
-        ScreenEntry *top = navigatorKey()->push(myAnimatedRoute(homePageUrl)).entry();
+        ScreenEntry *top = ScreenStack::instance()->push(slideInRoute(homePageUrl)).entry();
         QTRY_COMPARE(top->progress(), 1.0);
         QQuickItem *visibleHome = top->item();
         QCOMPARE(visibleHome->objectName(), QStringLiteral("homePage"));
@@ -130,7 +130,7 @@ private slots:
         window->resize(1100, 700);
         QTRY_VERIFY(qFuzzyCompare(SizeConfig::vertical(), 7.0));
         checkUnits(1100, 700);
-        QCOMPARE(navigatorKey()->top(), top);
+        QCOMPARE(ScreenStack::instance()->top(), top);
         QCOMPARE(top->item(), visibleHome);
         QVERIFY(findItems(wrapper, QStringLiteral("loginPage"), false).isEmpty());
         QList<QQuickItem *> coveredHome = findItems(wrapper, QStringLiteral("homePage"), false);

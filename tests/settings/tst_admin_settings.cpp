@@ -27,8 +27,8 @@ class TestAdminSettings : public QObject
 private slots:
     void showsTheNineKeysWithTheTokenMasked()
     {
-        QDir(MyHive::settingsDirectory()).removeRecursively();
-        auto &hive = MyHive::instance();
+        QDir(SettingsStore::settingsDirectory()).removeRecursively();
+        auto &hive = SettingsStore::instance();
         waitForTask(hive.initialize());
         waitForTask(hive.saveStrToken(QStringLiteral("secret-token")));
         waitForTask(hive.saveStrOrgID(QStringLiteral("org 7")));
@@ -82,7 +82,7 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(int, exitCode);
         QFETCH(qint64, saved);
-        QDir(MyHive::settingsDirectory()).removeRecursively();
+        QDir(SettingsStore::settingsDirectory()).removeRecursively();
         QProcess set;
         set.start(QStringLiteral(PC_BINARY_DIR "/tools/admin/price-checker-admin"),
             QStringList { QStringLiteral("set") } + arguments);
@@ -97,7 +97,7 @@ private slots:
             QByteArray("idle_seconds: ") + QByteArray::number(saved) + '\n'));
 
         SavedData::idleSeconds = -1;
-        waitForTask(MyHive::instance().initialize());
+        waitForTask(SettingsStore::instance().initialize());
         QCOMPARE(SavedData::idleSeconds, saved);
         // While the kiosk (here: this process) holds the settings, nothing is saved.
         QProcess held;
@@ -106,7 +106,7 @@ private slots:
         QVERIFY(held.waitForFinished(60000));
         QCOMPARE(held.exitCode(), 2);
         QVERIFY(held.readAllStandardError().contains("in use by the running kiosk"));
-        waitForTask(MyHive::instance().close());
+        waitForTask(SettingsStore::instance().close());
     }
 
     // A value that the set command cannot write (some other program's) reads as the default.
@@ -121,16 +121,16 @@ private slots:
     void storedIdleSecondsOutOfRange()
     {
         QFETCH(int, kind);
-        QDir(MyHive::settingsDirectory()).removeRecursively();
-        waitForTask(MyHive::instance().initialize());
+        QDir(SettingsStore::settingsDirectory()).removeRecursively();
+        waitForTask(SettingsStore::instance().initialize());
         const box::Value value = kind == 0 ? box::Value::integer(-1)
             : kind == 1                    ? box::Value::integer(kMaxIdleSeconds + 1)
                                            : box::Value::string("30");
         waitForTask(myBox().put(box::Key(std::string(kIdleSecondsKey)), value));
         QCOMPARE(SavedData::getIdleSeconds(myBox()), kDefaultIdleSeconds);
         QVERIFY_THROWS_EXCEPTION(
-            std::out_of_range, waitForTask(MyHive::instance().saveIdleSeconds(-1)));
-        waitForTask(MyHive::instance().close());
+            std::out_of_range, waitForTask(SettingsStore::instance().saveIdleSeconds(-1)));
+        waitForTask(SettingsStore::instance().close());
     }
 };
 

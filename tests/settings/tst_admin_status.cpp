@@ -30,7 +30,7 @@ QByteArray branchesReply()
 // Saves a complete sign-in as the kiosk's sign-in pages do.
 void saveSignIn(const QString &baseUrl)
 {
-    auto &hive = MyHive::instance();
+    auto &hive = SettingsStore::instance();
     waitForTask(hive.saveStrToken(token));
     waitForTask(hive.saveStrOrgID(QStringLiteral("org 7")));
     waitForTask(hive.saveStrBaseURL(baseUrl));
@@ -57,7 +57,7 @@ class TestAdminStatus : public QObject
 private slots:
     void initTestCase() { setApplicationIdentity(); }
 
-    void init() { QDir(MyHive::settingsDirectory()).removeRecursively(); }
+    void init() { QDir(SettingsStore::settingsDirectory()).removeRecursively(); }
 
     void notSignedIn()
     {
@@ -120,14 +120,14 @@ private slots:
         if (server == u"down")
             http.close();
 
-        waitForTask(MyHive::instance().initialize());
+        waitForTask(SettingsStore::instance().initialize());
         saveSignIn(baseUrl);
-        waitForTask(MyHive::instance().saveIdleSeconds(15));
+        waitForTask(SettingsStore::instance().saveIdleSeconds(15));
         QLockFile kioskLock(InstanceGuard::lockFilePath(singleInstanceGuardName));
         QVERIFY(kioskLock.tryLock(0));
         const AdminRun run = runAdmin({ QStringLiteral("status") });
         kioskLock.unlock();
-        waitForTask(MyHive::instance().close());
+        waitForTask(SettingsStore::instance().close());
 
         QCOMPARE(run.exitCode, exitCode);
         Json status = parse(run);
@@ -159,8 +159,8 @@ private slots:
         QVERIFY(!run.err.contains(token.toUtf8()));
 
         // Nothing of the settings stays locked: the kiosk can open them at once.
-        waitForTask(MyHive::instance().initialize());
-        waitForTask(MyHive::instance().close());
+        waitForTask(SettingsStore::instance().initialize());
+        waitForTask(SettingsStore::instance().close());
     }
 };
 

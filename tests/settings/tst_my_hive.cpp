@@ -52,9 +52,9 @@ void scrambleMirror()
 
 void restart()
 {
-    waitForTask(MyHive::instance().close());
+    waitForTask(SettingsStore::instance().close());
     scrambleMirror();
-    waitForTask(MyHive::instance().initialize());
+    waitForTask(SettingsStore::instance().initialize());
 }
 
 void putRaw(const char *key, box::Value value)
@@ -85,10 +85,10 @@ private slots:
     {
         g_log.clear();
         qInstallMessageHandler(capture);
-        waitForTask(MyHive::instance().close());
+        waitForTask(SettingsStore::instance().close());
         QDir(settingsDir()).removeRecursively();
         scrambleMirror();
-        waitForTask(MyHive::instance().initialize());
+        waitForTask(SettingsStore::instance().initialize());
     }
     void cleanup()
     {
@@ -115,7 +115,7 @@ private slots:
     void savesSurviveARestart()
     {
         const QString token = QStringLiteral("eyJhbGciOi.секрет-TOKEN-42");
-        auto &hive = MyHive::instance();
+        auto &hive = SettingsStore::instance();
         waitForTask(hive.saveStrToken(token));
         waitForTask(hive.saveStrOrgID(QStringLiteral("org 7")));
         waitForTask(hive.saveStrBaseURL(QStringLiteral("http://127.0.0.1:8080/api/")));
@@ -166,7 +166,7 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(QString, token);
         QFETCH(bool, logged);
-        waitForTask(MyHive::instance().saveStrToken(QStringLiteral("make the key")));
+        waitForTask(SettingsStore::instance().saveStrToken(QStringLiteral("make the key")));
         putRaw("str_token", box::Value::string(stored.toStdString()));
         g_log.clear();
         restart();
@@ -188,8 +188,8 @@ private slots:
 
     void refusedFileStartsAfresh()
     {
-        waitForTask(MyHive::instance().saveLanguage(2));
-        waitForTask(MyHive::instance().close());
+        waitForTask(SettingsStore::instance().saveLanguage(2));
+        waitForTask(SettingsStore::instance().close());
         std::string bad;
         box::encodeEntry(bad, box::Key(std::string("str_org_id")), nullptr);
         bad[4] = 2; // key type that no reader knows, with the check value made to match
@@ -201,7 +201,7 @@ private slots:
         f.close();
 
         scrambleMirror();
-        waitForTask(MyHive::instance().initialize());
+        waitForTask(SettingsStore::instance().initialize());
         verifyDefaults();
         QCOMPARE(dataFile(), QByteArray());
     }
@@ -210,17 +210,18 @@ private slots:
     // logged as unreadable and nothing is deleted.
     void lockedBoxIsLeftAlone()
     {
-        waitForTask(MyHive::instance().saveLanguage(2));
-        waitForTask(MyHive::instance().close());
+        waitForTask(SettingsStore::instance().saveLanguage(2));
+        waitForTask(SettingsStore::instance().close());
         const QByteArray before = dataFile();
         std::map<box::Key, box::Value> values;
         auto holder = box::BoxFile::open(
             box::defaultFileLayer(), settingsDir().toStdString(), "zelt_price_checker_box", values);
-        QVERIFY_THROWS_EXCEPTION(box::LockedError, waitForTask(MyHive::instance().initialize()));
+        QVERIFY_THROWS_EXCEPTION(
+            box::LockedError, waitForTask(SettingsStore::instance().initialize()));
         QVERIFY2(g_log.isEmpty(), qPrintable(g_log.join(u'\n')));
         QCOMPARE(dataFile(), before);
         holder.reset();
-        waitForTask(MyHive::instance().initialize());
+        waitForTask(SettingsStore::instance().initialize());
         QCOMPARE(SavedData::language, 2);
     }
 
@@ -243,7 +244,7 @@ private slots:
         if (failingWrite >= 0)
             box::defaultFileLayer().failAt(box::FileOp::Write, failingWrite);
         try {
-            waitForTask(MyHive::instance().saveBranch(42, name, 3));
+            waitForTask(SettingsStore::instance().saveBranch(42, name, 3));
             QCOMPARE(failingWrite, -1);
         } catch (const std::exception &) {
             QVERIFY(failingWrite >= 0);
@@ -262,7 +263,7 @@ private slots:
 
     void failedSaves()
     {
-        auto &hive = MyHive::instance();
+        auto &hive = SettingsStore::instance();
         waitForTask(hive.saveLanguage(2));
         waitForTask(hive.saveStrToken(QStringLiteral("old-token")));
         g_log.clear();

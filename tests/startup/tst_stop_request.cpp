@@ -31,7 +31,7 @@ private slots:
         QFETCH(QString, name);
         QTemporaryDir dir;
         const QString metrics = dir.filePath(QStringLiteral("price-checker.prom"));
-        const QString settingsLock = MyHive::settingsDirectory() + QLatin1Char('/')
+        const QString settingsLock = SettingsStore::settingsDirectory() + QLatin1Char('/')
             + QLatin1String(kSettingsBoxName) + QStringLiteral(".lock");
 
         Kiosk kiosk({ QStringLiteral("--metrics-file"), metrics });

@@ -15,7 +15,7 @@ using Json = nlohmann::ordered_json;
 Json priceJson(const PriceModel &price)
 {
     return Json { { "name", price.name.toStdString() }, { "value", price.value },
-        { "text", MyTimeStringHelper::moneyFormat(price.value).toStdString() } };
+        { "text", MoneyFormat::moneyFormat(price.value).toStdString() } };
 }
 
 Json resultJson(const ItemLookupResult &result)

@@ -21,7 +21,7 @@ int run(const QStringList &args)
     }
     box::BoxStore store;
     try {
-        store.init(MyHive::settingsDirectory().toStdString());
+        store.init(SettingsStore::settingsDirectory().toStdString());
         const box::Box *settingsBox = waitForTask(store.openBox(kSettingsBoxName));
         for (const auto &[key, value] : SavedData::getData(*settingsBox)) {
             QString shown;

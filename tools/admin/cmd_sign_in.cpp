@@ -91,7 +91,7 @@ QCoro::Task<int> provision(QString org, QString login, QString password,
     }
 
     try {
-        co_await MyHive::instance().saveBranch(chosen->id, chosen->name, chosen->priceType);
+        co_await SettingsStore::instance().saveBranch(chosen->id, chosen->name, chosen->priceType);
     } catch (const std::exception &e) {
         err << "Cannot save the branch: " << e.what() << "\n";
         co_return exitFailed;

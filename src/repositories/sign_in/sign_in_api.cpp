@@ -35,7 +35,7 @@ QCoro::Task<SignInApi::Result> SignInApi::signIn(QString login, QString orgId, Q
         const SignInData data = readSignInData(json);
         if (!data.token.isEmpty() && !data.baseUrl.isEmpty()) {
             // The organisation ID is the one the user typed, whatever the reply says.
-            co_await MyHive::instance().saveSignIn(data.token, orgId, data.baseUrl);
+            co_await SettingsStore::instance().saveSignIn(data.token, orgId, data.baseUrl);
         }
         co_return Accepted;
     } catch (const std::exception &failure) {

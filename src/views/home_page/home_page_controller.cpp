@@ -65,7 +65,7 @@ void HomePageController::returnToIdle()
 {
     idleTimer()->stop();
     ++s_lastSubmission;
-    AppearanceProvider::instance()->setItemModel(QString(), QString(), std::nullopt);
+    CheckScreenState::instance()->setItemModel(QString(), QString(), std::nullopt);
 }
 
 QCoro::Task<> HomePageController::lookUp(QString code)
@@ -86,7 +86,7 @@ QCoro::Task<> HomePageController::lookUp(QString code)
         linkUp = hasUsableConnection(co_await Connectivity::checkConnectivity());
     if (submission == s_lastSubmission) {
         const LookupNotice notice = lookupNotice(result, linkUp);
-        AppearanceProvider::instance()->setItemModel(
+        CheckScreenState::instance()->setItemModel(
             outcome.code, result.message, result.item, notice.kind, notice.text, notice.detail);
         restartIdleTimer();
     }

@@ -29,7 +29,7 @@ bool needsLinkCheck(const ItemLookupResult &result)
 
 LookupNotice lookupNotice(const ItemLookupResult &result, bool linkUp)
 {
-    using Notice = AppearanceProvider::Notice;
+    using Notice = CheckScreenState::Notice;
     if (result.outcome == LookupOutcome::Found || result.outcome == LookupOutcome::NotFound)
         return {};
     // The raw reply can be a whole page; the small line quotes it as the log does.

@@ -9,7 +9,7 @@
 // message line, the server's own words when it refused with some, and the technical reason
 // that goes in small type beneath the sentence for whoever supports the device.
 struct LookupNotice {
-    AppearanceProvider::Notice kind = AppearanceProvider::NoNotice;
+    CheckScreenState::Notice kind = CheckScreenState::NoNotice;
     QString text;
     QString detail;
 };

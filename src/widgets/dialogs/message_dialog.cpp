@@ -6,7 +6,7 @@
 QCoro::Task<> showMessageDialog(QString text)
 {
     registerLoginFonts();
-    const RouteHandle dialog = navigatorKey()->push(dialogRoute(
+    const RouteHandle dialog = ScreenStack::instance()->push(dialogRoute(
         screenUrl(QmlScreen::messageDialog), { { QStringLiteral("text"), text } }, true));
     co_await dialog;
 }

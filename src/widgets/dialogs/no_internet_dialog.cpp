@@ -19,7 +19,7 @@ QCoro::Task<bool> showNoInternetDialog()
     registerLoginFonts();
     // The text is taken once: the dialog keeps the language it opened in.
     const QString text = LanguageProvider::instance()->noInternetConnection();
-    navigatorKey()->push(dialogRoute(
+    ScreenStack::instance()->push(dialogRoute(
         screenUrl(QmlScreen::noInternetDialog), { { QStringLiteral("text"), text } }, true));
     co_return false;
 }

@@ -6,6 +6,6 @@
 void showWaitingDialog(const QString &text)
 {
     registerLoginFonts();
-    navigatorKey()->push(dialogRoute(
+    ScreenStack::instance()->push(dialogRoute(
         screenUrl(QmlScreen::waitingDialog), { { QStringLiteral("text"), text } }, false));
 }

@@ -116,7 +116,7 @@ LoginPageContainer {
             objectName: "nextButton"
             label: LanguageProvider.next
             isEnabled: root.provider.isButtonEnabled
-            onPress: root.provider.pressSecondButton()
+            onPress: root.provider.submitBranch()
         }
 
         Item {

@@ -16,7 +16,7 @@ Column {
         isEnabled: root.provider.isButtonEnabled
         onPress: {
             if (root.provider.isButtonEnabled)
-                root.provider.pressFirstButton()
+                root.provider.submitCredentials()
         }
     }
 

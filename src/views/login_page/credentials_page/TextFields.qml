@@ -67,7 +67,7 @@ FocusScope {
             onToggleHidden: root.isPasswordHidden = !root.isPasswordHidden
             onEnter: {
                 if (root.provider.isButtonEnabled)
-                    root.provider.pressFirstButton()
+                    root.provider.submitCredentials()
                 else
                     root.passwordFocus.forceActiveFocus()
             }
