@@ -1,4 +1,4 @@
-#include "kiosk_window.h"
+#include "platform/graphics_adapter.h"
 
 #include <QFileInfo>
 
