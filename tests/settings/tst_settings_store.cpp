@@ -77,7 +77,7 @@ void verifyDefaults()
 } // namespace
 
 // The saved settings over the real settings file in the test's own data home.
-class TestMyHive : public QObject
+class TestSettingsStore : public QObject
 {
     Q_OBJECT
 private slots:
@@ -292,8 +292,8 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     setApplicationIdentity();
-    TestMyHive test;
+    TestSettingsStore test;
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "tst_my_hive.moc"
+#include "tst_settings_store.moc"

@@ -77,7 +77,7 @@ private:
 
 // Kiosk mode in the real windows: the options, the root view full-screen, the pointer hidden
 // while the mouse rests, and the window that says why start-up stopped.
-class TestKioskWindow : public QObject
+class TestWindow : public QObject
 {
     Q_OBJECT
 private slots:
@@ -396,5 +396,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestKioskWindow)
-#include "tst_kiosk_window.moc"
+QTEST_MAIN(TestWindow)
+#include "tst_window.moc"

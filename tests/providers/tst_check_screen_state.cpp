@@ -8,7 +8,7 @@
 #include <QTest>
 
 // Theme colours, the shared lookup state, the text style and the window units.
-class TestAppearance : public QObject
+class TestCheckScreenState : public QObject
 {
     Q_OBJECT
 private slots:
@@ -139,5 +139,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAppearance)
-#include "tst_appearance.moc"
+QTEST_MAIN(TestCheckScreenState)
+#include "tst_check_screen_state.moc"
