@@ -5,6 +5,7 @@
 //
 // Input layout: the first line is the Content-Type header (a line "-" for none), the rest is
 // the body.
+#include "platform/log_quote.h"
 #include "repositories/api/api_failure.h"
 #include "repositories/api/reply_text.h"
 #include "repositories/branch/branch_model.h"

@@ -9,6 +9,5 @@ StartScreenRule::StartScreenRule(QObject *parent)
 
 bool StartScreenRule::savedSignInIsComplete()
 {
-    return SavedData::isAuthenticated && !SavedData::strToken.isEmpty()
-        && !SavedData::strBaseUrl.isEmpty();
+    return SavedData::signInIsComplete();
 }

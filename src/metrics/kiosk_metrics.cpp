@@ -126,8 +126,7 @@ Snapshot snapshot(const Connectivity::ConnectivityKinds &links)
     s.branchId = SavedData::branchId;
     s.branchName = SavedData::strBranchName;
     // As the kiosk decides its first screen.
-    s.signedIn = SavedData::isAuthenticated && !SavedData::strToken.isEmpty()
-        && !SavedData::strBaseUrl.isEmpty();
+    s.signedIn = SavedData::signInIsComplete();
     s.startTimeSeconds = seconds(g_startMs.load(relaxed));
     s.links = links;
     s.scans = g_scans.load(relaxed);

@@ -96,13 +96,18 @@ QVariant valueOf(const SettingsMap &map, const char *key)
 
 } // namespace
 
-SettingsStore *SettingsStore::_myHive = nullptr;
+bool SavedData::signInIsComplete()
+{
+    return isAuthenticated && !strToken.isEmpty() && !strBaseUrl.isEmpty();
+}
+
+SettingsStore *SettingsStore::s_instance = nullptr;
 
 SettingsStore &SettingsStore::instance()
 {
-    if (!_myHive)
-        _myHive = new SettingsStore;
-    return *_myHive;
+    if (!s_instance)
+        s_instance = new SettingsStore;
+    return *s_instance;
 }
 
 box::Box &myBox()

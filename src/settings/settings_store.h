@@ -49,6 +49,11 @@ public:
     // The idle time stored in a box that holds the settings; the default when it is absent,
     // of another type, or out of 0..kMaxIdleSeconds (written by some other program).
     static qint64 getIdleSeconds(const box::Box &box);
+
+    // Whether a complete sign-in is saved: the signed-in flag, a token and a server address.
+    // The flag alone is not enough: a device whose token or address got lost must be signed
+    // in again. The start screen, the metrics and the admin tool's status all go by this.
+    static bool signInIsComplete();
 };
 
 // Owner of the settings box: opens it at start-up and saves one setting per method. Each save
@@ -94,7 +99,7 @@ public:
 
 private:
     SettingsStore() = default;
-    static SettingsStore *_myHive;
+    static SettingsStore *s_instance;
 };
 
 // The open settings box; throws box::Error before SettingsStore::initialize() has completed.

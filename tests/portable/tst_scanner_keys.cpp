@@ -148,3 +148,48 @@ TEST(markingCodeSerial)
         std::string("5Qbag!\x1d"
                     "93Zjqw"));
 }
+
+// The Ctrl table and the control characters, which the layout reading of the kiosk shares:
+// only the five keys of a code's ends and separator mean something, any other is left to the
+// caller (unknown) or means nothing (ignored).
+TEST(controlKeysAndCharacters)
+{
+    const struct {
+        const char *name;
+        char plain;
+        KeyMeaning expected;
+    } keys[] = {
+        { "Ctrl+J", 'j', { Kind::lineFeed } },
+        { "Ctrl+M", 'm', { Kind::carriageReturn } },
+        { "Ctrl+I", 'i', { Kind::tab } },
+        { "Ctrl+H", 'h', { Kind::backspace } },
+        { "Ctrl+]", ']', { Kind::character, groupSeparator } },
+        { "Ctrl+A", 'a', {} },
+        { "Ctrl+[", '[', {} },
+        { "Ctrl+1", '1', {} },
+    };
+    for (const auto &key : keys) {
+        const check::Row label(key.name);
+        CHECK_EQ(describe(controlKeyMeaning(key.plain)), describe(key.expected));
+    }
+    const struct {
+        const char *name;
+        char32_t character;
+        KeyMeaning expected;
+    } characters[] = {
+        { "CR", U'\r', { Kind::carriageReturn } },
+        { "TAB", U'\t', { Kind::tab } },
+        { "LF", U'\n', { Kind::lineFeed } },
+        { "BS", U'\b', { Kind::backspace } },
+        { "GS", U'\x1d', { Kind::character, groupSeparator } },
+        { "NUL", U'\0', { Kind::ignored } },
+        { "ESC", U'\x1b', { Kind::ignored } },
+        { "US (31)", U'\x1f', { Kind::ignored } },
+        { "space", U' ', {} },
+        { "a", U'a', {} },
+    };
+    for (const auto &c : characters) {
+        const check::Row label(c.name);
+        CHECK_EQ(describe(controlCharacterMeaning(c.character)), describe(c.expected));
+    }
+}

@@ -169,8 +169,7 @@ int run(const QStringList &args)
         QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     const SettingsSnapshot settings = readSettings(folder);
     SavedData::setData(settings.map);
-    const bool signedIn = settings.error.isNull() && SavedData::isAuthenticated
-        && !SavedData::strToken.isEmpty() && !SavedData::strBaseUrl.isEmpty();
+    const bool signedIn = settings.error.isNull() && SavedData::signInIsComplete();
 
     Json status {
         { "version", utf8(applicationVersion()) },

@@ -1,10 +1,12 @@
 #include "repositories/item/scanned_code.h"
 
+#include "platform/scanner_keys.h"
+
 #include <algorithm>
 
 namespace
 {
-constexpr QChar groupSeparator(29);
+constexpr QChar groupSeparator(ScannerKeys::groupSeparator);
 constexpr qsizetype gtinLength = 14;
 
 bool allDigits(QStringView text)

@@ -1,6 +1,7 @@
 #include "repositories/sign_in/sign_in_api.h"
 
 #include "platform/debug_log.h"
+#include "platform/log_quote.h"
 #include "repositories/api/api.h"
 #include "repositories/api/api_exchange.h"
 #include "repositories/api/api_failure.h"

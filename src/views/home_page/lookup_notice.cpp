@@ -1,7 +1,7 @@
 #include "views/home_page/lookup_notice.h"
 
 #include "platform/debug_log.h"
-#include "repositories/api/reply_text.h"
+#include "platform/log_quote.h"
 
 namespace
 {

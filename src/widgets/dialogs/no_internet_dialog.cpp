@@ -4,17 +4,10 @@
 #include "screen_stack/routes.h"
 #include "utils/app_fonts.h"
 
-bool hasUsableConnection(const Connectivity::ConnectivityKinds &kinds)
-{
-    using Kind = Connectivity::ConnectivityKind;
-    return kinds.contains(Kind::wifi) || kinds.contains(Kind::mobile)
-        || kinds.contains(Kind::ethernet);
-}
-
 QCoro::Task<bool> showNoInternetDialog()
 {
     const Connectivity::ConnectivityKinds kinds = co_await Connectivity::checkConnectivity();
-    if (hasUsableConnection(kinds))
+    if (Connectivity::hasUsableConnection(kinds))
         co_return true;
     registerLoginFonts();
     // The text is taken once: the dialog keeps the language it opened in.
