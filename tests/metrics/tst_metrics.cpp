@@ -159,7 +159,7 @@ private slots:
             QVERIFY2(text.contains(line), line);
 
         if (QStandardPaths::findExecutable(QStringLiteral("promtool")).isEmpty())
-            QSKIP("promtool is not installed (Debian's prometheus package has it)");
+            QFAIL("promtool is not installed: scripts/setup installs it (Debian's prometheus)");
         const QString complaint = promtoolComplaint(text);
         QVERIFY2(complaint.isEmpty(), qPrintable(complaint + u'\n' + QString::fromUtf8(text)));
     }
@@ -210,21 +210,24 @@ private slots:
             if (code == u"refused")
                 return ScriptedReply { TestHttpServer::response(
                     400, R"({"code":7,"message":"Closed","data":null})") };
-            if (code == u"slow")
-                return ScriptedReply { TestHttpServer::response(200, "{}"), 3000 };
+            if (code == u"slow") // never answered
+                return ScriptedReply { .held = true };
             return ScriptedReply { TestHttpServer::response(200, "not json") };
         });
         SavedData::strBaseUrl = server.url();
         SavedData::strToken = QStringLiteral("token");
-        const QScopedValueRollback limit(ApiTimeLimit::priceLookup, 300ms);
 
         HomePageController controller;
         QSignalSpy finished(&controller, &HomePageController::lookupFinished);
         const QStringList codes { "known", "unknown", "refused", "slow", "broken", "known" };
         for (const QString &code : codes) {
             const qsizetype before = finished.size();
+            // Only the lookup that is never answered has a short limit; the others take the
+            // time they need.
+            const QScopedValueRollback limit(ApiTimeLimit::priceLookup,
+                code == u"slow" ? std::chrono::milliseconds(300) : ApiTimeLimit::priceLookup);
             controller.submit(code);
-            QVERIFY(QTest::qWaitFor([&] { return finished.size() > before; }, 10000));
+            QVERIFY(QTest::qWaitFor([&] { return finished.size() > before; }, 30000));
         }
 
         const KioskMetrics::Snapshot s = KioskMetrics::snapshot({});
