@@ -173,6 +173,10 @@ QCoro::Task<ApiReply> sendApiRequest(QString address, ApiHeaders headers,
         QNetworkRequest request(url);
         request.setAttribute(
             QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        // Credentials the client keeps from an earlier answer are never sent on their own; an
+        // address's own user information still answers a challenge to it.
+        request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute,
+            url.userInfo().isEmpty() ? QNetworkRequest::Manual : QNetworkRequest::Automatic);
         for (const auto &[name, value] : headers) {
             if (!sendAuthorization && isHeader(name, QLatin1StringView("Authorization")))
                 continue;
