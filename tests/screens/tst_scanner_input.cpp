@@ -57,8 +57,8 @@ private slots:
         QTest::addColumn<QList<Press>>("presses");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("changes"); // textChanged signals
-        for (const auto rule : { ScannerInput::KeyRule::usPositions,
-                 ScannerInput::KeyRule::activeLayout }) {
+        for (const auto rule :
+            { ScannerInput::KeyRule::usPositions, ScannerInput::KeyRule::activeLayout }) {
             const char *by = rule == ScannerInput::KeyRule::usPositions ? "US places" : "layout";
             QTest::addRow("Backspace, %s", by)
                 << rule << QList<Press> { keyA, keyB, keyC, backspace } << "ab" << 4;
