@@ -119,6 +119,7 @@ private slots:
 
     void cleanup()
     {
+        m_server.releaseHeld(); // a case that failed early leaves no answer waiting
         m_view.close();
         m_window = nullptr;
     }
