@@ -5,11 +5,11 @@
 #include "metrics/prometheus_text.h"
 #include "platform/app_identity.h"
 #include "repositories/api/api_exchange.h"
+#include "settings/settings_store.h"
 #include "start_screen_rule.h"
 #include "startup.h"
 #include "test_http_server.h"
 #include "utils/blocking_wait.h"
-#include "utils/helpers/my_hive.h"
 #include "views/home_page/home_page_controller.h"
 
 #include <QDir>
@@ -80,7 +80,7 @@ private slots:
     void initTestCase()
     {
         setApplicationIdentity();
-        waitForTask(MyHive::instance().initialize());
+        waitForTask(SettingsStore::instance().initialize());
         m_server.setHandler([](const RecordedRequest &request) {
             const QString code = QUrlQuery(QUrl(QString::fromLatin1(request.target)).query())
                                      .queryItemValue(QStringLiteral("barcode"));
