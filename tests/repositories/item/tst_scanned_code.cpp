@@ -95,6 +95,36 @@ private slots:
         QTEST(lookupCode(scanned), "lookedUp");
     }
 
+    // Where a group separator may stand: after any element, a fixed-length one such as the
+    // GTIN included, at the end, or before the first; never inside the GTIN or its AI.
+    void groupSeparatorPlaces_data()
+    {
+        QTest::addColumn<QString>("scanned");
+        QTest::addColumn<QString>("lookedUp");
+        const QString ean = QStringLiteral("4603826693850");
+        const QString gtin = QStringLiteral("01") + "0" + ean;
+        QTest::newRow("right after the GTIN") << gtin + gs + "215Qbag!" + gs + "93Zjqw" << ean;
+        QTest::newRow("after the GTIN, at the end") << gtin + gs << ean;
+        QTest::newRow("before and after every element")
+            << gs + gtin + gs + "215Qbag!" + gs + "93Zjqw" << ean;
+        QTest::newRow("after the GTIN, behind a symbology identifier")
+            << "]d2" + gtin + gs + "215Qbag!" << ean;
+        QTest::newRow("after an expiry date, another fixed-length element")
+            << gtin + "17270131" + gs + "10AB-12" << ean;
+        QTest::newRow("after the GTIN in the printed form") << "(01)0" + ean + gs + "(21)x" << ean;
+        const QString insideGtin = QStringLiteral("0104603826") + gs + "693850215Q";
+        QTest::newRow("inside the GTIN: as scanned") << insideGtin << insideGtin;
+        const QString insideAi = QStringLiteral("0") + gs + "10" + ean;
+        QTest::newRow("inside the AI: as scanned") << insideAi << insideAi;
+        QTest::newRow("before a code that is no GS1 string: as scanned") << gs + ean << gs + ean;
+    }
+
+    void groupSeparatorPlaces()
+    {
+        QFETCH(QString, scanned);
+        QTEST(lookupCode(scanned), "lookedUp");
+    }
+
     void upcEanAlternatives_data()
     {
         QTest::addColumn<QString>("code");

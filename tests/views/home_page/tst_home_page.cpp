@@ -9,6 +9,8 @@
 #include "views/home_page/home_page_controller.h"
 #include "views/home_page/scanner_input.h"
 
+#include <QFile>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
 #include <QPointer>
@@ -31,6 +33,20 @@ QByteArray threePrices()
 {
     return R"({"name":"Retail","value":12345.5},{"name":"Card","value":0},)"
            R"({"name":"","value":1234.567})";
+}
+
+QString failureScreenPath(const QString &name)
+{
+    return QStringLiteral(PC_TEST_DATA_DIR "/failure_screen/") + name;
+}
+
+// A server's reply, or what the failure screen shows of it, from tests/data/failure_screen.
+QString failureScreenFixture(const QString &name)
+{
+    QFile file(failureScreenPath(name));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read the fixture %s", qPrintable(file.fileName()));
+    return QString::fromUtf8(file.readAll());
 }
 
 const QByteArray otherRefusal = R"({"code":7,"message":"Branch closed","data":null})";
@@ -322,15 +338,18 @@ private slots:
         QTest::newRow("reply that is not JSON")
             << "refused" << TestHttpServer::response(200, "<html>") << true << notShownRu
             << notShownUz << "^the reply is not JSON";
-        const QString words = QStringLiteral("Слово ").repeated(1000);
-        const QByteArray longBody = "{\"code\":7,\"message\":\"" + words.toUtf8() + "\"}";
-        QTest::newRow("refusal with a very long message")
-            << "refused" << refusal(400, longBody) << true
-            << words.simplified().left(199) + QChar(0x2026)
-            << words.simplified().left(199) + QChar(0x2026)
-            << QRegularExpression::escape(QString::fromUtf8(longBody).left(4096))
-                + QStringLiteral("… \\[%1 characters in all\\]$")
-                      .arg(QString::fromUtf8(longBody).size());
+        // The server's words on the main line exactly at their bound and one past it, the small
+        // line past its own, and markup shown as the characters it is written with.
+        for (const QString name : { "words_200", "words_201", "markup", "long" }) {
+            const QString body = failureScreenFixture(name + ".json");
+            const QString shown = failureScreenFixture(name + ".shown.txt");
+            const QString detail = QFile::exists(failureScreenPath(name + ".detail.txt"))
+                ? failureScreenFixture(name + ".detail.txt")
+                : body;
+            QTest::newRow(qPrintable("server's words: " + name))
+                << "refused" << refusal(400, body.toUtf8()) << true << shown << shown
+                << "^" + QRegularExpression::escape(detail) + "$";
+        }
     }
 
     void failuresReadAsSentences()
@@ -369,6 +388,17 @@ private slots:
         const QString shownDetail = text("searchDetailText");
         QVERIFY2(
             shownDetail.contains(QRegularExpression(detail)), qPrintable(shownDetail.left(300)));
+        // A line drawn as the characters it holds is as wide as they are: markup taken as
+        // such would draw narrower, without its tags.
+        for (const char *name : { "searchMessageText", "searchDetailText" }) {
+            QQuickItem *line = findItem(page(), QString::fromLatin1(name));
+            if (line->property("lineCount").toInt() != 1)
+                continue;
+            const qreal drawn = line->property("contentWidth").toReal();
+            const qreal literal = QFontMetricsF(line->property("font").value<QFont>())
+                                      .horizontalAdvance(line->property("text").toString());
+            QVERIFY2(qAbs(drawn - literal) < 2.0, name);
+        }
         // The stored message is the description or the whole reply, as it came.
         QVERIFY(CheckScreenState::instance()->searchMessage().startsWith(shownDetail.left(100)));
         QVERIFY(inputReady());
