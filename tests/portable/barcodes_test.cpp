@@ -116,7 +116,8 @@ TEST(net_weight_after_the_gtin)
         { "cut short", u"310300051", false, std::nullopt },
         { "nothing", u"", false, std::nullopt },
         { "printed", u"(17)261231(3103)000512", true, PackAmount { Kind::weight, 512, 3 } },
-        { "printed, after a lot", u"(10)ABC(3101)000125", true, PackAmount { Kind::weight, 125, 1 } },
+        { "printed, after a lot", u"(10)ABC(3101)000125", true,
+            PackAmount { Kind::weight, 125, 1 } },
         { "printed, five digits", u"(3103)00512", true, std::nullopt },
         { "printed, no weight", u"(10)ABC", true, std::nullopt },
     };
@@ -130,7 +131,8 @@ TEST(in_store_labels_read_by_their_layout)
 {
     const LabelLayoutsParse parse = parseLabelLayouts(
         "20-24:IIIIIWWwww:item 25:IIIIIPPPpp:zeroed 26-27:IIIIIPPPPP:item 22:IIIIIXPPPP:zeroed");
-    CHECK_EQ(parse.error, std::string("\"22:IIIIIXPPPP:zeroed\": its prefixes have a layout already"));
+    CHECK_EQ(
+        parse.error, std::string("\"22:IIIIIXPPPP:zeroed\": its prefixes have a layout already"));
     const LabelLayoutsParse layouts = parseLabelLayouts(
         "20-21:IIIIIWWwww:item 25:IIIIIPPPpp:zeroed 26-27:IIIIIPPPPP:item 22:IIIIIXPPPP:zeroed");
     CHECK_EQ(layouts.error, std::string());
@@ -201,7 +203,8 @@ TEST(label_layout_texts)
     }
 
     // Read back as written, blanks made single; prefixes kept apart.
-    const LabelLayoutsParse parse = parseLabelLayouts("  25:IIIIIPPPpp:zeroed   20-24:IIIIIWWwww:item ");
+    const LabelLayoutsParse parse
+        = parseLabelLayouts("  25:IIIIIPPPpp:zeroed   20-24:IIIIIWWwww:item ");
     CHECK_EQ(formatLabelLayouts(parse.layouts),
         std::string("25:IIIIIPPPpp:zeroed 20-24:IIIIIWWwww:item"));
     CHECK(parseLabelLayouts(formatLabelLayouts(parse.layouts)).layouts == parse.layouts);

@@ -1,4 +1,5 @@
 #include "api_fixture.h"
+#include "barcodes/in_store_label.h"
 #include "log_capture.h"
 #include "platform/connectivity.h"
 #include "providers/global_providers/appearance_provider.h"
@@ -6,6 +7,7 @@
 #include "repositories/api/api_exchange.h"
 #include "root_view.h"
 #include "test_http_server.h"
+#include "utils/helpers/my_hive.h"
 #include "views/home_page/home_page_controller.h"
 #include "views/home_page/scanner_input.h"
 
@@ -662,6 +664,47 @@ private slots:
         const QStringList asked = askedAfter(azertyDigits + russianLetters, 2);
         ScannerInput::setKeyRule(ScannerInput::KeyRule::usPositions);
         QCOMPARE(asked, (QStringList { QStringLiteral("12a"), QStringLiteral("SKU-1") }));
+    }
+
+    // A shop's label for weighed goods: the item asked for by its code, its card with the
+    // pack's weight and price (0.512 kg x 25,000 a kilogram) in each language; a price label
+    // shows its printed price alone; the next plain code has no such line.
+    void weighedLabelShowsWeightAndPackPrice()
+    {
+        SavedData::inStoreLabels
+            = barcodes::parseLabelLayouts("20-24:IIIIIWWwww:item 25:IIIIIPPPpp:zeroed").layouts;
+        m_replies.insert(QStringLiteral("12345"),
+            { itemReply(
+                "Cheese", R"({"name":"Per kg","value":25000},{"name":"Card","value":1})") });
+        m_replies.insert(QStringLiteral("2512345000006"), { itemReply("Salad", threePrices()) });
+        QVERIFY(scan(QStringLiteral("2012345005129")));
+        QCOMPARE(askedFor().last(), QStringLiteral("12345"));
+        QCOMPARE(text("itemNameText"), QStringLiteral("Cheese"));
+        QVERIFY(shown("packLine"));
+        QCOMPARE(text("packWeightText"), QStringLiteral("Вес: 0.512 кг"));
+        QCOMPARE(text("packPriceText"), QStringLiteral("Цена упаковки: 12,800"));
+        QCOMPARE(text("scannedBarcodeText"), QStringLiteral("ШтрихКод: 12345"));
+        tapFlag();
+        QTRY_COMPARE(text("packWeightText"), QStringLiteral("Og'irligi: 0.512 kg"));
+        QCOMPARE(text("packPriceText"), QStringLiteral("Qadoq narxi: 12,800"));
+        tapFlag();
+        QTRY_COMPARE(text("packWeightText"), QStringLiteral("Вес: 0.512 кг"));
+
+        QVERIFY(scan(QStringLiteral("2512345012344")));
+        QCOMPARE(text("itemNameText"), QStringLiteral("Salad"));
+        QVERIFY(!shown("packWeightText"));
+        QCOMPARE(text("packPriceText"), QStringLiteral("Цена упаковки: 12.34"));
+
+        // A wrong check digit: asked for as scanned, no pack line.
+        QVERIFY(scan(QStringLiteral("2512345012345")));
+        QCOMPARE(askedFor().last(), QStringLiteral("2512345012345"));
+        QVERIFY(scan(QStringLiteral("4780001")));
+        QCOMPARE(text("itemNameText"), QStringLiteral("Milk"));
+        QVERIFY(!shown("packLine"));
+        QCOMPARE(findItem(page(), "packLine")->height(), 0.0);
+        SavedData::inStoreLabels.clear();
+        m_replies.remove(QStringLiteral("12345"));
+        m_replies.remove(QStringLiteral("2512345000006"));
     }
 
     // A reply for an older code that arrives after a newer code was submitted is dropped.
