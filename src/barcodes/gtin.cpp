@@ -15,9 +15,8 @@ bool isDigit(char16_t c)
 
 template <typename View> bool allDigits(View text)
 {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](auto c) {
-        return isDigit(char16_t(c));
-    });
+    return !text.empty()
+        && std::all_of(text.begin(), text.end(), [](auto c) { return isDigit(char16_t(c)); });
 }
 
 // Six digits with `decimals` decimals, as AI 310x carries them.

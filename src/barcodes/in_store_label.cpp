@@ -87,8 +87,8 @@ LabelLayoutsParse parseLabelLayouts(std::string_view text)
 {
     LabelLayoutsParse parse;
     if (text.size() > maxLabelLayoutsText) {
-        parse.error = "the layouts are longer than " + std::to_string(maxLabelLayoutsText)
-            + " characters";
+        parse.error
+            = "the layouts are longer than " + std::to_string(maxLabelLayoutsText) + " characters";
         return parse;
     }
     std::size_t at = 0;
