@@ -217,3 +217,25 @@ TEST(label_layout_texts)
     CHECK(parseLabelLayouts(many + std::string(maxLabelLayoutsText, ' ')).error.find("longer")
         != std::string::npos);
 }
+
+// The common layouts of the README, each reading the same label.
+TEST(common_layouts)
+{
+    const struct {
+        const char *layout;
+        LabelReading reading;
+    } rows[] = {
+        { "20:IIIIIWWwww:item", { "12345", { Kind::weight, 512, 3 } } },
+        { "20:IIIIIWWwww:zeroed", { "2012345000001", { Kind::weight, 512, 3 } } },
+        { "20:IIIIWWWwww:item", { "1234", { Kind::weight, 500512, 3 } } },
+        { "20:IIIIIPPPPP:item", { "12345", { Kind::price, 512, 0 } } },
+        { "20:IIIIIPPPpp:item", { "12345", { Kind::price, 512, 2 } } },
+        { "20:IIIIIXPPPP:zeroed", { "2012345000001", { Kind::price, 512, 0 } } },
+    };
+    for (const auto &row : rows) {
+        check::Row r(row.layout);
+        const LabelLayoutsParse parse = parseLabelLayouts(row.layout);
+        CHECK_EQ(parse.error, std::string());
+        CHECK_EQ(describe(readInStoreLabel("2012345005129", parse.layouts)), describe(row.reading));
+    }
+}
