@@ -56,6 +56,18 @@ std::string patternError(std::string_view pattern)
     return {};
 }
 
+// "\"LAYOUT\": why", built by appending (GCC 12 warns falsely on a chain of + here).
+std::string refusal(std::string_view layout, std::string_view why)
+{
+    std::string text;
+    text.reserve(layout.size() + why.size() + 4);
+    text += '"';
+    text += layout;
+    text += "\": ";
+    text += why;
+    return text;
+}
+
 std::string layoutError(std::string_view text, LabelLayout &layout)
 {
     const std::size_t firstColon = text.find(':');
@@ -101,12 +113,12 @@ LabelLayoutsParse parseLabelLayouts(std::string_view text)
         const std::string_view item = text.substr(at, end - at);
         LabelLayout layout;
         if (std::string error = layoutError(item, layout); !error.empty()) {
-            parse = { {}, "\"" + std::string(item) + "\": " + error };
+            parse = { {}, refusal(item, error) };
             return parse;
         }
         for (const LabelLayout &other : parse.layouts) {
             if (layout.firstPrefix <= other.lastPrefix && other.firstPrefix <= layout.lastPrefix) {
-                parse = { {}, "\"" + std::string(item) + "\": its prefixes have a layout already" };
+                parse = { {}, refusal(item, "its prefixes have a layout already") };
                 return parse;
             }
         }
