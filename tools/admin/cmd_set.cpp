@@ -1,8 +1,8 @@
 #include "admin_command.h"
 #include "barcodes/in_store_label.h"
 #include "box_store/box_store.h"
+#include "settings/settings_store.h"
 #include "utils/blocking_wait.h"
-#include "utils/helpers/my_hive.h"
 
 #include <QTextStream>
 #include <exception>
@@ -55,7 +55,7 @@ int run(const QStringList &args)
                 e << "N is a whole number of seconds from 0 to " << kMaxIdleSeconds << ".\n";
                 return false;
             },
-            [&] { return MyHive::instance().saveIdleSeconds(number); },
+            [&] { return SettingsStore::instance().saveIdleSeconds(number); },
             [](QTextStream &o) {
                 o << kIdleSecondsKey << ": " << SavedData::idleSeconds << "\n";
             } },
@@ -66,7 +66,7 @@ int run(const QStringList &args)
                 e << "N is a whole number of milliseconds from 0 to " << kMaxScanEndGapMs << ".\n";
                 return false;
             },
-            [&] { return MyHive::instance().saveScanEndGapMs(number); },
+            [&] { return SettingsStore::instance().saveScanEndGapMs(number); },
             [](QTextStream &o) {
                 o << kScanEndGapMsKey << ": " << SavedData::scanEndGapMs << "\n";
             } },
@@ -83,7 +83,7 @@ int run(const QStringList &args)
                      "(see --help).\n";
                 return false;
             },
-            [&] { return MyHive::instance().saveInStoreLabels(layouts); },
+            [&] { return SettingsStore::instance().saveInStoreLabels(layouts); },
             [](QTextStream &o) {
                 o << kInStoreLabelsKey << ": "
                   << QString::fromStdString(barcodes::formatLabelLayouts(SavedData::inStoreLabels))
@@ -101,7 +101,7 @@ int run(const QStringList &args)
         return exitUsage;
     }
     try {
-        waitForTask(MyHive::instance().initialize());
+        waitForTask(SettingsStore::instance().initialize());
     } catch (const box::LockedError &) {
         err << "The settings are in use by the running kiosk (it holds the box's lock); "
                "stop it, set the value, and start it again.\n";
@@ -118,7 +118,7 @@ int run(const QStringList &args)
         err << "Cannot save the setting: " << e.what() << "\n";
         code = exitNotSaved;
     }
-    waitForTask(MyHive::instance().close());
+    waitForTask(SettingsStore::instance().close());
     return code;
 }
 

@@ -7,14 +7,14 @@ import PriceChecker
 Item {
     id: root
 
-    readonly property string weightText: AppearanceProvider.packWeight.length > 0
+    readonly property string weightText: CheckScreenState.packWeight.length > 0
                                          ? LanguageProvider.packWeight + ": "
-                                           + AppearanceProvider.packWeight + " "
+                                           + CheckScreenState.packWeight + " "
                                            + LanguageProvider.kilogram
                                          : ""
-    readonly property string priceText: AppearanceProvider.packPrice.length > 0
+    readonly property string priceText: CheckScreenState.packPrice.length > 0
                                         ? LanguageProvider.packPrice + ": "
-                                          + AppearanceProvider.packPrice
+                                          + CheckScreenState.packPrice
                                         : ""
     readonly property real gap: 2 * SizeConfig.horizontal
     readonly property bool stacked: weightLine.implicitWidth + root.gap

@@ -1,0 +1,199 @@
+#include "box_store/box.h"
+#include "box_store/value.h"
+#include "platform/app_identity.h"
+#include "settings/settings_store.h"
+#include "utils/blocking_wait.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QTest>
+#include <stdexcept>
+
+// price-checker-admin settings, run as its own process on this test's settings folder.
+class TestAdminSettings : public QObject
+{
+    Q_OBJECT
+
+    static QProcess *runAdmin()
+    {
+        auto *p = new QProcess;
+        p->start(QStringLiteral(PC_BINARY_DIR "/tools/admin/price-checker-admin"),
+            { QStringLiteral("settings") });
+        p->waitForFinished(60000);
+        return p;
+    }
+
+private slots:
+    void showsTheNineKeysWithTheTokenMasked()
+    {
+        QDir(SettingsStore::settingsDirectory()).removeRecursively();
+        auto &hive = SettingsStore::instance();
+        waitForTask(hive.initialize());
+        waitForTask(hive.saveStrToken(QStringLiteral("secret-token")));
+        waitForTask(hive.saveStrOrgID(QStringLiteral("org 7")));
+        waitForTask(hive.saveLanguage(2));
+        waitForTask(hive.saveIsAuthenticated());
+
+        // While the kiosk (here: this process) holds the box, the tool says so.
+        std::unique_ptr<QProcess> p(runAdmin());
+        QCOMPARE(p->exitCode(), 2);
+        QVERIFY(p->readAllStandardError().contains("in use by the running kiosk"));
+        QCOMPARE(p->readAllStandardOutput(), QByteArray());
+
+        waitForTask(hive.close());
+        p.reset(runAdmin());
+        QCOMPARE(p->readAllStandardError(), QByteArray());
+        QCOMPARE(p->exitCode(), 0);
+        QCOMPARE(p->readAllStandardOutput(),
+            QByteArray("is_authenticated: true\n"
+                       "is_dark_mode: false\n"
+                       "language: 2\n"
+                       "branch_id: 0\n"
+                       "current_price_type: 1\n"
+                       "base_url: \n"
+                       "str_token: ********\n"
+                       "str_org_id: org 7\n"
+                       "str_branch_name: \n"
+                       "idle_seconds: 60\n"
+                       "scan_end_gap_ms: 0\n"
+                       "in_store_labels: \n"));
+    }
+
+    // price-checker-admin set SETTING VALUE...: what it accepts, what it refuses, and that the
+    // kiosk's start-up and the settings command read back what it saved. `line` is the
+    // "key: value" line of the setting after the command, saved or not.
+    void setCommand_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("line");
+        const QString idle = QStringLiteral("idle-seconds");
+        const QString idleDefault = QStringLiteral("idle_seconds: 60");
+        QTest::newRow("a minute and a half")
+            << QStringList { idle, "90" } << 0 << "idle_seconds: 90";
+        QTest::newRow("0: never") << QStringList { idle, "0" } << 0 << "idle_seconds: 0";
+        QTest::newRow("a day, the most")
+            << QStringList { idle, "86400" } << 0 << "idle_seconds: 86400";
+        QTest::newRow("past a day") << QStringList { idle, "86401" } << 64 << idleDefault;
+        QTest::newRow("negative") << QStringList { idle, "-5" } << 64 << idleDefault;
+        QTest::newRow("not a number") << QStringList { idle, "5s" } << 64 << idleDefault;
+        QTest::newRow("huge") << QStringList { idle, "99999999999999999999" } << 64 << idleDefault;
+        QTest::newRow("no value") << QStringList { idle } << 64 << idleDefault;
+        QTest::newRow("unknown setting") << QStringList { "language", "2" } << 64 << idleDefault;
+
+        const QString gap = QStringLiteral("scan-end-gap-ms");
+        QTest::newRow("gap 150 ms") << QStringList { gap, "150" } << 0 << "scan_end_gap_ms: 150";
+        QTest::newRow("gap off") << QStringList { gap, "0" } << 0 << "scan_end_gap_ms: 0";
+        QTest::newRow("gap, the most")
+            << QStringList { gap, "10000" } << 0 << "scan_end_gap_ms: 10000";
+        QTest::newRow("gap past the most")
+            << QStringList { gap, "10001" } << 64 << "scan_end_gap_ms: 0";
+        QTest::newRow("gap with a unit")
+            << QStringList { gap, "150ms" } << 64 << "scan_end_gap_ms: 0";
+        QTest::newRow("gap twice")
+            << QStringList { gap, "150", "200" } << 64 << "scan_end_gap_ms: 0";
+
+        const QString labels = QStringLiteral("in-store-labels");
+        QTest::newRow("two layouts")
+            << QStringList { labels, "20-24:IIIIIWWwww:item", "25:IIIIIPPPpp:zeroed" } << 0
+            << "in_store_labels: 20-24:IIIIIWWwww:item 25:IIIIIPPPpp:zeroed";
+        QTest::newRow("layouts in one argument")
+            << QStringList { labels, " 20:IIIIIWWwww:item  21:IIIIIPPPPP:item" } << 0
+            << "in_store_labels: 20:IIIIIWWwww:item 21:IIIIIPPPPP:item";
+        QTest::newRow("none") << QStringList { labels } << 0 << "in_store_labels: ";
+        QTest::newRow("a wrong layout saves none of them")
+            << QStringList { labels, "20:IIIIIWWwww:item", "30:IIIIIWWwww:item" } << 64
+            << "in_store_labels: ";
+    }
+
+    void setCommand()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, line);
+        QDir(SettingsStore::settingsDirectory()).removeRecursively();
+        QProcess set;
+        set.start(QStringLiteral(PC_BINARY_DIR "/tools/admin/price-checker-admin"),
+            QStringList { QStringLiteral("set") } + arguments);
+        QVERIFY(set.waitForFinished(60000));
+        QCOMPARE(set.exitCode(), exitCode);
+        if (exitCode == 0)
+            QCOMPARE(QString::fromUtf8(set.readAllStandardOutput()), line + u'\n');
+        else
+            QVERIFY(set.readAllStandardError().contains("usage: price-checker-admin set"));
+        std::unique_ptr<QProcess> shown(runAdmin());
+        QVERIFY(QString::fromUtf8(shown->readAllStandardOutput()).split(u'\n').contains(line));
+
+        SavedData::idleSeconds = -1;
+        SavedData::scanEndGapMs = -1;
+        SavedData::inStoreLabels = barcodes::parseLabelLayouts("29:IIIIIPPPPP:item").layouts;
+        waitForTask(SettingsStore::instance().initialize());
+        const QStringList mirrored {
+            QStringLiteral("idle_seconds: %1").arg(SavedData::idleSeconds),
+            QStringLiteral("scan_end_gap_ms: %1").arg(SavedData::scanEndGapMs),
+            QStringLiteral("in_store_labels: ")
+                + QString::fromStdString(barcodes::formatLabelLayouts(SavedData::inStoreLabels)),
+        };
+        QVERIFY2(mirrored.contains(line), qPrintable(mirrored.join(u'|')));
+        // While the kiosk (here: this process) holds the settings, nothing is saved.
+        QProcess held;
+        held.start(QStringLiteral(PC_BINARY_DIR "/tools/admin/price-checker-admin"),
+            { QStringLiteral("set"), QStringLiteral("idle-seconds"), QStringLiteral("5") });
+        QVERIFY(held.waitForFinished(60000));
+        QCOMPARE(held.exitCode(), 2);
+        QVERIFY(held.readAllStandardError().contains("in use by the running kiosk"));
+        waitForTask(SettingsStore::instance().close());
+    }
+
+    // Layouts and a gap that the set command would refuse (written by some other program) are
+    // not used.
+    void storedLabelsThatAreNoLayouts()
+    {
+        QDir(SettingsStore::settingsDirectory()).removeRecursively();
+        waitForTask(SettingsStore::instance().initialize());
+        waitForTask(myBox().put(box::Key(std::string(kInStoreLabelsKey)),
+            box::Value::string("20:IIIIIWWwww:item 19:IIIII:item")));
+        waitForTask(myBox().put(
+            box::Key(std::string(kScanEndGapMsKey)), box::Value::integer(kMaxScanEndGapMs + 1)));
+        waitForTask(SettingsStore::instance().close());
+        waitForTask(SettingsStore::instance().initialize());
+        QVERIFY(SavedData::inStoreLabels.empty());
+        QCOMPARE(SavedData::scanEndGapMs, 0);
+        waitForTask(SettingsStore::instance().close());
+    }
+
+    // A value that the set command cannot write (some other program's) reads as the default.
+    void storedIdleSecondsOutOfRange_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("negative") << 0;
+        QTest::newRow("past a day") << 1;
+        QTest::newRow("text") << 2;
+    }
+
+    void storedIdleSecondsOutOfRange()
+    {
+        QFETCH(int, kind);
+        QDir(SettingsStore::settingsDirectory()).removeRecursively();
+        waitForTask(SettingsStore::instance().initialize());
+        const box::Value value = kind == 0 ? box::Value::integer(-1)
+            : kind == 1                    ? box::Value::integer(kMaxIdleSeconds + 1)
+                                           : box::Value::string("30");
+        waitForTask(myBox().put(box::Key(std::string(kIdleSecondsKey)), value));
+        QCOMPARE(SavedData::getIdleSeconds(myBox()), kDefaultIdleSeconds);
+        QVERIFY_THROWS_EXCEPTION(
+            std::out_of_range, waitForTask(SettingsStore::instance().saveIdleSeconds(-1)));
+        waitForTask(SettingsStore::instance().close());
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    setApplicationIdentity();
+    TestAdminSettings test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_admin_settings.moc"
