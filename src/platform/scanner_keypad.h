@@ -22,4 +22,7 @@ std::optional<char> xkbKeypadDigit(std::uint32_t keycode);
 // which stay what they are.
 std::optional<char> windowsKeypadDigit(std::uint32_t scanCode);
 
+// This platform's table: xkbKeypadDigit, or windowsKeypadDigit on Windows.
+std::optional<char> nativeKeypadDigit(std::uint32_t nativeScanCode);
+
 } // namespace ScannerKeys

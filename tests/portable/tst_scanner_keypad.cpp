@@ -72,3 +72,16 @@ TEST(keypadDigitsByPlace)
         CHECK_EQ(describe(windowsKeypadDigit(key.windows)), std::string("none"));
     }
 }
+
+// The native code of this platform is read by its own table.
+TEST(nativeKeypadTableOfThisPlatform)
+{
+#ifdef _WIN32
+    CHECK_EQ(describe(nativeKeypadDigit(0x4F)), std::string("1"));
+    CHECK_EQ(describe(nativeKeypadDigit(0x14F)), std::string("none"));
+#else
+    CHECK_EQ(describe(nativeKeypadDigit(87)), std::string("1"));
+    CHECK_EQ(describe(nativeKeypadDigit(115)), std::string("none"));
+#endif
+    CHECK_EQ(describe(nativeKeypadDigit(0)), std::string("none"));
+}

@@ -707,6 +707,103 @@ private slots:
         m_replies.remove(QStringLiteral("2512345000006"));
     }
 
+    // A scanner that types its digits on the keypad: with Num Lock on X11 reports the digits,
+    // with Num Lock off arrows, Home, End and page keys (no text), at the same keycodes.
+    void keypadDigitsWhateverNumLock_data()
+    {
+        QTest::addColumn<QList<KeyPress>>("presses");
+        QTest::addColumn<QString>("asked");
+        const Qt::KeyboardModifiers keypad = Qt::KeypadModifier;
+        // 4 6 0 1 by place: keypad 4, 6, 0 and 1.
+        const QList<KeyPress> numLockOn { { 83, keypad, "4", Qt::Key_4 },
+            { 85, keypad, "6", Qt::Key_6 }, { 90, keypad, "0", Qt::Key_0 },
+            { 87, keypad, "1", Qt::Key_1 } };
+        const QList<KeyPress> numLockOff { { 83, keypad, "", Qt::Key_Left },
+            { 85, keypad, "", Qt::Key_Right }, { 90, keypad, "", Qt::Key_Insert },
+            { 87, keypad, "", Qt::Key_End } };
+        QTest::newRow("Num Lock on") << numLockOn + QList { returnKey } << "4601";
+        QTest::newRow("Num Lock off") << numLockOff + QList { returnKey } << "4601";
+        QTest::newRow("Num Lock off, keypad Enter") << numLockOff + QList { keypadEnter } << "4601";
+        QTest::newRow("Num Lock off, letters on the main block")
+            << scannerTypes(QStringLiteral("SKU-"), Layout::ru) + numLockOff + QList { returnKey }
+            << "SKU-4601";
+        // The grey arrow keys beside the keypad are keys of their own: nothing in a code.
+        QTest::newRow("grey arrow keys")
+            << QList<KeyPress> { { 113, {}, "", Qt::Key_Left }, { 115, {}, "", Qt::Key_End } }
+                + numLockOn + QList { returnKey }
+            << "4601";
+    }
+
+    void keypadDigitsWhateverNumLock()
+    {
+        QFETCH(QList<KeyPress>, presses);
+        QFETCH(QString, asked);
+        QCOMPARE(askedAfter(presses, 1), QStringList { asked });
+        QVERIFY(inputReady());
+    }
+
+    // An ALT code: Alt held, keypad digits, Alt let go. Windows then sends the character the
+    // digits stand for, with no key (Qt's key 0); X11 sends nothing. Either way the digits
+    // are no part of the code, and the character, where the platform gives it, is.
+    void altCodes_data()
+    {
+        QTest::addColumn<QList<KeyPress>>("presses");
+        QTest::addColumn<QString>("logged");
+        const Qt::KeyboardModifiers altKeypad = Qt::AltModifier | Qt::KeypadModifier;
+        const KeyPress alt { 64, Qt::AltModifier, "", Qt::Key_Alt };
+        const QList<KeyPress> alt029 { alt, { 90, altKeypad, "", Qt::Key_Insert },
+            { 88, altKeypad, "", Qt::Key_Down }, { 81, altKeypad, "", Qt::Key_PageUp } };
+        const QList<KeyPress> alt029NumLock { alt, { 90, altKeypad, "", Qt::Key_0 },
+            { 88, altKeypad, "", Qt::Key_2 }, { 81, altKeypad, "", Qt::Key_9 } };
+        const KeyPress systemGs { 0, {}, QString(QChar(29)), 0 };
+        const QList<KeyPress> serial
+            = scannerTypes(QStringLiteral("0104603826693850215Qbag!"), Layout::us);
+        const QList<KeyPress> tail = scannerTypes(QStringLiteral("93Zjqw"), Layout::us);
+        QTest::newRow("the character Windows sends")
+            << serial + alt029 + QList { systemGs } + tail + QList { returnKey }
+            << QStringLiteral("barcode: 0104603826693850215Qbag!\u241D93Zjqw");
+        QTest::newRow("the same with Num Lock on")
+            << serial + alt029NumLock + QList { systemGs } + tail + QList { returnKey }
+            << QStringLiteral("barcode: 0104603826693850215Qbag!\u241D93Zjqw");
+        QTest::newRow("X11: no character") << serial + alt029 + tail
+                + QList { returnKey } << QStringLiteral("barcode: 0104603826693850215Qbag!93Zjqw");
+    }
+
+    void altCodes()
+    {
+        QFETCH(QList<KeyPress>, presses);
+        QFETCH(QString, logged);
+        LogCapture log;
+        QCOMPARE(askedAfter(presses, 1), QStringList { QStringLiteral("4603826693850") });
+        QVERIFY2(log.lines().contains(logged), qPrintable(log.lines().join(u'\n')));
+    }
+
+    // With a gap set, a code without an end key ends when no key has come for that long; the
+    // end key of a scanner that sends one still ends its code once. With no gap (the default)
+    // a code waits for its end key however slowly it is typed.
+    void scanEndGap()
+    {
+        SavedData::scanEndGapMs = 100;
+        QCOMPARE(askedAfter(scannerTypes(QStringLiteral("4780001"), Layout::ru), 1),
+            QStringList { QStringLiteral("4780001") });
+        QVERIFY(inputReady());
+        QCOMPARE(
+            askedAfter(scannerTypes(QStringLiteral("SKU-1"), Layout::us) + QList { returnKey }, 1),
+            QStringList { QStringLiteral("SKU-1") });
+        QTest::qWait(300);
+        QCOMPARE(askedFor(), QStringList { QStringLiteral("SKU-1") });
+
+        SavedData::scanEndGapMs = 0;
+        m_server.requests.clear();
+        QSignalSpy finished(controller(), &HomePageController::lookupFinished);
+        for (const KeyPress &key : scannerTypes(QStringLiteral("4780001"), Layout::us)) {
+            press({ key });
+            QTest::qWait(150); // a person typing slowly
+        }
+        QCOMPARE(finished.size(), 0);
+        QCOMPARE(askedAfter({ returnKey }, 1), QStringList { QStringLiteral("4780001") });
+    }
+
     // A reply for an older code that arrives after a newer code was submitted is dropped.
     void overlappingLookupsEndOnTheLastCode()
     {
