@@ -707,6 +707,29 @@ private slots:
         m_replies.remove(QStringLiteral("2512345000006"));
     }
 
+    // A scanner set to send a symbology identifier before every code: the card shows the code
+    // asked for without it; a text that only starts with "]" is asked for as it is. A GS1
+    // DataBar with a net weight shows the weight and the pack's price like a weighed label.
+    void symbologyIdentifiersAndNetWeight()
+    {
+        QVERIFY(scan(QStringLiteral("]E04780001")));
+        QCOMPARE(askedFor().last(), QStringLiteral("4780001"));
+        QCOMPARE(text("itemNameText"), QStringLiteral("Milk"));
+        QCOMPARE(text("scannedBarcodeText"), QStringLiteral("ШтрихКод: 4780001"));
+        QVERIFY(!shown("packLine"));
+        QVERIFY(scan(QStringLiteral("]C34780001")));
+        QCOMPARE(askedFor().last(), QStringLiteral("]C34780001"));
+
+        m_replies.insert(QStringLiteral("4603826693850"),
+            { itemReply("Apples", R"({"name":"Per kg","value":14000})") });
+        QVERIFY(scan(QStringLiteral("]e001046038266938503103000750")));
+        QCOMPARE(askedFor().last(), QStringLiteral("4603826693850"));
+        QCOMPARE(text("itemNameText"), QStringLiteral("Apples"));
+        QCOMPARE(text("packWeightText"), QStringLiteral("Вес: 0.750 кг"));
+        QCOMPARE(text("packPriceText"), QStringLiteral("Цена упаковки: 10,500"));
+        m_replies.remove(QStringLiteral("4603826693850"));
+    }
+
     // A scanner that types its digits on the keypad: with Num Lock on X11 reports the digits,
     // with Num Lock off arrows, Home, End and page keys (no text), at the same keycodes.
     void keypadDigitsWhateverNumLock_data()
