@@ -1,5 +1,6 @@
 #include "box_store/box.h"
 #include "box_store/value.h"
+#include "log_capture.h"
 #include "platform/app_identity.h"
 #include "settings/settings_store.h"
 #include "utils/blocking_wait.h"
@@ -147,7 +148,7 @@ private slots:
     }
 
     // Layouts and a gap that the set command would refuse (written by some other program) are
-    // not used.
+    // not used; start-up says why in the log.
     void storedLabelsThatAreNoLayouts()
     {
         QDir(SettingsStore::settingsDirectory()).removeRecursively();
@@ -157,9 +158,16 @@ private slots:
         waitForTask(myBox().put(
             box::Key(std::string(kScanEndGapMsKey)), box::Value::integer(kMaxScanEndGapMs + 1)));
         waitForTask(SettingsStore::instance().close());
+        SavedData::inStoreLabels = barcodes::parseLabelLayouts("21:IIIIIPPPPP:item").layouts;
+        LogCapture log;
         waitForTask(SettingsStore::instance().initialize());
         QVERIFY(SavedData::inStoreLabels.empty());
         QCOMPARE(SavedData::scanEndGapMs, 0);
+        QVERIFY2(
+            log.lines().contains(QStringLiteral("The saved in-store label layouts are not used: "
+                                                "\"19:IIIII:item\": the prefixes are one "
+                                                "from 20 to 29, or a range such as 20-24")),
+            qPrintable(log.lines().join(u'\n')));
         waitForTask(SettingsStore::instance().close());
     }
 
