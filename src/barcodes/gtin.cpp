@@ -1,12 +1,14 @@
 #include "barcodes/gtin.h"
 
+#include "platform/scanner_keys.h"
+
 #include <algorithm>
 
 namespace barcodes
 {
 namespace
 {
-constexpr char16_t groupSeparator = 29;
+constexpr char16_t groupSeparator = ScannerKeys::groupSeparator;
 
 bool isDigit(char16_t c)
 {
