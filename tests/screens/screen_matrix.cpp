@@ -1,3 +1,4 @@
+#include "barcodes/pack_amount.h"
 #include "layout_check.h"
 #include "platform/app_identity.h"
 #include "platform/connectivity.h"
@@ -89,6 +90,8 @@ struct HomeState {
     std::optional<ItemModel> item;
     int prices = 0;
     QString code = QStringLiteral("4780012345678");
+    // A weighed-goods label's weight, or its printed price.
+    std::optional<barcodes::PackAmount> pack;
 };
 
 QList<HomeState> homeStates()
@@ -113,6 +116,10 @@ QList<HomeState> homeStates()
         // A Code 128 text or a marking code that is asked for as scanned.
         { "home-code-80-characters", {}, item(kLongName, eight.mid(0, 6)), 6,
             repeatedTo(QStringLiteral("0104603826693850215Qbag!93Zjqw"), 80) },
+        // A weighed-goods label: its weight and the pack's price (up to 99.999 kg of the
+        // dearest price) under six prices.
+        { "home-weighed", {}, item(kLongName, eight.mid(0, 6)), 6, QStringLiteral("12345"),
+            barcodes::PackAmount { barcodes::PackAmount::Kind::weight, 99'999, 3 } },
         { "home-not-found", QStringLiteral("item_not_found"), std::nullopt, 0 },
         { "home-server-message",
             repeatedTo(QStringLiteral("The organisation server refused the request because "
@@ -266,7 +273,8 @@ private:
         for (const HomeState &state : homeStates()) {
             if (!wanted(state.name))
                 continue;
-            CheckScreenState::instance()->setItemModel(state.code, state.message, state.item);
+            CheckScreenState::instance()->setItemModel(state.code, state.message, state.item,
+                CheckScreenState::NoNotice, {}, {}, state.pack);
             draw(state.name, [&] { return homeExpectations(home, state); });
         }
         ScreenStack::instance()->pop();
@@ -296,6 +304,12 @@ private:
             { findItem(home, QStringLiteral("skuText")),
                 findItem(home, QStringLiteral("scannedBarcodeText")) },
             card);
+        if (state.pack) {
+            findings << layout::checkWhole(m_window,
+                { findItem(home, QStringLiteral("packWeightText")),
+                    findItem(home, QStringLiteral("packPriceText")) },
+                card);
+        }
         findings << layout::checkWhole(m_window, { card }, band);
         return findings;
     }

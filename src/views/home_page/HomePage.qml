@@ -226,7 +226,14 @@ FocusScope {
                         width: cardContent.width
                         prices: root.item.prices
                         availableHeight: middleBand.height - itemNameText.height
-                                         - skuLine.height - SizeConfig.vertical
+                                         - packLine.height - skuLine.height
+                                         - SizeConfig.vertical
+                    }
+
+                    PackLine {
+                        id: packLine
+
+                        width: cardContent.width
                     }
 
                     // SKU at the left, the scanned code at the right; on a screen too narrow
