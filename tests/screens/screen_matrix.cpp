@@ -1,14 +1,14 @@
 #include "layout_check.h"
 #include "platform/app_identity.h"
 #include "platform/connectivity.h"
-#include "providers/global_providers/appearance_provider.h"
-#include "providers/global_providers/language_provider.h"
-#include "providers/login_page_providers/login_page_provider.h"
+#include "providers/check_screen_state.h"
+#include "providers/language_provider.h"
+#include "providers/login_page_provider.h"
 #include "quick_items.h"
+#include "screen_stack/routes.h"
+#include "settings/settings_store.h"
 #include "test_http_server.h"
 #include "utils/blocking_wait.h"
-#include "utils/helpers/my_custom_routes.h"
-#include "utils/helpers/my_hive.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -211,7 +211,7 @@ private:
             QQuickItem *input = findItem(findItem(page, fields[i]), QStringLiteral("fieldInput"));
             input->setProperty("text", entries[i]);
         }
-        waitForTask(provider()->pressFirstButton());
+        waitForTask(provider()->submitCredentials());
         return QTest::qWaitFor(
             [&] {
                 return findItem(page, QStringLiteral("pageSwitcher"))->property("position") == 1.0;
@@ -258,7 +258,8 @@ private:
 
     void drawHome()
     {
-        ScreenEntry *entry = navigatorKey()->push(pageRoute(QUrl(kPage))).entry();
+        ScreenEntry *entry
+            = ScreenStack::instance()->push(ScreenStack::pageRoute(QUrl(kPage))).entry();
         QQuickItem *home = nullptr;
         if (!settle("home: the price check screen shows",
                 [&] { return (home = entry->item()) != nullptr; }))
@@ -266,10 +267,10 @@ private:
         for (const HomeState &state : homeStates()) {
             if (!wanted(state.name))
                 continue;
-            AppearanceProvider::instance()->setItemModel(state.code, state.message, state.item);
+            CheckScreenState::instance()->setItemModel(state.code, state.message, state.item);
             draw(state.name, [&] { return homeExpectations(home, state); });
         }
-        navigatorKey()->pop();
+        ScreenStack::instance()->pop();
         settle("home: the price check screen goes",
             [&] { return !findItem(root(), QStringLiteral("homePage")); });
     }
@@ -381,15 +382,16 @@ private:
             if (!wanted(dialog.name))
                 continue;
             const QUrl url(kDialogs + QLatin1String(dialog.file));
-            ScreenEntry *entry
-                = navigatorKey()->push(dialogRoute(url, { { "text", dialog.text } })).entry();
+            ScreenEntry *entry = ScreenStack::instance()
+                                     ->push(dialogRoute(url, { { "text", dialog.text } }))
+                                     .entry();
             const QString name = QLatin1String(dialog.name);
             if (settle(qPrintable(name + QStringLiteral(": the dialog shows")), [&] {
                     return entry->progress() == 1.0 && entry->item() && entry->item()->isVisible();
                 }))
                 draw(dialog.name);
             QPointer<QQuickItem> shown = entry->item();
-            navigatorKey()->pop();
+            ScreenStack::instance()->pop();
             settle(qPrintable(name + QStringLiteral(": the dialog goes")),
                 [&] { return shown.isNull() || !shown->isVisible(); });
         }
@@ -443,7 +445,7 @@ int main(int argc, char *argv[])
     QUnifiedTimer::instance()->setSlowdownFactor(0.05);
 
     setApplicationIdentity();
-    waitForTask(MyHive::instance().initialize());
+    waitForTask(SettingsStore::instance().initialize());
     SavedData::language = 0;
     SavedData::isAuthenticated = false;
     SavedData::strOrgID = QStringLiteral("organisation-0000-0000-0000-000000000001");
