@@ -129,13 +129,6 @@ QList<HomeState> homeStates()
     };
 }
 
-// Waits until `ready` holds; a screen that never gets there shows up in its checks.
-template <typename Ready> void settle(Ready ready, int timeoutMs = 5000)
-{
-    if (!QTest::qWaitFor(ready, timeoutMs))
-        std::fprintf(stderr, "screens: a wait timed out\n");
-}
-
 class ScreenMatrix
 {
 public:
@@ -177,12 +170,13 @@ public:
         for (const Language &language : kLanguages) {
             setLanguage(language.code);
             for (const QSize &size : kSizes) {
-                m_window->resize(size);
-                settle([&] { return m_window->contentItem()->size() == QSizeF(size); });
                 m_prefix = QStringLiteral("%1x%2-%3-")
                                .arg(size.width())
                                .arg(size.height())
                                .arg(QLatin1String(language.tag));
+                m_window->resize(size);
+                settle("the window takes the size",
+                    [&] { return m_window->contentItem()->size() == QSizeF(size); });
                 m_only = only;
                 drawHome();
                 drawLogin(language.code);
@@ -194,6 +188,16 @@ public:
     }
 
 private:
+    // Waits until `ready` holds; a screen that never gets there is a finding of its own.
+    template <typename Ready> bool settle(const char *what, Ready ready, int timeoutMs = 5000)
+    {
+        if (QTest::qWaitFor(ready, timeoutMs))
+            return true;
+        std::fprintf(stdout, "%s%s: never happened\n", qPrintable(m_prefix), what);
+        ++m_findings;
+        return false;
+    }
+
     QQuickItem *root() const { return m_window->contentItem(); }
     QQuickItem *loginPage() const { return findItem(root(), QStringLiteral("loginPage")); }
     LoginPageProvider *provider() const
@@ -264,12 +268,9 @@ private:
         ScreenEntry *entry
             = ScreenStack::instance()->push(ScreenStack::pageRoute(QUrl(kPage))).entry();
         QQuickItem *home = nullptr;
-        settle([&] { return (home = entry->item()) != nullptr; }, 5000);
-        if (!home) {
-            std::fprintf(stdout, "%shome: no price check screen\n", qPrintable(m_prefix));
-            ++m_findings;
+        if (!settle("home: the price check screen shows",
+                [&] { return (home = entry->item()) != nullptr; }))
             return;
-        }
         for (const HomeState &state : homeStates()) {
             if (!wanted(state.name))
                 continue;
@@ -278,7 +279,8 @@ private:
             draw(state.name, [&] { return homeExpectations(home, state); });
         }
         ScreenStack::instance()->pop();
-        settle([&] { return !findItem(root(), QStringLiteral("homePage")); }, 5000);
+        settle("home: the price check screen goes",
+            [&] { return !findItem(root(), QStringLiteral("homePage")); });
     }
 
     QStringList homeExpectations(QQuickItem *home, const HomeState &state) const
@@ -342,10 +344,12 @@ private:
             QQuickItem *dropdown = findItem(loginPage(), QStringLiteral("branchDropdown"));
             auto *popup = dropdown->property("popup").value<QObject *>();
             QMetaObject::invokeMethod(popup, "open");
-            settle([&] { return popup->property("opened").toBool(); }, 5000);
-            draw("login-branch-list", [&] { return branchListExpectations(popup); });
+            if (settle("login-branch-list: the branch list opens",
+                    [&] { return popup->property("opened").toBool(); }))
+                draw("login-branch-list", [&] { return branchListExpectations(popup); });
             QMetaObject::invokeMethod(popup, "close");
-            settle([&] { return !popup->property("visible").toBool(); }, 5000);
+            settle("login-branch-list: the branch list closes",
+                [&] { return !popup->property("visible").toBool(); });
         }
     }
 
@@ -357,6 +361,8 @@ private:
             item = qobject_cast<QQuickItem *>(popup->property("contentItem").value<QObject *>());
         findings << layout::checkWhole(m_window, { item });
         const QList<QQuickItem *> entries = findItems(root(), QStringLiteral("branchEntry"), true);
+        if (entries.isEmpty())
+            findings << QStringLiteral("the branch list is open but shows no branch");
         // Each name whole, so that two that differ at their end can be told apart.
         for (QQuickItem *entry : entries) {
             QQuickItem *text = findItem(entry, QStringLiteral("branchEntryText"));
@@ -393,11 +399,15 @@ private:
             ScreenEntry *entry = ScreenStack::instance()
                                      ->push(dialogRoute(url, { { "text", dialog.text } }))
                                      .entry();
-            settle([&] { return entry->progress() == 1.0; }, 5000);
-            draw(dialog.name);
+            const QString name = QLatin1String(dialog.name);
+            if (settle(qPrintable(name + QStringLiteral(": the dialog shows")), [&] {
+                    return entry->progress() == 1.0 && entry->item() && entry->item()->isVisible();
+                }))
+                draw(dialog.name);
             QPointer<QQuickItem> shown = entry->item();
             ScreenStack::instance()->pop();
-            settle([&] { return shown.isNull() || !shown->isVisible(); }, 5000);
+            settle(qPrintable(name + QStringLiteral(": the dialog goes")),
+                [&] { return shown.isNull() || !shown->isVisible(); });
         }
     }
 
