@@ -54,7 +54,13 @@ class TestTls : public QObject
         if (!cert.open(QIODevice::ReadOnly) || !key.open(QIODevice::ReadOnly))
             return false;
         m_certificate = QSslCertificate(&cert, QSsl::Pem);
-        m_server.useTls(m_certificate, QSslKey(&key, QSsl::Ec, QSsl::Pem));
+#ifdef Q_OS_WIN
+        // scripts/windows-test makes an RSA key: wine's Schannel cannot serve with an EC one.
+        const QSsl::KeyAlgorithm algorithm = QSsl::Rsa;
+#else
+        const QSsl::KeyAlgorithm algorithm = QSsl::Ec;
+#endif
+        m_server.useTls(m_certificate, QSslKey(&key, algorithm, QSsl::Pem));
         return !m_certificate.isNull();
     }
 
