@@ -21,6 +21,7 @@
 
 int main(int argc, char *argv[])
 {
+    logToRedirectedStandardError();
     // 0. --help and --version answer before anything else: no display, no guard, no settings.
     QStringList rawArguments;
     for (int i = 1; i < argc; ++i)
