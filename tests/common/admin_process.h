@@ -16,7 +16,7 @@ struct AdminRun {
 inline AdminRun runAdmin(const QStringList &arguments)
 {
     QProcess process;
-    process.start(QStringLiteral(PC_BINARY_DIR "/tools/admin/price-checker-admin"), arguments);
+    process.start(QStringLiteral(PC_ADMIN_PROGRAM), arguments);
     AdminRun run;
     if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 120000)) {
         process.kill();

@@ -15,11 +15,12 @@ public:
     // extraEnvironment: NAME=value entries added to this process's environment.
     explicit Kiosk(const QStringList &arguments, const QStringList &extraEnvironment = {})
     {
-        m_process.setProgram(QStringLiteral(PC_BINARY_DIR "/src/price-checker"));
+        m_process.setProgram(QStringLiteral(PC_KIOSK_PROGRAM));
         m_process.setArguments(arguments);
         if (!extraEnvironment.isEmpty())
             m_process.setEnvironment(QProcess::systemEnvironment() + extraEnvironment);
-        m_process.start();
+        // Text mode: its lines end in CR LF on Windows.
+        m_process.start(QIODevice::ReadWrite | QIODevice::Text);
     }
 
     ~Kiosk()

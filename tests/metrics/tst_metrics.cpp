@@ -29,6 +29,7 @@ using namespace std::chrono_literals;
 
 namespace
 {
+#ifndef Q_OS_WIN
 // promtool's verdict on a metrics text: empty when it passes, its complaint otherwise.
 QString promtoolComplaint(const QByteArray &text)
 {
@@ -45,6 +46,7 @@ QString promtoolComplaint(const QByteArray &text)
         return {};
     return QString::fromUtf8(promtool.readAllStandardOutput() + promtool.readAllStandardError());
 }
+#endif
 
 KioskMetrics::Snapshot sampleSnapshot()
 {
@@ -161,10 +163,17 @@ private slots:
         for (qsizetype i = 0; i < std::max(expected.size(), rendered.size()); ++i)
             QCOMPARE(rendered.value(i), expected.value(i));
 
+#ifdef Q_OS_WIN
+        // No promtool here: scripts/windows-test checks the file with it afterwards.
+        QFile rendered(qEnvironmentVariable("PRICE_CHECKER_TEST_FILES") + "/rendered.prom");
+        QVERIFY2(rendered.open(QIODevice::WriteOnly) && rendered.write(text) == text.size(),
+            "PRICE_CHECKER_TEST_FILES names no folder for the rendered file");
+#else
         if (QStandardPaths::findExecutable(QStringLiteral("promtool")).isEmpty())
             QFAIL("promtool is not installed: scripts/setup installs it (Debian's prometheus)");
         const QString complaint = promtoolComplaint(text);
         QVERIFY2(complaint.isEmpty(), qPrintable(complaint + u'\n' + QString::fromUtf8(text)));
+#endif
     }
 
     // Neither the token nor the server's address (which may carry credentials) is a label.

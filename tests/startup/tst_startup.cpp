@@ -6,6 +6,7 @@
 #include "platform/instance_guard_platform.h"
 #include "settings/settings_store.h"
 #include "startup.h"
+#include "user_data_home.h"
 #include "utils/blocking_wait.h"
 
 #include <QDir>
@@ -19,7 +20,7 @@ namespace
 {
 QString settingsFolder()
 {
-    return qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Zelt");
+    return userDataHome() + QStringLiteral("/Zelt");
 }
 
 QString lockPath()

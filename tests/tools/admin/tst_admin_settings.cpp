@@ -19,8 +19,7 @@ class TestAdminSettings : public QObject
     static QProcess *runAdmin()
     {
         auto *p = new QProcess;
-        p->start(QStringLiteral(PC_BINARY_DIR "/tools/admin/price-checker-admin"),
-            { QStringLiteral("settings") });
+        p->start(QStringLiteral(PC_ADMIN_PROGRAM), { QStringLiteral("settings") });
         p->waitForFinished(60000);
         return p;
     }
@@ -115,8 +114,8 @@ private slots:
         QFETCH(QString, line);
         QDir(SettingsStore::settingsDirectory()).removeRecursively();
         QProcess set;
-        set.start(QStringLiteral(PC_BINARY_DIR "/tools/admin/price-checker-admin"),
-            QStringList { QStringLiteral("set") } + arguments);
+        set.start(
+            QStringLiteral(PC_ADMIN_PROGRAM), QStringList { QStringLiteral("set") } + arguments);
         QVERIFY(set.waitForFinished(60000));
         QCOMPARE(set.exitCode(), exitCode);
         if (exitCode == 0)
@@ -139,7 +138,7 @@ private slots:
         QVERIFY2(mirrored.contains(line), qPrintable(mirrored.join(u'|')));
         // While the kiosk (here: this process) holds the settings, nothing is saved.
         QProcess held;
-        held.start(QStringLiteral(PC_BINARY_DIR "/tools/admin/price-checker-admin"),
+        held.start(QStringLiteral(PC_ADMIN_PROGRAM),
             { QStringLiteral("set"), QStringLiteral("idle-seconds"), QStringLiteral("5") });
         QVERIFY(held.waitForFinished(60000));
         QCOMPARE(held.exitCode(), 2);
