@@ -75,9 +75,9 @@ int main(int argc, char *argv[])
 
     // 3. Every screen reads the saved settings, so none is built before they are loaded.
     if (const auto failure = runStartUpTasks()) {
-        debugLog(
-            QStringLiteral("start-up stopped: the saved settings cannot be opened: ") + *failure);
-        QTextStream(stderr) << "price-checker: cannot open the saved settings: " << *failure
+        debugLog(QStringLiteral("start-up stopped: the saved settings cannot be opened: ")
+            + failure->text);
+        QTextStream(stderr) << "price-checker: cannot open the saved settings: " << failure->text
                             << "\n";
         bool ok = false;
         int noticeMs = qEnvironmentVariableIntValue("PRICE_CHECKER_FAILURE_NOTICE_MS", &ok);

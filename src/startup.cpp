@@ -115,8 +115,9 @@ QCoro::Task<> _waitBeforeRunningApp()
     co_await MyHive::instance().initialize();
 }
 
-std::optional<QString> runStartUpTasks()
+std::optional<StartUpFailure> runStartUpTasks()
 {
+    using Cause = StartUpFailure::Cause;
     const QDeadlineTimer deadline(settingsLockWaitMs);
     bool waitLogged = false;
     for (;;) {
@@ -124,18 +125,38 @@ std::optional<QString> runStartUpTasks()
             waitForTask(_waitBeforeRunningApp());
             return std::nullopt;
         } catch (const box::LockedError &e) {
+            const QString reason = QString::fromUtf8(e.what());
             if (deadline.hasExpired())
-                return QString::fromUtf8(e.what());
+                return StartUpFailure { Cause::settingsInUse, reason, reason };
             if (!waitLogged) {
                 debugLog(QStringLiteral("start-up: the saved settings are in use by another "
                                         "process; waiting up to %1 s for them")
                              .arg(settingsLockWaitMs / 1000.0));
                 waitLogged = true;
             }
+        } catch (const box::SharingError &e) {
+            const QString reason = QString::fromUtf8(e.what());
+            if (deadline.hasExpired()) {
+                return StartUpFailure { Cause::settingsInUse,
+                    QStringLiteral("the settings file is in use by another program: ") + reason,
+                    reason };
+            }
+            if (!waitLogged) {
+                debugLog(QStringLiteral("start-up: another program has the settings file open; "
+                                        "waiting up to %1 s for it: ")
+                             .arg(settingsLockWaitMs / 1000.0)
+                    + reason);
+                waitLogged = true;
+            }
+        } catch (const SettingsUnavailable &e) {
+            return StartUpFailure { Cause::settingsUnwritable, QString::fromUtf8(e.what()),
+                QString::fromStdString(e.technical()) };
         } catch (const std::exception &e) {
-            return QString::fromUtf8(e.what());
+            const QString reason = QString::fromUtf8(e.what());
+            return StartUpFailure { Cause::other, reason, reason };
         } catch (...) {
-            return QStringLiteral("unknown failure");
+            return StartUpFailure { Cause::other, QStringLiteral("unknown failure"),
+                QStringLiteral("unknown failure") };
         }
         // Hand-overs of later starts keep being served meanwhile.
         waitForTask(QCoro::sleepFor(std::chrono::milliseconds(

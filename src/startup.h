@@ -61,7 +61,20 @@ QCoro::Task<> _waitBeforeRunningApp();
 inline int settingsLockWaitMs = 10000;
 inline constexpr int settingsLockRetryMs = 250;
 
+// Why start-up stopped.
+struct StartUpFailure {
+    enum class Cause {
+        settingsUnwritable, // this user cannot use the settings files; they are kept as they are
+        settingsInUse, // another process or program held them for the whole wait
+        other,
+    };
+    Cause cause = Cause::other;
+    QString text; // the whole line, for the log and standard error
+    QString technical; // the system's own words, for the screen's small line
+};
+
 // Waits for _waitBeforeRunningApp in a local event loop, trying again while another process
-// holds the settings, up to settingsLockWaitMs. Returns the failure's text, or nothing when
-// every task has completed.
-std::optional<QString> runStartUpTasks();
+// holds the settings (their lock, or a file that a backup or antivirus tool has open without
+// sharing it), up to settingsLockWaitMs. Returns the failure, or nothing when every task has
+// completed.
+std::optional<StartUpFailure> runStartUpTasks();
