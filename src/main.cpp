@@ -46,6 +46,8 @@ int main(int argc, char *argv[])
     // From here on this is the one running copy: its lines also go to its log file.
     LogFile logFile(logFilePath());
     logFile.install();
+    for (const QString &problem : guard->problems())
+        logFile.append(problem);
     // A stop request (systemd, `kill`) from here on ends the kiosk through its closing steps.
     stop_requests::catchRequests();
     KioskMetrics::markStart();

@@ -106,8 +106,15 @@ QString kioskHelpText()
 
 void onSecondInstance(const QStringList &arguments)
 {
-    for (const QString &argument : arguments)
-        debugLog(QStringLiteral("value = ") + argument);
+    // Any process of this user may connect: what it sends is bounded and escaped as a scanned
+    // code is, so that it can neither forge log lines nor push the log's history out.
+    const qsizetype logged = std::min(arguments.size(), maxLoggedHandOverArguments);
+    for (qsizetype i = 0; i < logged; ++i)
+        debugLog(QStringLiteral("value = ") + escapedForLog(arguments[i]));
+    if (arguments.size() > logged) {
+        debugLog(QStringLiteral("hand-over: %1 more arguments not logged")
+                     .arg(arguments.size() - logged));
+    }
 }
 
 QCoro::Task<> _waitBeforeRunningApp()

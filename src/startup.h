@@ -51,6 +51,9 @@ QString kioskVersionText();
 QString applicationVersion();
 
 // Called on the UI thread once for each later start, with that start's arguments in order.
+// Logs each as "value = " and the argument, escaped and bounded as a scanned code is; past
+// maxLoggedHandOverArguments one line says how many more there were.
+inline constexpr qsizetype maxLoggedHandOverArguments = 32;
 void onSecondInstance(const QStringList &arguments);
 
 // Runs every start-up task at once; completes when all have, and fails if one fails.

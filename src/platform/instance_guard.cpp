@@ -46,7 +46,16 @@ private:
     void acceptAll()
     {
         while (QLocalSocket *socket = m_server.nextPendingConnection()) {
+            // Each connection holds up to a message's bound for up to its time-out; past the
+            // cap, a newcomer is turned away at once rather than let memory grow.
+            if (m_connections >= InstanceGuard::maxConnections) {
+                socket->abort();
+                socket->deleteLater();
+                continue;
+            }
+            ++m_connections;
             auto *connection = new HandOverConnection(socket, this);
+            connect(connection, &QObject::destroyed, this, [this] { --m_connections; });
             connect(connection, &HandOverConnection::received, this,
                 [this](const QStringList &arguments) { m_deliver(arguments); });
             connection->start();
@@ -55,6 +64,7 @@ private:
 
     QLocalServer m_server;
     std::function<void(QStringList)> m_deliver;
+    int m_connections = 0;
 };
 
 } // namespace
@@ -100,9 +110,10 @@ std::unique_ptr<InstanceGuard> InstanceGuard::tryBecomeFirst(
         if (!lockPath.isEmpty() && lock->error() == QLockFile::LockFailedError)
             return nullptr;
         // Better a kiosk without the guard than no kiosk at all.
-        debugLog(QStringLiteral("single-instance guard: cannot take the lock ") + lockPath
-            + QStringLiteral("; running without it"));
-        return std::unique_ptr<InstanceGuard>(new InstanceGuard(nullptr, std::move(callback)));
+        std::unique_ptr<InstanceGuard> unguarded(new InstanceGuard(nullptr, std::move(callback)));
+        unguarded->note(QStringLiteral("single-instance guard: cannot take the lock ") + lockPath
+            + QStringLiteral(" (error %1); running without it").arg(int(lock->error())));
+        return unguarded;
     }
 
     std::unique_ptr<InstanceGuard> guard(new InstanceGuard(std::move(lock), std::move(callback)));
@@ -136,8 +147,14 @@ void InstanceGuard::listen(const QString &serverName)
         },
         Qt::BlockingQueuedConnection);
     if (!listening)
-        debugLog(QStringLiteral("single-instance guard: cannot listen on %1: %2")
-                     .arg(serverName, error));
+        note(QStringLiteral("single-instance guard: cannot listen on %1: %2")
+                 .arg(serverName, error));
+}
+
+void InstanceGuard::note(const QString &problem)
+{
+    debugLog(problem);
+    m_problems << problem;
 }
 
 void InstanceGuard::handle(const QStringList &arguments)

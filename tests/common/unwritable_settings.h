@@ -45,8 +45,8 @@ inline QStringList command(const QString &program, const QStringList &arguments)
         return QStringList { program } + arguments;
     const QString id = QString::number(otherUid);
     return QStringList { QStringLiteral("/usr/bin/setpriv"), QStringLiteral("--reuid=") + id,
-               QStringLiteral("--regid=") + id, QStringLiteral("--clear-groups"),
-               QStringLiteral("--"), program }
+        QStringLiteral("--regid=") + id, QStringLiteral("--clear-groups"), QStringLiteral("--"),
+        program }
     + arguments;
 }
 

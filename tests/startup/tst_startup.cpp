@@ -175,6 +175,29 @@ private slots:
         QVERIFY2(logFile.contains(u' ' + stopped), qPrintable(logFile));
     }
 
+    // A guard that cannot listen (here a folder stands where its socket goes) lets the kiosk
+    // run without the hand-over, and says so in the log file too, which was not open yet then.
+    void guardFailureReachesTheLogFile()
+    {
+        QFile::remove(logFilePath());
+        const QString socket
+            = instance_guard_platform::serverName(singleInstanceGuardName, singleInstancePipePath);
+        QVERIFY(QDir().mkpath(socket + QStringLiteral("/in the way")));
+        Kiosk kiosk({});
+        const QString problem = QStringLiteral("single-instance guard: cannot listen on ") + socket;
+        const bool started = QTest::qWaitFor(
+            [&] { return kiosk.lines().join(u'\n').contains(QStringLiteral("\nscene graph: ")); },
+            Kiosk::endWithinMs);
+        QVERIFY(QDir(socket).removeRecursively());
+        QVERIFY2(started, qPrintable(kiosk.lines().join(u'\n')));
+        QVERIFY(kiosk.lines().join(u'\n').contains(problem));
+        kiosk.kill();
+        QFile file(logFilePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString logFile = QString::fromUtf8(file.readAll());
+        QVERIFY2(logFile.contains(problem), qPrintable(logFile));
+    }
+
 #ifndef Q_OS_WIN
     // A signed-in device whose settings file this user cannot change (owned by root, mode
     // 0644, in the user's own folder) keeps it byte for byte: the kiosk stops with the sentence

@@ -1,5 +1,6 @@
 #include "repositories/api/reply_text.h"
 
+#include "platform/debug_log.h"
 #include "repositories/api/api_failure.h"
 
 #include <array>
@@ -210,10 +211,7 @@ QString rawReplyText(const ApiReply &reply)
 
 QString quotedForLog(const QString &text)
 {
-    constexpr qsizetype maxQuoted = 4096;
-    if (text.size() <= maxQuoted)
-        return text;
-    return text.left(maxQuoted) + QStringLiteral("… [%1 characters in all]").arg(text.size());
+    return cappedForLog(text);
 }
 
 namespace
