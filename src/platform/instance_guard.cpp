@@ -87,7 +87,10 @@ InstanceGuard::~InstanceGuard()
 QString InstanceGuard::lockFilePath(const QString &guardName)
 {
     const QString dir = instance_guard_platform::lockDirectory();
-    return dir.isEmpty() ? QString() : dir + QLatin1Char('/') + guardName + QStringLiteral(".lock");
+    const QString name = instance_guard_platform::lockName(guardName);
+    return dir.isEmpty() || name.isEmpty()
+        ? QString()
+        : dir + QLatin1Char('/') + name + QStringLiteral(".lock");
 }
 
 std::unique_ptr<InstanceGuard> InstanceGuard::ensureSingleInstance(const QStringList &arguments,
@@ -121,7 +124,16 @@ std::unique_ptr<InstanceGuard> InstanceGuard::tryBecomeFirst(
     // A copy that was killed leaves its socket behind. Only the lock holder may remove it, so
     // a live copy's socket is never taken away.
     QLocalServer::removeServer(name);
-    guard->listen(name);
+    QString taken;
+    if (name.isEmpty())
+        guard->note(QStringLiteral("single-instance guard: no name to listen under; later starts "
+                                   "cannot hand over"));
+    else if (!instance_guard_platform::claimServerName(name, &taken))
+        guard->note(QStringLiteral("single-instance guard: cannot listen on %1, which another "
+                                   "process holds: %2")
+                        .arg(name, taken));
+    else
+        guard->listen(name);
     return guard;
 }
 
@@ -205,6 +217,11 @@ void InstanceGuard::sendHandOver(
                 && error != QLocalSocket::ConnectionRefusedError))
             return;
         QThread::msleep(retryPauseMs);
+    }
+    // The arguments go to a copy of this user only, never to a process that took the name.
+    if (!instance_guard_platform::serverRunsAsThisUser(socket.socketDescriptor())) {
+        socket.abort();
+        return;
     }
     socket.write(message);
     while (socket.bytesToWrite() > 0) {
