@@ -10,7 +10,8 @@ target_sources(pricechecker PRIVATE ${PROJECT_BINARY_DIR}/generated/app_version.
 # The roll-out (deploy/ansible) makes the folder, hands it to the kiosk user and shows the file
 # to the node exporter; on a device without it no file is written.
 if(WIN32)
-  set(pc_default_metrics_file "")
+  # The textfile folder of the Windows exporter (windows_exporter) at its default place.
+  set(pc_default_metrics_file "C:/Program Files/windows_exporter/textfile_inputs/price_checker.prom")
 else()
   set(pc_default_metrics_file "/var/lib/price-checker/metrics/price-checker.prom")
 endif()

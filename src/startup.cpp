@@ -9,6 +9,9 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#ifdef Q_OS_WIN
+#include <QSettings>
+#endif
 #include <algorithm>
 #include <chrono>
 #include <exception>
@@ -54,6 +57,14 @@ QString metricsFilePath(const KioskOptions &options)
 {
     if (options.metricsFile)
         return *options.metricsFile;
+#ifdef Q_OS_WIN
+    // The installer records the machine's choice (/METRICSFILE=, empty for none); it applies
+    // as it stands, the installer having made its folder.
+    const QSettings machine(QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Zelt\\PriceChecker"),
+        QSettings::NativeFormat);
+    if (const QVariant chosen = machine.value(QStringLiteral("MetricsFile")); chosen.isValid())
+        return chosen.toString();
+#endif
     const QString path = QStringLiteral(PRICE_CHECKER_METRICS_FILE);
     if (path.isEmpty() || !QFileInfo(path).absoluteDir().exists())
         return {};

@@ -35,9 +35,10 @@ struct KioskOptions {
     std::optional<QString> metricsFile;
 };
 
-// The metrics file the kiosk writes: the option's when given, else the build's default
-// (PRICE_CHECKER_METRICS_FILE), which applies only where its folder exists, so that a device
-// without the monitoring set up has no file written and no failure logged. Empty: none.
+// The metrics file the kiosk writes: the option's when given, else (on Windows) the one the
+// installer recorded in HKLM\Software\Zelt\PriceChecker, value MetricsFile, else the build's
+// default (PRICE_CHECKER_METRICS_FILE), which applies only where its folder exists, so that a
+// device without the monitoring set up has no file written and no failure logged. Empty: none.
 QString metricsFilePath(const KioskOptions &options);
 
 // Reads the options from the arguments that follow the program name.

@@ -15,7 +15,7 @@ using namespace boxtest;
 namespace
 {
 
-const QString adminProgram = QStringLiteral(PC_BINARY_DIR "/tools/admin/price-checker-admin");
+const QString adminProgram = QStringLiteral(PC_ADMIN_PROGRAM);
 
 struct Run {
     int exitCode;

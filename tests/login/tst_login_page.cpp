@@ -22,6 +22,9 @@
 #include <QWheelEvent>
 #include <memory>
 #include <nlohmann/json.hpp>
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 using Kind = Connectivity::ConnectivityKind;
 
@@ -43,10 +46,14 @@ QByteArray json(int status, const QByteArray &body)
 // Whether the controls library's plugins have been loaded into this process.
 bool controlsLoaded()
 {
+#ifdef Q_OS_WIN
+    return GetModuleHandleW(L"qtquickcontrols2basicstyleplugin.dll") != nullptr;
+#else
     QFile maps(QStringLiteral("/proc/self/maps"));
     if (!maps.open(QIODevice::ReadOnly))
         return false;
     return maps.readAll().contains("qtquickcontrols2basicstyleplugin");
+#endif
 }
 
 QList<qsizetype> lastWritePositions(const QStringList &keys)
@@ -241,9 +248,7 @@ private slots:
         QCOMPARE(LoginPageProvider::instancesCreated(), built);
         QVERIFY(!QFontDatabase::families().contains(QStringLiteral("Montserrat600")));
         QVERIFY(QFontDatabase::families().contains(QStringLiteral("Inter500")));
-#ifdef Q_OS_LINUX
         QVERIFY(!controlsLoaded());
-#endif
         // Nothing registered a close hook: the window closes without asking.
         QVERIFY(!WindowCloseHook::instance()->hasHandler());
         const int depth = navigatorKey()->depth();
@@ -258,9 +263,7 @@ private slots:
     {
         QCOMPARE(LoginPageProvider::instancesCreated() > 0, true);
         QVERIFY(QFontDatabase::families().contains(QStringLiteral("Montserrat600")));
-#ifdef Q_OS_LINUX
         QVERIFY(controlsLoaded());
-#endif
         QCOMPARE(page(), 0);
         QTRY_VERIFY(input("orgIdField")->hasActiveFocus());
         QVERIFY(highlighted("orgIdField"));

@@ -35,8 +35,8 @@ private slots:
         QVERIFY2(view.status() == QQuickView::Ready, qPrintable(view.errors().value(0).toString()));
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-        for (const QString &family :
-            { "Inter500", "Montserrat400", "Montserrat500", "Montserrat600", "Montserrat800" }) {
+        for (const QString &family : QStringList {
+                 "Inter500", "Montserrat400", "Montserrat500", "Montserrat600", "Montserrat800" }) {
             auto *text = findItem(view.rootObject(), "font_" + family);
             QVERIFY(text);
             QCOMPARE(QFontInfo(text->property("font").value<QFont>()).family(), family);

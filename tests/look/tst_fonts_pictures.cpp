@@ -78,7 +78,7 @@ private slots:
         registerFonts({ { QStringLiteral("NoSuchFamily"), { QStringLiteral(":/no/such.ttf") } },
             { QStringLiteral("NotAFont"), { QStringLiteral(":/assets/svg/key.svg") } } });
         qInstallMessageHandler(previous);
-        QCOMPARE(g_lines.size(), 1);
+        QCOMPARE(g_lines.join(QLatin1Char(0x7c)), QString());
         QVERIFY(g_lines[0].contains("NoSuchFamily, NotAFont"));
         const QString sans = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
         QCOMPARE(QFontInfo(QFont("NoSuchFamily")).family(), QFontInfo(QFont(sans)).family());

@@ -1,5 +1,6 @@
 #include "platform/app_identity.h"
 #include "platform/debug_log.h"
+#include "user_data_home.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -66,8 +67,7 @@ private slots:
 
     void logFileIsInTheDataFolder()
     {
-        QCOMPARE(logFilePath(),
-            qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Zelt/PriceChecker/kiosk.log"));
+        QCOMPARE(logFilePath(), userDataHome() + QStringLiteral("/Zelt/PriceChecker/kiosk.log"));
     }
 
     // Once installed, every message still reaches the handler before it and also the file, in

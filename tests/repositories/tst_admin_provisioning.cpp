@@ -11,8 +11,8 @@
 
 namespace
 {
-const QString backOffice = QStringLiteral(PC_BINARY_DIR "/tools/demo_backoffice/demo-backoffice");
-const QString admin = QStringLiteral(PC_BINARY_DIR "/tools/admin/price-checker-admin");
+const QString backOffice = QStringLiteral(PC_BACKOFFICE_PROGRAM);
+const QString admin = QStringLiteral(PC_ADMIN_PROGRAM);
 
 struct Run {
     int exitCode;

@@ -317,8 +317,11 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("short") << envelope();
         QByteArray items;
-        for (int i = 0; i < 80'000; ++i)
-            items += (i ? "," : "") + json { { "name", "Milk " + std::to_string(i) } }.dump();
+        for (int i = 0; i < 80'000; ++i) {
+            if (i)
+                items += ',';
+            items += json { { "name", "Milk " + std::to_string(i) } }.dump();
+        }
         QTest::newRow("long") << QByteArray(R"({"code":0,"message":"OK","data":[)" + items + "]}");
     }
     void gzipReplyIsReadWhole()

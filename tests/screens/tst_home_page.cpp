@@ -101,8 +101,26 @@ const KeyPress returnKey { 36, {}, QStringLiteral("\r"), Qt::Key_Return };
 const KeyPress keypadEnter { 104, Qt::KeypadModifier, QStringLiteral("\r"), Qt::Key_Enter };
 const KeyPress tabKey { 23, {}, QStringLiteral("\t"), Qt::Key_Tab };
 const KeyPress controlJ { 44, Qt::ControlModifier, QStringLiteral("\n"), Qt::Key_J };
-const KeyPress linefeedKey { 109, {}, QStringLiteral("\n") };
 const KeyPress controlKey { 37, Qt::ControlModifier, QString(), Qt::Key_Control };
+#ifdef Q_OS_WIN
+// A Windows keyboard has no line-feed key: a scanner ends with a line feed as Ctrl+J there.
+const QList<KeyPress> lineFeed { controlKey, controlJ };
+#else
+const KeyPress linefeedKey { 109, {}, QStringLiteral("\n") };
+const QList<KeyPress> lineFeed { linefeedKey };
+#endif
+
+// The key's native scan code on this platform: the XKB keycode on X11; on Windows the set-1
+// scan code, which for the main block is the keycode less 8 (as for evdev), and the keypad's
+// Enter with the extended-key flag.
+quint32 nativeScanCode(quint32 xkbKeycode)
+{
+#ifdef Q_OS_WIN
+    return xkbKeycode == keypadEnter.keycode ? 0x11C : xkbKeycode - 8;
+#else
+    return xkbKeycode;
+#endif
+}
 const QString serverSilentRu
     = QStringLiteral("Сервер цен не отвечает. Пожалуйста, обратитесь к сотруднику магазина.");
 const QString serverSilentUz
@@ -164,9 +182,10 @@ class TestHomePage : public QObject
     void press(const QList<KeyPress> &presses)
     {
         for (const KeyPress &p : presses) {
-            QKeyEvent down(QEvent::KeyPress, p.key, p.modifiers, p.keycode, 0, 0, p.text);
+            const quint32 scanCode = nativeScanCode(p.keycode);
+            QKeyEvent down(QEvent::KeyPress, p.key, p.modifiers, scanCode, 0, 0, p.text);
             QCoreApplication::sendEvent(m_window, &down);
-            QKeyEvent up(QEvent::KeyRelease, p.key, p.modifiers, p.keycode, 0, 0, p.text);
+            QKeyEvent up(QEvent::KeyRelease, p.key, p.modifiers, scanCode, 0, 0, p.text);
             QCoreApplication::sendEvent(m_window, &up);
         }
     }
@@ -615,11 +634,10 @@ private slots:
         QTest::newRow("Ctrl+J") << first + QList { controlKey, controlJ } + second
                 + QList { controlKey, controlJ }
                                 << both;
-        QTest::newRow("Linefeed key")
-            << first + QList { linefeedKey } + second + QList { linefeedKey } << both;
+        QTest::newRow("line feed") << first + lineFeed + second + lineFeed << both;
         QTest::newRow("CR LF, each pair once") << first + crLf + second + crLf << both;
         QTest::newRow("a lone line feed after CR LF still ends a code")
-            << first + crLf + QList { linefeedKey } << QStringList { QString(), a };
+            << first + crLf + lineFeed << QStringList { QString(), a };
     }
 
     void scannerEndsOfCode()

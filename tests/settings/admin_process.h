@@ -15,7 +15,7 @@ struct AdminRun {
 
 inline QString adminProgram()
 {
-    return QStringLiteral(PC_BINARY_DIR "/tools/admin/price-checker-admin");
+    return QStringLiteral(PC_ADMIN_PROGRAM);
 }
 
 // commandLine: what to start instead of the tool with the arguments (a launcher before it).

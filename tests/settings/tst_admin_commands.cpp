@@ -113,7 +113,7 @@ private slots:
         const QString path = logFilePath();
         QDir(QFileInfo(path).absolutePath()).removeRecursively();
         QProcess follower;
-        follower.start(QStringLiteral(PC_BINARY_DIR "/tools/admin/price-checker-admin"),
+        follower.start(QStringLiteral(PC_ADMIN_PROGRAM),
             { QStringLiteral("logs"), QStringLiteral("--follow") });
         QVERIFY(follower.waitForStarted());
         QByteArray seen;

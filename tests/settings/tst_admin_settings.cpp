@@ -18,7 +18,7 @@ class TestAdminSettings : public QObject
     static QProcess *runAdmin()
     {
         auto *p = new QProcess;
-        p->start(QStringLiteral(PC_BINARY_DIR "/tools/admin/price-checker-admin"),
+        p->start(QStringLiteral(PC_ADMIN_PROGRAM),
             { QStringLiteral("settings") });
         p->waitForFinished(60000);
         return p;
@@ -84,7 +84,7 @@ private slots:
         QFETCH(qint64, saved);
         QDir(MyHive::settingsDirectory()).removeRecursively();
         QProcess set;
-        set.start(QStringLiteral(PC_BINARY_DIR "/tools/admin/price-checker-admin"),
+        set.start(QStringLiteral(PC_ADMIN_PROGRAM),
             QStringList { QStringLiteral("set") } + arguments);
         QVERIFY(set.waitForFinished(60000));
         QCOMPARE(set.exitCode(), exitCode);
@@ -101,7 +101,7 @@ private slots:
         QCOMPARE(SavedData::idleSeconds, saved);
         // While the kiosk (here: this process) holds the settings, nothing is saved.
         QProcess held;
-        held.start(QStringLiteral(PC_BINARY_DIR "/tools/admin/price-checker-admin"),
+        held.start(QStringLiteral(PC_ADMIN_PROGRAM),
             { QStringLiteral("set"), QStringLiteral("idle-seconds"), QStringLiteral("5") });
         QVERIFY(held.waitForFinished(60000));
         QCOMPARE(held.exitCode(), 2);

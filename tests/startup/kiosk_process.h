@@ -11,7 +11,7 @@ class Kiosk
 {
 public:
     static constexpr int endWithinMs = 30000;
-    static QString program() { return QStringLiteral(PC_BINARY_DIR "/src/price-checker"); }
+    static QString program() { return QStringLiteral(PC_KIOSK_PROGRAM); }
 
     // extraEnvironment: NAME=value entries added to this process's environment. commandLine:
     // what to start instead of the kiosk with the arguments (a launcher before the kiosk).
@@ -24,7 +24,8 @@ public:
         m_process.setArguments(line.mid(1));
         if (!extraEnvironment.isEmpty())
             m_process.setEnvironment(QProcess::systemEnvironment() + extraEnvironment);
-        m_process.start();
+        // Text mode: its lines end in CR LF on Windows.
+        m_process.start(QIODevice::ReadWrite | QIODevice::Text);
     }
 
     ~Kiosk()

@@ -4,6 +4,7 @@
 #include "platform/instance_guard.h"
 #include "platform/instance_guard_platform.h"
 #include "startup.h"
+#include "user_data_home.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -100,7 +101,7 @@ private slots:
         QTRY_COMPARE(g_events, valueLines(arguments) << front);
         QVERIFY(!(m_window->windowStates() & Qt::WindowMinimized));
         QVERIFY(m_window->isVisible());
-        QVERIFY(!QDir(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Zelt")).exists());
+        QVERIFY(!QDir(userDataHome() + QStringLiteral("/Zelt")).exists());
     }
 
     void rawMessages_data()

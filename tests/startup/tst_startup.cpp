@@ -8,6 +8,7 @@
 #include "platform/instance_guard.h"
 #include "platform/instance_guard_platform.h"
 #include "startup.h"
+#include "user_data_home.h"
 #include "utils/blocking_wait.h"
 #include "utils/helpers/my_hive.h"
 
@@ -22,7 +23,7 @@ namespace
 {
 QString settingsFolder()
 {
-    return qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Zelt");
+    return userDataHome() + QStringLiteral("/Zelt");
 }
 
 QString lockPath()

@@ -4,7 +4,13 @@
 
 #include <QCoreApplication>
 #include <QTextStream>
+#include <cstdio>
 #include <vector>
+
+#ifdef Q_OS_WIN
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 namespace
 {
@@ -41,6 +47,13 @@ AdminCommand::AdminCommand(const char *name, const char *usage, Run run, const c
 
 int main(int argc, char *argv[])
 {
+#ifdef Q_OS_WIN
+    // The same bytes as elsewhere: `metrics` and `logs` print files as they are, and scripts
+    // read the JSON lines of `lookup` and `dump-box`; a text-mode stream would add a CR to
+    // each line.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+#endif
     QCoreApplication app(argc, argv);
     setApplicationIdentity();
     QCoreApplication::setApplicationVersion(applicationVersion());
