@@ -2,6 +2,7 @@
 #include "metrics/kiosk_metrics.h"
 #include "metrics/metrics_file.h"
 #include "platform/app_identity.h"
+#include "platform/console_text.h"
 #include "platform/debug_log.h"
 #include "platform/instance_guard.h"
 #include "platform/stop_requests.h"
@@ -23,7 +24,10 @@ int main(int argc, char *argv[])
         rawArguments << QString::fromLocal8Bit(argv[i]);
     const KioskOptions asked = parseKioskOptions(rawArguments);
     if (asked.help || asked.version) {
-        QTextStream(stdout) << (asked.help ? kioskHelpText() : kioskVersionText());
+        // On Windows the kiosk has no console of its own: the text goes to the command
+        // prompt it was started from, or to where its output is redirected.
+        console_text::printForCaller(
+            (asked.help ? kioskHelpText() : kioskVersionText()).toStdString());
         return 0;
     }
 

@@ -81,6 +81,10 @@ bool claimPipeName(const std::wstring &name, std::string *error)
     const std::wstring sid = ownSid();
     if (sid.empty())
         return fail(GetLastError());
+    // Pipe names go with the process that made them, and the lock holder's own copy has none
+    // yet: a pipe of the name that exists now is another process's.
+    if (WaitNamedPipeW(name.c_str(), 1) || GetLastError() != ERROR_FILE_NOT_FOUND)
+        return fail(ERROR_PIPE_BUSY);
     // Protected DACL: this user alone, full access.
     const std::wstring sddl = L"D:P(A;;GA;;;" + sid + L")";
     PSECURITY_DESCRIPTOR descriptor = nullptr;
@@ -88,10 +92,10 @@ bool claimPipeName(const std::wstring &name, std::string *error)
             sddl.c_str(), SDDL_REVISION_1, &descriptor, nullptr))
         return fail(GetLastError());
     SECURITY_ATTRIBUTES attributes { sizeof attributes, descriptor, FALSE };
-    const HANDLE pipe = CreateNamedPipeW(name.c_str(),
-        PIPE_ACCESS_INBOUND | FILE_FLAG_FIRST_PIPE_INSTANCE,
-        PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 0, 0, 0,
-        &attributes);
+    const HANDLE pipe
+        = CreateNamedPipeW(name.c_str(), PIPE_ACCESS_INBOUND | FILE_FLAG_FIRST_PIPE_INSTANCE,
+            PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 0, 0,
+            0, &attributes);
     const DWORD code = GetLastError();
     LocalFree(descriptor);
     if (pipe == INVALID_HANDLE_VALUE)

@@ -18,8 +18,7 @@ class TestAdminSettings : public QObject
     static QProcess *runAdmin()
     {
         auto *p = new QProcess;
-        p->start(QStringLiteral(PC_ADMIN_PROGRAM),
-            { QStringLiteral("settings") });
+        p->start(QStringLiteral(PC_ADMIN_PROGRAM), { QStringLiteral("settings") });
         p->waitForFinished(60000);
         return p;
     }
@@ -84,8 +83,8 @@ private slots:
         QFETCH(qint64, saved);
         QDir(MyHive::settingsDirectory()).removeRecursively();
         QProcess set;
-        set.start(QStringLiteral(PC_ADMIN_PROGRAM),
-            QStringList { QStringLiteral("set") } + arguments);
+        set.start(
+            QStringLiteral(PC_ADMIN_PROGRAM), QStringList { QStringLiteral("set") } + arguments);
         QVERIFY(set.waitForFinished(60000));
         QCOMPARE(set.exitCode(), exitCode);
         if (exitCode == 0) {
