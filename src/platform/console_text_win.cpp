@@ -1,5 +1,4 @@
 #include "platform/console_text.h"
-
 #include "platform/system_message.h"
 
 #include <cstdio>
@@ -50,7 +49,8 @@ std::size_t wholeUtf8(const std::string &bytes)
 {
     std::size_t end = bytes.size();
     std::size_t back = 0;
-    while (back < 4 && back < end && (static_cast<unsigned char>(bytes[end - 1 - back]) & 0xC0) == 0x80)
+    while (back < 4 && back < end
+        && (static_cast<unsigned char>(bytes[end - 1 - back]) & 0xC0) == 0x80)
         ++back;
     if (back == end)
         return end;

@@ -139,8 +139,8 @@ TEST(pipeNamedAfterUserAndSession)
 // of a pipe that this user's process created to be of this user.
 TEST(pipeNameClaimAndServerCheck)
 {
-    const std::wstring name = L"\\\\.\\pipe\\price_checker_test" + user_session::nameSuffix()
-        + L"-" + std::to_wstring(GetCurrentProcessId());
+    const std::wstring name = L"\\\\.\\pipe\\price_checker_test" + user_session::nameSuffix() + L"-"
+        + std::to_wstring(GetCurrentProcessId());
     std::string error;
     CHECK(user_session::claimPipeName(name, &error));
     CHECK(user_session::claimPipeName(name, &error)); // the claim left nothing behind
