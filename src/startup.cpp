@@ -2,8 +2,9 @@
 
 #include "box_store/value.h"
 #include "platform/debug_log.h"
+#include "platform/log_quote.h"
+#include "settings/settings_store.h"
 #include "utils/blocking_wait.h"
-#include "utils/helpers/my_hive.h"
 
 #include <QCoro/QCoroTimer>
 #include <QDeadlineTimer>
@@ -128,9 +129,9 @@ void onSecondInstance(const QStringList &arguments)
     }
 }
 
-QCoro::Task<> _waitBeforeRunningApp()
+QCoro::Task<> startUpTasks()
 {
-    co_await MyHive::instance().initialize();
+    co_await SettingsStore::instance().initialize();
 }
 
 std::optional<StartUpFailure> runStartUpTasks()
@@ -140,7 +141,7 @@ std::optional<StartUpFailure> runStartUpTasks()
     bool waitLogged = false;
     for (;;) {
         try {
-            waitForTask(_waitBeforeRunningApp());
+            waitForTask(startUpTasks());
             return std::nullopt;
         } catch (const box::LockedError &e) {
             const QString reason = QString::fromUtf8(e.what());

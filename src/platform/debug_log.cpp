@@ -59,23 +59,6 @@ void debugLog(const QString &line)
     qDebug().noquote() << line;
 }
 
-QString cappedForLog(const QString &text)
-{
-    if (text.size() <= maxLoggedChars)
-        return text;
-    return text.left(maxLoggedChars) + QStringLiteral("… [%1 characters in all]").arg(text.size());
-}
-
-QString escapedForLog(const QString &text)
-{
-    QString shown = cappedForLog(text);
-    for (QChar &c : shown) {
-        if (c.unicode() < 0x20)
-            c = QChar(0x2400 + c.unicode());
-    }
-    return shown;
-}
-
 QString logFilePath()
 {
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);

@@ -16,14 +16,6 @@ class QFile;
 // Tests capture the lines with a Qt message handler.
 void debugLog(const QString &line);
 
-// Text from outside (a scanned code, a reply, a handed-over argument) as a log line quotes it:
-// the first maxLoggedChars characters, and how long it was in all.
-inline constexpr qsizetype maxLoggedChars = 4096;
-QString cappedForLog(const QString &text);
-// The same, with every control character shown as its picture (U+2400 + code, "␊" for a line
-// feed), so that the text stays on its one line and cannot pass for lines of its own.
-QString escapedForLog(const QString &text);
-
 // The kiosk's log file: kiosk.log in this user's application data folder (beside the
 // settings). Empty when the platform names no such folder.
 QString logFilePath();

@@ -5,9 +5,9 @@
 #include "platform/instance_guard.h"
 #include "repositories/api/api_exchange.h"
 #include "repositories/branch/branch_api.h"
+#include "settings/settings_store.h"
 #include "startup.h"
 #include "utils/blocking_wait.h"
-#include "utils/helpers/my_hive.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -170,11 +170,11 @@ int run(const QStringList &args)
     SettingsSnapshot settings = readSettings(folder);
     // Read from a copy, the settings may look sound while the kiosk of this user cannot open
     // them: it would say the same at its start.
-    if (const auto unusable = MyHive::unusableSettings(folder); unusable && settings.error.isNull())
+    if (const auto unusable = SettingsStore::unusableSettings(folder);
+        unusable && settings.error.isNull())
         settings.error = *unusable;
     SavedData::setData(settings.map);
-    const bool signedIn = settings.error.isNull() && SavedData::isAuthenticated
-        && !SavedData::strToken.isEmpty() && !SavedData::strBaseUrl.isEmpty();
+    const bool signedIn = settings.error.isNull() && SavedData::signInIsComplete();
 
     Json status {
         { "version", utf8(applicationVersion()) },

@@ -1,6 +1,6 @@
 #include "repositories/api/reply_text.h"
 
-#include "platform/debug_log.h"
+#include "platform/log_quote.h"
 #include "repositories/api/api_failure.h"
 
 #include <array>
@@ -207,11 +207,6 @@ QString rawReplyText(const ApiReply &reply)
         break;
     }
     return QString::fromLatin1(reply.body);
-}
-
-QString quotedForLog(const QString &text)
-{
-    return cappedForLog(text);
 }
 
 namespace

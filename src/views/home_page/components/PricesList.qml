@@ -32,7 +32,7 @@ Column {
     readonly property real widthFit: {
         let fit = 1
         for (const price of root.prices) {
-            const value = valueMetrics.advanceWidth(MyTimeStringHelper.moneyFormat(price.value))
+            const value = valueMetrics.advanceWidth(MoneyFormat.moneyFormat(price.value))
             const label = Math.min(labelMetrics.advanceWidth(price.name + ":"),
                                    root.width * root.labelShare)
             if (value > 0)
@@ -109,13 +109,13 @@ Column {
     FontMetrics {
         id: valueMetrics
 
-        font: AppearanceProvider.textStyleInter500(root.valueSize, Font.Bold, SizeConfig.sp).font
+        font: CheckScreenState.textStyleInter500(root.valueSize, Font.Bold, SizeConfig.sp).font
     }
 
     FontMetrics {
         id: labelMetrics
 
-        font: AppearanceProvider.textStyleInter500(root.labelSize, Font.Normal, SizeConfig.sp).font
+        font: CheckScreenState.textStyleInter500(root.labelSize, Font.Normal, SizeConfig.sp).font
     }
 
     // Counted, not the list itself: a new item with as many prices keeps its rows and changes
@@ -139,18 +139,18 @@ Column {
                 visible: entry.index > 0
                 width: entry.width
                 height: 1
-                color: AppearanceProvider.themeModel.barColor
+                color: CheckScreenState.themeModel.barColor
             }
 
             BuildItem {
                 width: entry.width
                 label: entry.present ? root.prices[entry.index].name : ""
                 valueText: entry.present
-                           ? MyTimeStringHelper.moneyFormat(root.prices[entry.index].value) : ""
+                           ? MoneyFormat.moneyFormat(root.prices[entry.index].value) : ""
                 valueSize: root.fittedValueSize
                 valueWeight: Font.Bold
                 labelSize: root.fittedLabelSize
-                rowColor: AppearanceProvider.themeModel.cardColor
+                rowColor: CheckScreenState.themeModel.cardColor
             }
         }
     }
