@@ -22,7 +22,7 @@ function(pc_add_version_resource target description)
   endif()
 endfunction()
 
-# The kiosk's and the admin tool's descriptions, for their targets and for the check of the
-# resources alone where the programs themselves cannot be built (no Qt for Windows).
+# The kiosk's and the admin tool's descriptions, for their targets (and the test programs,
+# which carry the kiosk's resource on Windows).
 set(PRICE_CHECKER_KIOSK_DESCRIPTION "Price checker kiosk")
 set(PRICE_CHECKER_ADMIN_DESCRIPTION "Price checker support tool")

@@ -22,10 +22,13 @@
 
 int main(int argc, char *argv[])
 {
+    logToRedirectedStandardError();
     // 0. --help and --version answer before anything else: no display, no guard, no settings.
     QStringList rawArguments;
     for (int i = 1; i < argc; ++i)
         rawArguments << QString::fromLocal8Bit(argv[i]);
+    if (rawArguments.value(0) == QLatin1String(drawProbeOption))
+        return runDrawProbe(argc, argv);
     const KioskOptions asked = parseKioskOptions(rawArguments);
     if (asked.help || asked.version) {
         // On Windows the kiosk has no console of its own: the text goes to the command
@@ -70,9 +73,11 @@ int main(int argc, char *argv[])
 
     // Before the first window: where OpenGL would rasterise in software anyway, the software
     // scene graph is lighter on every count. A machine with no GPU device is told without a
-    // probe context, so that the choice costs a start nothing there.
-    const SceneGraphChoice sceneGraph = chooseSceneGraph(options.renderer,
-        qEnvironmentVariable("QT_QUICK_BACKEND"), platformAdapterKind, probeOpenGlRenderer);
+    // probe context, so that the choice costs a start nothing there. A hardware choice is drawn
+    // once in a probe process; where it cannot draw, the software scene graph draws instead.
+    const SceneGraphChoice sceneGraph
+        = chooseSceneGraph(options.renderer, qEnvironmentVariable("QT_QUICK_BACKEND"),
+            platformAdapterKind, probeOpenGlRenderer, hardwareDrawFailure);
     applySceneGraph(sceneGraph);
     debugLog(QStringLiteral("scene graph: ")
         + (sceneGraph.sceneGraph == SceneGraph::software ? QStringLiteral("software")

@@ -19,9 +19,10 @@ enum StartUpExitCode : int {
     exitSettingsUnavailable = 2, // the saved settings could not be opened, even after recovery
 };
 
-// The metrics file the kiosk writes: the option's when given, else the build's default
-// (PRICE_CHECKER_METRICS_FILE), which applies only where its folder exists, so that a device
-// without the monitoring set up has no file written and no failure logged. Empty: none.
+// The metrics file the kiosk writes: the option's when given, else (on Windows) the one the
+// installer recorded in HKLM\Software\Zelt\PriceChecker, value MetricsFile, else the build's
+// default (PRICE_CHECKER_METRICS_FILE), which applies only where its folder exists, so that a
+// device without the monitoring set up has no file written and no failure logged. Empty: none.
 QString metricsFilePath(const KioskOptions &options);
 
 // Reads the options from the arguments that follow the program name.

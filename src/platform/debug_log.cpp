@@ -8,6 +8,11 @@
 #include <QStandardPaths>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 namespace
 {
@@ -53,6 +58,33 @@ QString timestamp()
     return now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODateWithMs);
 }
 } // namespace
+
+#ifdef Q_OS_WIN
+namespace
+{
+QtMessageHandler g_debuggerOutput = nullptr;
+
+// In UTF-8, as the log file and other systems have it (Qt's own would write the ANSI code page).
+void alsoToStandardError(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    const QByteArray line = qFormatLogMessage(type, context, message).toUtf8() + '\n';
+    std::fwrite(line.constData(), 1, std::size_t(line.size()), stderr);
+    std::fflush(stderr);
+    if (g_debuggerOutput)
+        g_debuggerOutput(type, context, message);
+}
+} // namespace
+#endif
+
+void logToRedirectedStandardError()
+{
+#ifdef Q_OS_WIN
+    const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+    if (!GetConsoleWindow() && err && err != INVALID_HANDLE_VALUE
+        && GetFileType(err) != FILE_TYPE_UNKNOWN)
+        g_debuggerOutput = qInstallMessageHandler(alsoToStandardError);
+#endif
+}
 
 void debugLog(const QString &line)
 {

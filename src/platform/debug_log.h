@@ -16,6 +16,11 @@ class QFile;
 // Tests capture the lines with a Qt message handler.
 void debugLog(const QString &line);
 
+// On Windows Qt sends a program's messages to the debugger unless a console is attached: this
+// sends them to standard error as well when that is redirected to a pipe or a file (a
+// supervisor, a support script, a test), as elsewhere. Call before the first message.
+void logToRedirectedStandardError();
+
 // The kiosk's log file: kiosk.log in this user's application data folder (beside the
 // settings). Empty when the platform names no such folder.
 QString logFilePath();

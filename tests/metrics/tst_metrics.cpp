@@ -27,6 +27,7 @@ using namespace std::chrono_literals;
 
 namespace
 {
+#ifndef Q_OS_WIN
 // promtool's verdict on a metrics text: empty when it passes, its complaint otherwise.
 QString promtoolComplaint(const QByteArray &text)
 {
@@ -43,6 +44,7 @@ QString promtoolComplaint(const QByteArray &text)
         return {};
     return QString::fromUtf8(promtool.readAllStandardOutput() + promtool.readAllStandardError());
 }
+#endif
 
 KioskMetrics::Snapshot sampleSnapshot()
 {
@@ -158,10 +160,17 @@ private slots:
                 "price_checker_metrics_written_timestamp_seconds 1765883115\n" })
             QVERIFY2(text.contains(line), line);
 
+#ifdef Q_OS_WIN
+        // No promtool here: scripts/windows-test checks the file with it afterwards.
+        QFile rendered(qEnvironmentVariable("PRICE_CHECKER_TEST_FILES") + "/rendered.prom");
+        QVERIFY2(rendered.open(QIODevice::WriteOnly) && rendered.write(text) == text.size(),
+            "PRICE_CHECKER_TEST_FILES names no folder for the rendered file");
+#else
         if (QStandardPaths::findExecutable(QStringLiteral("promtool")).isEmpty())
             QSKIP("promtool is not installed (Debian's prometheus package has it)");
         const QString complaint = promtoolComplaint(text);
         QVERIFY2(complaint.isEmpty(), qPrintable(complaint + u'\n' + QString::fromUtf8(text)));
+#endif
     }
 
     // Neither the token nor the server's address (which may carry credentials) is a label.

@@ -78,7 +78,10 @@ private slots:
         registerFonts({ { QStringLiteral("NoSuchFamily"), { QStringLiteral(":/no/such.ttf") } },
             { QStringLiteral("NotAFont"), { QStringLiteral(":/assets/svg/key.svg") } } });
         qInstallMessageHandler(previous);
-        QCOMPARE(g_lines.join(QLatin1Char(0x7c)), QString());
+        // Where Qt reads fonts with FreeType (offscreen on Windows), it reports the file it
+        // could not read itself.
+        g_lines.removeIf([](const QString &line) { return line.startsWith(u"FT_New_Face"); });
+        QCOMPARE(g_lines.size(), 1);
         QVERIFY(g_lines[0].contains("NoSuchFamily, NotAFont"));
         const QString sans = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
         QCOMPARE(QFontInfo(QFont("NoSuchFamily")).family(), QFontInfo(QFont(sans)).family());

@@ -182,30 +182,43 @@ private slots:
         QTest::addColumn<bool>("software");
         QTest::addColumn<bool>("setByQt");
         QTest::addColumn<bool>("probeUsed");
+        QTest::addColumn<QString>("drawFailure"); // what the draw probe would say
+        QTest::addColumn<bool>("drawn"); // whether the draw probe ran
         using R = KioskOptions::Renderer;
         const int soft = int(AdapterKind::software);
         const int hard = int(AdapterKind::hardware);
         const int unknown = int(AdapterKind::unknown);
+        const QString cannot = QStringLiteral("a #ff00ff rectangle came out as #ffffff");
         QTest::newRow("no GPU device: software, no probe")
-            << int(R::automatic) << "" << soft << "" << true << false << false;
-        QTest::newRow("hardware adapter, no probe")
-            << int(R::automatic) << "" << hard << "" << false << false << false;
+            << int(R::automatic) << "" << soft << "" << true << false << false << cannot << false;
+        QTest::newRow("hardware adapter, no probe, drawn once")
+            << int(R::automatic) << "" << hard << "" << false << false << false << "" << true;
+        QTest::newRow("hardware adapter that cannot draw: software")
+            << int(R::automatic) << "" << hard << "" << true << false << false << cannot << true;
         QTest::newRow("probe finds llvmpipe")
             << int(R::automatic) << "" << unknown << "llvmpipe (LLVM 15.0.6, 256 bits)" << true
-            << false << true;
+            << false << true << "" << false;
         QTest::newRow("probe finds a GPU")
             << int(R::automatic) << "" << unknown << "Mesa Intel(R) UHD Graphics 620" << false
-            << false << true;
+            << false << true << "" << true;
+        QTest::newRow("probe finds a GPU that cannot draw")
+            << int(R::automatic) << "" << unknown << "Mesa Intel(R) UHD Graphics 620" << true
+            << false << true << "the probe crashed" << true;
         QTest::newRow("probe finds no OpenGL")
-            << int(R::automatic) << "" << unknown << "" << true << false << true;
+            << int(R::automatic) << "" << unknown << "" << true << false << true << "" << false;
         QTest::newRow("QT_QUICK_BACKEND=software left to Qt")
-            << int(R::automatic) << "software" << hard << "" << true << true << false;
-        QTest::newRow("QT_QUICK_BACKEND=rhi left to Qt")
-            << int(R::automatic) << "rhi" << soft << "" << false << true << false;
+            << int(R::automatic) << "software" << hard << "" << true << true << false << ""
+            << false;
+        QTest::newRow("QT_QUICK_BACKEND=rhi left to Qt, not drawn")
+            << int(R::automatic) << "rhi" << soft << "" << false << true << false << cannot
+            << false;
         QTest::newRow("option over the variable and the adapter")
-            << int(R::hardware) << "software" << soft << "" << false << false << false;
+            << int(R::hardware) << "software" << soft << "" << false << false << false << ""
+            << false;
+        QTest::newRow("option hardware is taken at its word")
+            << int(R::hardware) << "" << hard << "" << false << false << false << cannot << false;
         QTest::newRow("option software on a GPU")
-            << int(R::software) << "" << hard << "" << true << false << false;
+            << int(R::software) << "" << hard << "" << true << false << false << "" << false;
     }
 
     void sceneGraphChoice()
@@ -214,17 +227,27 @@ private slots:
         QFETCH(QString, quickBackend);
         QFETCH(int, adapter);
         QFETCH(QString, probed);
+        QFETCH(QString, drawFailure);
         bool probeUsed = false;
+        bool drawn = false;
         const SceneGraphChoice choice = chooseSceneGraph(
             KioskOptions::Renderer(asked), quickBackend, [&] { return AdapterKind(adapter); },
             [&] {
                 probeUsed = true;
                 return probed;
+            },
+            [&] {
+                drawn = true;
+                return drawFailure;
             });
         QTEST(choice.sceneGraph == SceneGraph::software, "software");
         QTEST(choice.setByQt, "setByQt");
         QTEST(probeUsed, "probeUsed");
+        QTEST(drawn, "drawn");
         QVERIFY(!choice.reason.isEmpty());
+        if (drawn && !drawFailure.isEmpty())
+            QCOMPARE(choice.reason,
+                QStringLiteral("the hardware scene graph cannot draw: ") + drawFailure);
     }
 
     void rootViewFillsTheScreenInKioskMode_data() { windowedAndFullScreen(); }

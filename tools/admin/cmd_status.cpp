@@ -2,6 +2,7 @@
 #include "box_store/box_file.h"
 #include "box_store/box_store.h"
 #include "platform/connectivity.h"
+#include "platform/debug_log.h"
 #include "platform/instance_guard.h"
 #include "repositories/api/api_exchange.h"
 #include "repositories/branch/branch_api.h"
@@ -157,6 +158,26 @@ Json checkServer(bool &tokenRefused)
         { "branches", branches.size() } };
 }
 
+// How the kiosk's latest start draws, as its log file says ("software (the hardware scene graph
+// cannot draw: ...)"); null before the kiosk has logged one. Read from the file's last MiB.
+Json sceneGraphJson()
+{
+    QFile log(logFilePath());
+    if (!log.open(QIODevice::ReadOnly))
+        return nullptr;
+    constexpr qint64 tail = 1024 * 1024;
+    if (log.size() > tail)
+        log.seek(log.size() - tail);
+    const QByteArray text = log.read(tail);
+    const QByteArray marker = " scene graph: ";
+    const qsizetype at = text.lastIndexOf(marker);
+    if (at < 0)
+        return nullptr;
+    const qsizetype from = at + marker.size();
+    const qsizetype end = text.indexOf('\n', from);
+    return text.mid(from, end < 0 ? -1 : end - from).toStdString();
+}
+
 int run(const QStringList &args)
 {
     QTextStream out(stdout);
@@ -187,6 +208,7 @@ int run(const QStringList &args)
         { "token_present", !SavedData::strToken.isEmpty() },
         { "idle_seconds", settings.idleSeconds },
         { "kiosk_running", kioskRunning() },
+        { "scene_graph", sceneGraphJson() },
         { "links", linksJson(waitForTask(Connectivity::checkConnectivity())) },
     };
     if (!settings.error.isNull())
@@ -206,7 +228,9 @@ const AdminCommand command("status", usage, run,
     "\"signed_in\" (sign-in and branch choice complete, as the kiosk decides its first screen);\n"
     "\"org_id\", \"branch_id\", \"branch_name\", \"base_url\" (the organisation server);\n"
     "\"token_present\" (never the token); \"idle_seconds\" (the price check screen's idle\n"
-    "time, see set); \"kiosk_running\" (for this user); \"links\" (the kinds of network link\n"
+    "time, see set); \"kiosk_running\" (for this user); \"scene_graph\" (how the kiosk's\n"
+    "latest start draws, from kiosk.log: software or hardware and why, for example when the\n"
+    "hardware could not draw; null before its first start); \"links\" (the kinds of network link\n"
     "that are up: wifi, mobile, ethernet, bluetooth, vpn, other); and \"server\":\n"
     "null when not signed in, else whether the organisation server answered the branch list\n"
     "request (\"answers\"), after how many milliseconds (\"ms\"), with how many branches or\n"

@@ -1,6 +1,7 @@
 #include "admin_command.h"
 #include "platform/app_identity.h"
 #include "platform/console_text.h"
+#include "platform/debug_log.h"
 #include "startup.h"
 
 #include <QCoreApplication>
@@ -57,6 +58,7 @@ int main(int argc, char *argv[])
 #endif
     // Branch names, passwords' prompts and errors in Cyrillic show as such in a console.
     console_text::routeStandardStreams();
+    logToRedirectedStandardError();
     QCoreApplication app(argc, argv);
     setApplicationIdentity();
     QCoreApplication::setApplicationVersion(applicationVersion());

@@ -1,3 +1,4 @@
+#include "box_store/crc32.h"
 #include "log_capture.h"
 #include "repositories/api/api.h"
 #include "repositories/api/api_exchange.h"
@@ -8,8 +9,8 @@
 #include "utils/blocking_wait.h"
 
 #include <QCoro/QCoroTask>
-#include <QProcess>
 #include <QTest>
+#include <QtEndian>
 
 using json = nlohmann::ordered_json;
 using namespace std::chrono_literals;
@@ -42,6 +43,21 @@ Outcome runExchange(const QString &address, const ApiHeaders &headers,
 QByteArray envelope(int code = 0, const char *message = "OK")
 {
     return QByteArray::fromStdString(json { { "code", code }, { "message", message } }.dump());
+}
+
+// The gzip form of `data` (RFC 1952): zlib's deflate stream, between gzip's header and its
+// trailer of CRC-32 and length. Made here, so that no gzip program is needed (there is none
+// on Windows).
+QByteArray gzipped(const QByteArray &data)
+{
+    // qCompress: a 4-byte length, the 2-byte zlib header, the deflate stream, an Adler-32.
+    const QByteArray zlib = qCompress(data, 9);
+    QByteArray out("\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\xff", 10);
+    out += zlib.mid(6, zlib.size() - 10);
+    char trailer[8];
+    qToLittleEndian(box::crc32(data.constData(), std::size_t(data.size())), trailer);
+    qToLittleEndian(quint32(data.size()), trailer + 4);
+    return out + QByteArray(trailer, 8);
 }
 } // namespace
 
@@ -327,12 +343,7 @@ private slots:
     void gzipReplyIsReadWhole()
     {
         QFETCH(QByteArray, body);
-        QProcess gzip;
-        gzip.start(QStringLiteral("gzip"), { QStringLiteral("-c"), QStringLiteral("-n") });
-        gzip.write(body);
-        gzip.closeWriteChannel();
-        QVERIFY(gzip.waitForFinished(30000));
-        const QByteArray packed = gzip.readAllStandardOutput();
+        const QByteArray packed = gzipped(body);
         QVERIFY(packed.startsWith("\x1f\x8b"));
         QCOMPARE(packed.size() > body.size(), body.size() < 100);
 

@@ -27,9 +27,17 @@ class TestTls : public QObject
     TestHttpServer m_server;
     TestHttpServer m_plain;
 
-    // Makes the certificate for 127.0.0.1 and its key with the openssl command.
+    // Makes the certificate for 127.0.0.1 and its key with the openssl command. On Windows,
+    // which has none, scripts/windows-test makes them so beforehand, in the folder it names.
     bool makeCertificate()
     {
+#ifdef Q_OS_WIN
+        const QDir made(qEnvironmentVariable("PRICE_CHECKER_TEST_FILES"));
+        for (const char *name : { "cert.pem", "key.pem" }) {
+            if (!made.exists(name) || !QFile::copy(made.filePath(name), m_dir.filePath(name)))
+                return false;
+        }
+#else
         QProcess openssl;
         openssl.setWorkingDirectory(m_dir.path());
         openssl.start(QStringLiteral("openssl"),
@@ -40,12 +48,19 @@ class TestTls : public QObject
             qWarning() << openssl.readAllStandardError();
             return false;
         }
+#endif
         QFile cert(m_dir.filePath("cert.pem"));
         QFile key(m_dir.filePath("key.pem"));
         if (!cert.open(QIODevice::ReadOnly) || !key.open(QIODevice::ReadOnly))
             return false;
         m_certificate = QSslCertificate(&cert, QSsl::Pem);
-        m_server.useTls(m_certificate, QSslKey(&key, QSsl::Ec, QSsl::Pem));
+#ifdef Q_OS_WIN
+        // scripts/windows-test makes an RSA key: wine's Schannel cannot serve with an EC one.
+        const QSsl::KeyAlgorithm algorithm = QSsl::Rsa;
+#else
+        const QSsl::KeyAlgorithm algorithm = QSsl::Ec;
+#endif
+        m_server.useTls(m_certificate, QSslKey(&key, algorithm, QSsl::Pem));
         return !m_certificate.isNull();
     }
 
@@ -76,7 +91,7 @@ private slots:
         if (!QSslSocket::supportsSsl())
             QFAIL("no TLS backend: run scripts/setup");
         QVERIFY(m_dir.isValid());
-        QVERIFY2(makeCertificate(), "the openssl command could not make a certificate");
+        QVERIFY2(makeCertificate(), "no certificate: the openssl command could not make it");
         setApplicationIdentity();
         QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
         waitForTask(SettingsStore::instance().initialize());

@@ -144,7 +144,11 @@ private slots:
             QVERIFY2(
                 lines[i].endsWith(QStringLiteral(" follow %1").arg(i, 2, 10, QLatin1Char('0'))),
                 qPrintable(lines[i]));
+#ifndef Q_OS_WIN
+        // On Windows a file open for reading cannot be renamed: the log is not rotated while
+        // it is followed, and goes on in the same file.
         QVERIFY(QFile::exists(LogFile::rotatedPaths(path)[2]));
+#endif
     }
 };
 

@@ -1,6 +1,7 @@
 #include "admin_process.h"
 #include "api_fixture.h"
 #include "platform/app_identity.h"
+#include "platform/debug_log.h"
 #include "platform/instance_guard.h"
 #include "repositories/api/api_exchange.h"
 #include "settings/settings_store.h"
@@ -14,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QLockFile>
 #include <QStandardPaths>
@@ -63,6 +65,25 @@ private slots:
 
     void init() { QDir(SettingsStore::settingsDirectory()).removeRecursively(); }
 
+    // How the kiosk's latest start draws, as its log says: a fallback shows here.
+    void sceneGraphOfTheLatestStart()
+    {
+        QDir().mkpath(QFileInfo(logFilePath()).absolutePath());
+        QFile log(logFilePath());
+        QVERIFY(log.open(QIODevice::WriteOnly));
+        log.write("2027-01-02T10:00:00.000+00:00 price-checker 1.0 started\n"
+                  "2027-01-02T10:00:00.100+00:00 scene graph: hardware (graphics adapter)\n"
+                  "2027-01-02T11:00:00.000+00:00 price-checker 1.0 started\n"
+                  "2027-01-02T11:00:00.900+00:00 scene graph: software (the hardware scene "
+                  "graph cannot draw: a #ff00ff rectangle came out as #ffffff)\n"
+                  "2027-01-02T11:00:01.000+00:00 barcode: 4780001\n");
+        log.close();
+        const Json status = parse(runAdmin({ QStringLiteral("status") }));
+        QCOMPARE_JSON(status["scene_graph"],
+            "software (the hardware scene graph cannot draw: a #ff00ff rectangle came out as "
+            "#ffffff)");
+    }
+
     void notSignedIn()
     {
         const AdminRun run = runAdmin({ QStringLiteral("status") });
@@ -79,6 +100,7 @@ private slots:
         QCOMPARE_JSON(status["idle_seconds"], 60);
         QCOMPARE_JSON(status["org_id"], "");
         QCOMPARE_JSON(status["kiosk_running"], false);
+        QVERIFY(status["scene_graph"].is_null()); // no kiosk.log yet
         QVERIFY(status["links"].is_array());
         QVERIFY(status["server"].is_null());
         QCOMPARE_JSON(status["must_sign_in_again"], false);
