@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QTest>
@@ -176,20 +177,30 @@ private slots:
         QVERIFY2(logFile.contains(u' ' + stopped), qPrintable(logFile));
     }
 
-    // A guard that cannot listen (here a folder stands where its socket goes) lets the kiosk
-    // run without the hand-over, and says so in the log file too, which was not open yet then.
+    // A guard that cannot listen lets the kiosk run without the hand-over, and says so in the
+    // log file too, which was not open yet then. Here a folder stands where the socket goes;
+    // on Windows another process holds the pipe's name (which the kiosk then leaves alone).
     void guardFailureReachesTheLogFile()
     {
         QFile::remove(logFilePath());
         const QString socket
             = instance_guard_platform::serverName(singleInstanceGuardName, singleInstancePipePath);
+#ifdef Q_OS_WIN
+        QLocalServer squatter;
+        QVERIFY(squatter.listen(socket));
+        const QString problem = QStringLiteral("single-instance guard: cannot listen on ") + socket
+            + QStringLiteral(", which another process holds: ");
+#else
         QVERIFY(QDir().mkpath(socket + QStringLiteral("/in the way")));
-        Kiosk kiosk({});
         const QString problem = QStringLiteral("single-instance guard: cannot listen on ") + socket;
+#endif
+        Kiosk kiosk({});
         const bool started = QTest::qWaitFor(
             [&] { return kiosk.lines().join(u'\n').contains(QStringLiteral("\nscene graph: ")); },
             Kiosk::endWithinMs);
+#ifndef Q_OS_WIN
         QVERIFY(QDir(socket).removeRecursively());
+#endif
         QVERIFY2(started, qPrintable(kiosk.lines().join(u'\n')));
         QVERIFY(kiosk.lines().join(u'\n').contains(problem));
         kiosk.kill();
