@@ -1,6 +1,7 @@
 #include "metrics/kiosk_metrics.h"
 #include "metrics/metrics_file.h"
 #include "platform/app_identity.h"
+#include "platform/console_text.h"
 #include "platform/debug_log.h"
 #include "platform/instance_guard.h"
 #include "platform/stop_requests.h"
@@ -30,7 +31,10 @@ int main(int argc, char *argv[])
         return runDrawProbe(argc, argv);
     const KioskOptions asked = parseKioskOptions(rawArguments);
     if (asked.help || asked.version) {
-        QTextStream(stdout) << (asked.help ? kioskHelpText() : kioskVersionText());
+        // On Windows the kiosk has no console of its own: the text goes to the command
+        // prompt it was started from, or to where its output is redirected.
+        console_text::printForCaller(
+            (asked.help ? kioskHelpText() : kioskVersionText()).toStdString());
         return 0;
     }
 
@@ -53,6 +57,8 @@ int main(int argc, char *argv[])
     // From here on this is the one running copy: its lines also go to its log file.
     LogFile logFile(logFilePath());
     logFile.install();
+    for (const QString &problem : guard->problems())
+        logFile.append(problem);
     // A stop request (systemd, `kill`) from here on ends the kiosk through its closing steps.
     stop_requests::catchRequests();
     KioskMetrics::markStart();
@@ -84,9 +90,9 @@ int main(int argc, char *argv[])
 
     // 3. Every screen reads the saved settings, so none is built before they are loaded.
     if (const auto failure = runStartUpTasks()) {
-        debugLog(
-            QStringLiteral("start-up stopped: the saved settings cannot be opened: ") + *failure);
-        QTextStream(stderr) << "price-checker: cannot open the saved settings: " << *failure
+        debugLog(QStringLiteral("start-up stopped: the saved settings cannot be opened: ")
+            + failure->text);
+        QTextStream(stderr) << "price-checker: cannot open the saved settings: " << failure->text
                             << "\n";
         bool ok = false;
         int noticeMs = qEnvironmentVariableIntValue("PRICE_CHECKER_FAILURE_NOTICE_MS", &ok);

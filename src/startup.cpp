@@ -2,6 +2,7 @@
 
 #include "box_store/value.h"
 #include "platform/debug_log.h"
+#include "platform/log_quote.h"
 #include "settings/settings_store.h"
 #include "utils/blocking_wait.h"
 
@@ -117,8 +118,15 @@ QString kioskHelpText()
 
 void onSecondInstance(const QStringList &arguments)
 {
-    for (const QString &argument : arguments)
-        debugLog(QStringLiteral("value = ") + argument);
+    // Any process of this user may connect: what it sends is bounded and escaped as a scanned
+    // code is, so that it can neither forge log lines nor push the log's history out.
+    const qsizetype logged = std::min(arguments.size(), maxLoggedHandOverArguments);
+    for (qsizetype i = 0; i < logged; ++i)
+        debugLog(QStringLiteral("value = ") + escapedForLog(arguments[i]));
+    if (arguments.size() > logged) {
+        debugLog(QStringLiteral("hand-over: %1 more arguments not logged")
+                     .arg(arguments.size() - logged));
+    }
 }
 
 QCoro::Task<> startUpTasks()
@@ -126,8 +134,9 @@ QCoro::Task<> startUpTasks()
     co_await SettingsStore::instance().initialize();
 }
 
-std::optional<QString> runStartUpTasks()
+std::optional<StartUpFailure> runStartUpTasks()
 {
+    using Cause = StartUpFailure::Cause;
     const QDeadlineTimer deadline(settingsLockWaitMs);
     bool waitLogged = false;
     for (;;) {
@@ -135,18 +144,38 @@ std::optional<QString> runStartUpTasks()
             waitForTask(startUpTasks());
             return std::nullopt;
         } catch (const box::LockedError &e) {
+            const QString reason = QString::fromUtf8(e.what());
             if (deadline.hasExpired())
-                return QString::fromUtf8(e.what());
+                return StartUpFailure { Cause::settingsInUse, reason, reason };
             if (!waitLogged) {
                 debugLog(QStringLiteral("start-up: the saved settings are in use by another "
                                         "process; waiting up to %1 s for them")
                              .arg(settingsLockWaitMs / 1000.0));
                 waitLogged = true;
             }
+        } catch (const box::SharingError &e) {
+            const QString reason = QString::fromUtf8(e.what());
+            if (deadline.hasExpired()) {
+                return StartUpFailure { Cause::settingsInUse,
+                    QStringLiteral("the settings file is in use by another program: ") + reason,
+                    reason };
+            }
+            if (!waitLogged) {
+                debugLog(QStringLiteral("start-up: another program has the settings file open; "
+                                        "waiting up to %1 s for it: ")
+                             .arg(settingsLockWaitMs / 1000.0)
+                    + reason);
+                waitLogged = true;
+            }
+        } catch (const SettingsUnavailable &e) {
+            return StartUpFailure { Cause::settingsUnwritable, QString::fromUtf8(e.what()),
+                QString::fromStdString(e.technical()) };
         } catch (const std::exception &e) {
-            return QString::fromUtf8(e.what());
+            const QString reason = QString::fromUtf8(e.what());
+            return StartUpFailure { Cause::other, reason, reason };
         } catch (...) {
-            return QStringLiteral("unknown failure");
+            return StartUpFailure { Cause::other, QStringLiteral("unknown failure"),
+                QStringLiteral("unknown failure") };
         }
         // Hand-overs of later starts keep being served meanwhile.
         waitForTask(QCoro::sleepFor(std::chrono::milliseconds(

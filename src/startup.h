@@ -36,6 +36,9 @@ QString kioskVersionText();
 QString applicationVersion();
 
 // Called on the UI thread once for each later start, with that start's arguments in order.
+// Logs each as "value = " and the argument, escaped and bounded as a scanned code is; past
+// maxLoggedHandOverArguments one line says how many more there were.
+inline constexpr qsizetype maxLoggedHandOverArguments = 32;
 void onSecondInstance(const QStringList &arguments);
 
 // Runs every start-up task at once; completes when all have, and fails if one fails.
@@ -46,7 +49,20 @@ QCoro::Task<> startUpTasks();
 inline int settingsLockWaitMs = 10000;
 inline constexpr int settingsLockRetryMs = 250;
 
+// Why start-up stopped.
+struct StartUpFailure {
+    enum class Cause {
+        settingsUnwritable, // this user cannot use the settings files; they are kept as they are
+        settingsInUse, // another process or program held them for the whole wait
+        other,
+    };
+    Cause cause = Cause::other;
+    QString text; // the whole line, for the log and standard error
+    QString technical; // the system's own words, for the screen's small line
+};
+
 // Waits for startUpTasks in a local event loop, trying again while another process
-// holds the settings, up to settingsLockWaitMs. Returns the failure's text, or nothing when
-// every task has completed.
-std::optional<QString> runStartUpTasks();
+// holds the settings (their lock, or a file that a backup or antivirus tool has open without
+// sharing it), up to settingsLockWaitMs. Returns the failure, or nothing when every task has
+// completed.
+std::optional<StartUpFailure> runStartUpTasks();

@@ -17,7 +17,7 @@ namespace bench
 inline QQuickWindow *loadKioskScreens(QQmlApplicationEngine &engine)
 {
     if (const auto failure = runStartUpTasks()) {
-        std::fprintf(stderr, "bench: settings: %s\n", qPrintable(*failure));
+        std::fprintf(stderr, "bench: settings: %s\n", qPrintable(failure->text));
         return nullptr;
     }
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));

@@ -51,6 +51,13 @@ public:
     static char separator();
 };
 
+#ifdef _WIN32
+// The extended form of an absolute path ("\\?\C:\..." or "\\?\UNC\server\share\..."), which
+// the system takes past the old 260-character limit: separators made one kind, "." and ".."
+// resolved. Relative paths and paths already in that form come back as they are.
+std::wstring longPathForm(const std::wstring &path);
+#endif
+
 // The platform's own file calls, without fault injection.
 std::unique_ptr<FileLayer> makePlatformFileLayer();
 

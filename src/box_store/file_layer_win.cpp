@@ -1,8 +1,10 @@
 #include "box_store/file_layer.h"
 #include "box_store/value.h"
+#include "platform/system_message.h"
 
 #include <algorithm>
 #include <string>
+#include <vector>
 #include <windows.h>
 
 namespace box
@@ -10,7 +12,7 @@ namespace box
 namespace
 {
 
-std::wstring wide(const std::string &utf8)
+std::wstring wideText(const std::string &utf8)
 {
     if (utf8.empty())
         return {};
@@ -23,22 +25,60 @@ std::wstring wide(const std::string &utf8)
     return w;
 }
 
-std::string systemMessage(DWORD code)
+} // namespace
+
+std::wstring longPathForm(const std::wstring &path)
 {
-    char *text = nullptr;
-    const DWORD n = FormatMessageA(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, code, 0, reinterpret_cast<char *>(&text), 0, nullptr);
-    std::string message = n ? std::string(text, n) : "error " + std::to_string(code);
-    if (text)
-        LocalFree(text);
-    while (!message.empty() && (message.back() == '\n' || message.back() == '\r'))
-        message.pop_back();
-    return message;
+    const auto slashed
+        = [&](std::size_t i) { return i < path.size() && (path[i] == L'\\' || path[i] == L'/'); };
+    // Already in the extended form, or a device name: taken as it is.
+    if (path.rfind(L"\\\\?\\", 0) == 0 || path.rfind(L"\\\\.\\", 0) == 0)
+        return path;
+    const bool drive = path.size() >= 3 && path[1] == L':' && slashed(2)
+        && ((path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z'));
+    const bool share = slashed(0) && slashed(1);
+    if (!drive && !share)
+        return path; // relative: left to the system's own rules
+    // The extended form skips the system's clean-up, so it is done here: one kind of separator,
+    // no empty, "." or ".." parts.
+    std::wstring root = drive ? path.substr(0, 2) : std::wstring();
+    std::vector<std::wstring> parts;
+    std::wstring part;
+    for (std::size_t i = drive ? 3 : 2; i <= path.size(); ++i) {
+        if (i == path.size() || slashed(i)) {
+            if (part == L"..") {
+                if (!parts.empty() && (drive || parts.size() > 2))
+                    parts.pop_back();
+            } else if (!part.empty() && part != L".") {
+                parts.push_back(part);
+            }
+            part.clear();
+        } else {
+            part += path[i];
+        }
+    }
+    std::wstring out = drive ? L"\\\\?\\" + root : std::wstring(L"\\\\?\\UNC");
+    for (const std::wstring &p : parts)
+        out += L'\\' + p;
+    if (drive && parts.empty())
+        out += L'\\';
+    return out;
+}
+
+namespace
+{
+
+// Paths go to the system in the extended form, so that a settings folder deeper than the old
+// limit of 260 characters works as any other.
+std::wstring wide(const std::string &utf8)
+{
+    return longPathForm(wideText(utf8));
 }
 
 [[noreturn]] void fail(const char *what, const std::string &path, DWORD code = GetLastError())
 {
+    if (code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION)
+        throw SharingError(std::string("Cannot ") + what + " " + path + ": " + systemMessage(code));
     throw Error(std::string("Cannot ") + what + " " + path + ": " + systemMessage(code));
 }
 

@@ -24,6 +24,14 @@ public:
     using Error::Error;
 };
 
+// Another program (a backup or antivirus tool) has one of the box's files open without sharing
+// it. It usually lets go within moments, so an opener may try again.
+class SharingError : public Error
+{
+public:
+    using Error::Error;
+};
+
 // A correctly framed entry whose key or value cannot be decoded; the open fails with it.
 class DecodeError : public Error
 {

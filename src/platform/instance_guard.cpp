@@ -46,7 +46,16 @@ private:
     void acceptAll()
     {
         while (QLocalSocket *socket = m_server.nextPendingConnection()) {
+            // Each connection holds up to a message's bound for up to its time-out; past the
+            // cap, a newcomer is turned away at once rather than let memory grow.
+            if (m_connections >= InstanceGuard::maxConnections) {
+                socket->abort();
+                socket->deleteLater();
+                continue;
+            }
+            ++m_connections;
             auto *connection = new HandOverConnection(socket, this);
+            connect(connection, &QObject::destroyed, this, [this] { --m_connections; });
             connect(connection, &HandOverConnection::received, this,
                 [this](const QStringList &arguments) { m_deliver(arguments); });
             connection->start();
@@ -55,6 +64,7 @@ private:
 
     QLocalServer m_server;
     std::function<void(QStringList)> m_deliver;
+    int m_connections = 0;
 };
 
 } // namespace
@@ -77,7 +87,10 @@ InstanceGuard::~InstanceGuard()
 QString InstanceGuard::lockFilePath(const QString &guardName)
 {
     const QString dir = instance_guard_platform::lockDirectory();
-    return dir.isEmpty() ? QString() : dir + QLatin1Char('/') + guardName + QStringLiteral(".lock");
+    const QString name = instance_guard_platform::lockName(guardName);
+    return dir.isEmpty() || name.isEmpty()
+        ? QString()
+        : dir + QLatin1Char('/') + name + QStringLiteral(".lock");
 }
 
 std::unique_ptr<InstanceGuard> InstanceGuard::ensureSingleInstance(const QStringList &arguments,
@@ -100,9 +113,10 @@ std::unique_ptr<InstanceGuard> InstanceGuard::tryBecomeFirst(
         if (!lockPath.isEmpty() && lock->error() == QLockFile::LockFailedError)
             return nullptr;
         // Better a kiosk without the guard than no kiosk at all.
-        debugLog(QStringLiteral("single-instance guard: cannot take the lock ") + lockPath
-            + QStringLiteral("; running without it"));
-        return std::unique_ptr<InstanceGuard>(new InstanceGuard(nullptr, std::move(callback)));
+        std::unique_ptr<InstanceGuard> unguarded(new InstanceGuard(nullptr, std::move(callback)));
+        unguarded->note(QStringLiteral("single-instance guard: cannot take the lock ") + lockPath
+            + QStringLiteral(" (error %1); running without it").arg(int(lock->error())));
+        return unguarded;
     }
 
     std::unique_ptr<InstanceGuard> guard(new InstanceGuard(std::move(lock), std::move(callback)));
@@ -110,7 +124,16 @@ std::unique_ptr<InstanceGuard> InstanceGuard::tryBecomeFirst(
     // A copy that was killed leaves its socket behind. Only the lock holder may remove it, so
     // a live copy's socket is never taken away.
     QLocalServer::removeServer(name);
-    guard->listen(name);
+    QString taken;
+    if (name.isEmpty())
+        guard->note(QStringLiteral("single-instance guard: no name to listen under; later starts "
+                                   "cannot hand over"));
+    else if (!instance_guard_platform::claimServerName(name, &taken))
+        guard->note(QStringLiteral("single-instance guard: cannot listen on %1, which another "
+                                   "process holds: %2")
+                        .arg(name, taken));
+    else
+        guard->listen(name);
     return guard;
 }
 
@@ -136,8 +159,14 @@ void InstanceGuard::listen(const QString &serverName)
         },
         Qt::BlockingQueuedConnection);
     if (!listening)
-        debugLog(QStringLiteral("single-instance guard: cannot listen on %1: %2")
-                     .arg(serverName, error));
+        note(QStringLiteral("single-instance guard: cannot listen on %1: %2")
+                 .arg(serverName, error));
+}
+
+void InstanceGuard::note(const QString &problem)
+{
+    debugLog(problem);
+    m_problems << problem;
 }
 
 void InstanceGuard::handle(const QStringList &arguments)
@@ -188,6 +217,11 @@ void InstanceGuard::sendHandOver(
                 && error != QLocalSocket::ConnectionRefusedError))
             return;
         QThread::msleep(retryPauseMs);
+    }
+    // The arguments go to a copy of this user only, never to a process that took the name.
+    if (!instance_guard_platform::serverRunsAsThisUser(socket.socketDescriptor())) {
+        socket.abort();
+        return;
     }
     socket.write(message);
     while (socket.bytesToWrite() > 0) {

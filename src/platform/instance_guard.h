@@ -21,6 +21,9 @@ class InstanceGuard : public QObject
 public:
     using Callback = std::function<void(const QStringList &)>;
 
+    // Connections of later starts served at once; more are closed as they come.
+    static constexpr int maxConnections = 8;
+
     // In the first copy: starts the listener and returns the guard, which must outlive the
     // event loop. In a later start: hands the arguments over and returns null; the caller then
     // ends with exit code 0, whether or not a running copy could be reached.
@@ -46,6 +49,11 @@ public:
     // The window each hand-over brings to the front; none until the root view exists.
     void setMainWindow(QWindow *window);
 
+    // What went wrong while the guard was set up (it then runs without its lock, or without
+    // its listener), one log line each. They were logged before the log file was open, so the
+    // kiosk logs them again once it is.
+    const QStringList &problems() const { return m_problems; }
+
 signals:
     // After a hand-over has been passed to the callback and the window brought to the front.
     void handOverHandled();
@@ -54,9 +62,11 @@ private:
     InstanceGuard(std::unique_ptr<QLockFile> lock, Callback callback);
     void listen(const QString &serverName);
     void handle(const QStringList &arguments);
+    void note(const QString &problem);
 
     std::unique_ptr<QLockFile> m_lock;
     Callback m_callback;
     QPointer<QWindow> m_window;
+    QStringList m_problems;
     QThread m_thread; // runs the listener
 };

@@ -19,6 +19,22 @@ QString serverName(const QString &guardName, const QString &)
     return dir.isEmpty() ? QString() : dir + QLatin1Char('/') + guardName;
 }
 
+QString lockName(const QString &guardName)
+{
+    return guardName;
+}
+
+bool claimServerName(const QString &, QString *)
+{
+    return true;
+}
+
+// The socket lies in this user's private runtime folder; no other user can listen there.
+bool serverRunsAsThisUser(qintptr)
+{
+    return true;
+}
+
 void allowRunningCopyToTakeForeground() { }
 
 } // namespace instance_guard_platform

@@ -1,4 +1,5 @@
 #include "platform/instance_guard_platform.h"
+#include "platform/user_session_win.h"
 
 #include <QDir>
 #include <windows.h>
@@ -6,16 +7,39 @@
 namespace instance_guard_platform
 {
 
-// %TEMP% lies in the user's own profile.
+// %TEMP% lies in the user's own profile; the session's number keeps the copies of two sessions
+// of one user apart.
 QString lockDirectory()
 {
     return QDir::tempPath();
 }
 
-// A QLocalServer name that starts with \\.\pipe\ is taken as the pipe path itself.
+QString lockName(const QString &guardName)
+{
+    return guardName + QString::fromStdWString(user_session::nameSuffix());
+}
+
+// A QLocalServer name that starts with \\.\pipe\ is taken as the pipe path itself. Named after
+// the user and the session, so that each user's copy in each session has a pipe of its own.
 QString serverName(const QString &, const QString &pipePath)
 {
-    return pipePath;
+    const std::wstring suffix = user_session::nameSuffix();
+    return suffix.empty() ? QString() : pipePath + QString::fromStdWString(suffix);
+}
+
+bool claimServerName(const QString &serverName, QString *reason)
+{
+    std::string error;
+    if (user_session::claimPipeName(serverName.toStdWString(), &error))
+        return true;
+    if (reason)
+        *reason = QString::fromStdString(error);
+    return false;
+}
+
+bool serverRunsAsThisUser(qintptr connection)
+{
+    return user_session::pipeServerIsThisUser(reinterpret_cast<void *>(connection));
 }
 
 // Windows lets only the foreground process hand the foreground on; the later start is that

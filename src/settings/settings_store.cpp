@@ -1,5 +1,6 @@
 #include "settings/settings_store.h"
 
+#include "box_store/box_file.h"
 #include "box_store/box_store.h"
 #include "platform/debug_log.h"
 #include "platform/token_protection.h"
@@ -125,23 +126,36 @@ QString SettingsStore::settingsDirectory()
     return QDir::toNativeSeparators(dir);
 }
 
+SettingsUnavailable::SettingsUnavailable(const std::string &technical)
+    : box::Error("the settings file cannot be written by this user: " + technical)
+    , m_technical(technical)
+{
+}
+
 QCoro::Task<> SettingsStore::initialize()
 {
     store().init(settingsDirectory().toStdString());
 
-    bool refused = false;
+    bool damaged = false;
     try {
         co_await store().openBox(kSettingsBoxName);
-    } catch (const box::LockedError &) {
-        // Another process has the box open: its files are sound and in use, not to be deleted.
-        throw;
-    } catch (const std::exception &e) {
+    } catch (const box::DecodeError &e) {
+        // Read and found damaged: nothing in it can be trusted any more.
         debugLog(QStringLiteral("The settings file cannot be read and starts afresh: ")
             + QString::fromStdString(e.what()));
-        refused = true;
+        damaged = true;
         g_settingsErrors.fetch_add(1, std::memory_order_relaxed);
+    } catch (const box::LockedError &) {
+        // Another process has the box open: its files are sound and in use.
+        throw;
+    } catch (const box::SharingError &) {
+        throw;
+    } catch (const std::exception &e) {
+        // Sound as far as anyone knows, and maybe a signed-in device's only copy: kept.
+        g_settingsErrors.fetch_add(1, std::memory_order_relaxed);
+        throw SettingsUnavailable(e.what());
     }
-    if (refused) {
+    if (damaged) {
         co_await store().deleteBoxFromDisk(kSettingsBoxName);
         co_await store().openBox(kSettingsBoxName);
     }
@@ -153,6 +167,40 @@ QCoro::Task<> SettingsStore::initialize()
     if (!labelsError.empty())
         debugLog(QStringLiteral("The saved in-store label layouts are not used: ")
             + QString::fromStdString(labelsError));
+
+    // A token kept in the clear is sealed now. Should that fail, it stays as it was and is
+    // still used: the device keeps working, and the next start tries again.
+    const std::optional<box::Value> stored = myBox().get(box::Key(std::string(kStrToken)));
+    if (stored && stored->type() == box::Type::String && !SavedData::strToken.isEmpty()
+        && !QString::fromStdString(stored->as<std::string>())
+                .startsWith(QLatin1String(protectedTokenPrefix))) {
+        try {
+            co_await save(kStrToken, text(protectToken(SavedData::strToken)));
+            debugLog(QStringLiteral("The saved access token was kept in the clear; it is sealed "
+                                    "now."));
+        } catch (const std::exception &e) {
+            debugLog(QStringLiteral("The saved access token is kept in the clear and cannot be "
+                                    "sealed: ")
+                + QString::fromStdString(e.what()));
+        }
+    }
+}
+
+std::optional<QString> SettingsStore::unusableSettings(const QString &folder)
+{
+    const box::BoxPaths paths = box::boxPaths(folder.toStdString(), kSettingsBoxName);
+    box::FileLayer &layer = box::defaultFileLayer();
+    try {
+        for (const std::string &path : { paths.data, paths.compaction }) {
+            if (layer.exists(path))
+                layer.close(layer.openWrite(path, false));
+        }
+    } catch (const box::SharingError &) {
+        return std::nullopt; // in use for a moment, not this user's problem
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(SettingsUnavailable(e.what()).what());
+    }
+    return std::nullopt;
 }
 
 quint64 SettingsStore::failedSaves()
@@ -247,7 +295,21 @@ QCoro::Task<> SettingsStore::saveLanguage(qint64 code)
 
 QCoro::Task<> SettingsStore::saveSignIn(QString token, QString orgId, QString baseUrl)
 {
-    co_await saveStrToken(std::move(token));
+    QString sealed;
+    try {
+        sealed = protectToken(token);
+    } catch (const std::exception &e) {
+        throw TokenNotProtected(
+            std::string("the access token cannot be sealed on this device, so the sign-in is "
+                        "not saved: ")
+            + e.what());
+    }
+    try {
+        co_await save(kStrToken, text(sealed));
+        SavedData::strToken = token;
+    } catch (const std::exception &e) {
+        debugLog(QStringLiteral("error in save token: ") + QString::fromStdString(e.what()));
+    }
     co_await saveStrOrgID(std::move(orgId));
     co_await saveStrBaseURL(std::move(baseUrl));
 }

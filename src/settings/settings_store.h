@@ -1,10 +1,14 @@
 #pragma once
 
 #include "barcodes/in_store_label.h"
+#include "box_store/value.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <QVariant>
+#include <optional>
+#include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -76,6 +80,27 @@ public:
     static bool signInIsComplete();
 };
 
+// The settings files are there but this user cannot open, read, write or lock them (a file
+// owned by another user or made read-only, a folder the system refuses). They are not damaged,
+// so they are kept as they are: what() is the sentence staff can act on, followed by the
+// system's own reason, which technical() holds alone.
+class SettingsUnavailable : public box::Error
+{
+public:
+    explicit SettingsUnavailable(const std::string &technical);
+    const std::string &technical() const { return m_technical; }
+
+private:
+    std::string m_technical;
+};
+
+// The access token could not be brought into its protected form, so it is not saved.
+class TokenNotProtected : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // Owner of the settings box: opens it at start-up and saves one setting per method. Each save
 // completes after the box file write has completed, then updates the mirror. A failed save
 // throws (a std::exception) to the caller, except saveStrToken, which logs and goes on.
@@ -84,7 +109,16 @@ class SettingsStore
 public:
     static SettingsStore &instance();
 
+    // Opens the settings box and fills SavedData. Only a file that was read and found damaged
+    // starts afresh (its files are deleted, the box opens empty); a file that cannot be used
+    // for any other reason is kept untouched and the open fails: box::LockedError or
+    // box::SharingError while another process holds it, SettingsUnavailable otherwise. A token
+    // stored in the clear (an older version, or written by hand) is saved sealed here.
     QCoro::Task<> initialize();
+    // Why this user could not run the kiosk on the settings files in `folder` as they stand
+    // (the same sentence as SettingsUnavailable), or nothing. Opens the files that exist for
+    // writing, without changing them.
+    static std::optional<QString> unusableSettings(const QString &folder);
     // The per-user folder of the settings files (created when missing); throws box::Error
     // when the platform names none.
     static QString settingsDirectory();
@@ -98,9 +132,11 @@ public:
     QCoro::Task<> saveIsAuthenticated();
     QCoro::Task<> saveLanguage(qint64 code);
 
-    // What an accepted sign-in saves, one write after the other: the token (whose failure is
-    // logged and passed over, as saveStrToken does), the organisation ID, the server address.
-    // The kiosk's credentials page and the admin tool both save through here.
+    // What an accepted sign-in saves, one write after the other: the token (whose failed write
+    // is logged and passed over, as saveStrToken does), the organisation ID, the server
+    // address. A token that cannot be sealed saves nothing and throws TokenNotProtected: the
+    // new server must never be asked with the old token. The kiosk's credentials page and the
+    // admin tool both save through here.
     QCoro::Task<> saveSignIn(QString token, QString orgId, QString baseUrl);
     // The chosen branch (id, name, price type), and only then the signed-in flag: a device
     // whose branch write failed never starts on the price check screen. A failed write throws

@@ -4,16 +4,34 @@
 #include "window/window_geometry.h"
 
 #include <QGuiApplication>
+#include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QWindow>
 #include <memory>
 
-bool showStartUpFailure(const QString &reason, const KioskOptions &options, int closeAfterMs)
+bool showStartUpFailure(
+    const StartUpFailure &failure, const KioskOptions &options, int closeAfterMs)
 {
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QVariantMap properties = kioskWindowProperties(options);
-    properties.insert(QStringLiteral("reason"), reason);
+    properties.insert(QStringLiteral("reason"), failure.technical);
+    const auto cause = [&] {
+        switch (failure.cause) {
+        case StartUpFailure::Cause::settingsUnwritable:
+            return QStringLiteral("unwritable");
+        case StartUpFailure::Cause::settingsInUse:
+            return QStringLiteral("inUse");
+        default:
+            return QStringLiteral("other");
+        }
+    };
+    properties.insert(QStringLiteral("cause"), cause());
+    const QLocale::Language language = QLocale::system().language();
+    properties.insert(QStringLiteral("language"),
+        language == QLocale::Russian     ? QStringLiteral("ru")
+            : language == QLocale::Uzbek ? QStringLiteral("uz")
+                                         : QStringLiteral("en"));
     properties.insert(QStringLiteral("closeAfterMs"), closeAfterMs);
     engine.setInitialProperties(properties);
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/PriceChecker/StartUpFailure.qml")));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kiosk_options.h"
+#include "startup.h"
 
 #include <QString>
 
@@ -10,5 +11,8 @@ inline constexpr int startUpFailureNoticeMs = 60000;
 
 // Shows why the kiosk cannot start in a window of its own (full-screen with --fullscreen),
 // and returns once it has been closed: by the person in front of it, or after closeAfterMs.
-// False when the window could not be built.
-bool showStartUpFailure(const QString &reason, const KioskOptions &options, int closeAfterMs);
+// The sentences are in the language of the system (Russian, Uzbek, else English), as the
+// saved language is not known; the technical line is the system's own. False when the window
+// could not be built.
+bool showStartUpFailure(
+    const StartUpFailure &failure, const KioskOptions &options, int closeAfterMs);

@@ -72,6 +72,7 @@ private slots:
         file += entry(Key(std::uint32_t(4000000000u)), Value::number(std::nan("")));
         file += entry(Key(std::uint32_t(10)), Value());
         file += entry(Key(std::uint32_t(2)), Value::integer(-5));
+        file += entry(k("str_token"), Value::string("sealed1:c2VjcmV0"));
         file += entry(k("z"), Value::integer(1));
         file += deletion(k("z"));
         file += entry(k("cut"), Value::integer(1)).substr(0, 9); // the write that never ended
@@ -101,6 +102,7 @@ private slots:
               "{\"key\": \"k\", \"type\": 17, \"value\": \"123456789012345678901234567890\"}\n"
               "{\"key\": \"l\", \"type\": 18, \"value\": {\"ms\":1700000000123,\"utc\":true}}\n"
               "{\"key\": \"m\", \"type\": 3, \"value\": false}\n"
+              "{\"key\": \"str_token\", \"type\": 4, \"value\": \"********\"}\n"
               "{\"key\": \"É\", \"type\": 2, \"value\": 0.1}\n";
         QCOMPARE(r.out, expected);
         // The open repaired the file and the tool let go of it.

@@ -13,10 +13,19 @@ struct AdminRun {
     QByteArray err;
 };
 
-inline AdminRun runAdmin(const QStringList &arguments)
+inline QString adminProgram()
+{
+    return QStringLiteral(PC_ADMIN_PROGRAM);
+}
+
+// commandLine: what to start instead of the tool with the arguments (a launcher before it).
+inline AdminRun runAdmin(const QStringList &arguments, const QStringList &commandLine = {})
 {
     QProcess process;
-    process.start(QStringLiteral(PC_ADMIN_PROGRAM), arguments);
+    if (commandLine.isEmpty())
+        process.start(adminProgram(), arguments);
+    else
+        process.start(commandLine.first(), commandLine.mid(1));
     AdminRun run;
     if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 120000)) {
         process.kill();

@@ -11,12 +11,17 @@ class Kiosk
 {
 public:
     static constexpr int endWithinMs = 30000;
+    static QString program() { return QStringLiteral(PC_KIOSK_PROGRAM); }
 
-    // extraEnvironment: NAME=value entries added to this process's environment.
-    explicit Kiosk(const QStringList &arguments, const QStringList &extraEnvironment = {})
+    // extraEnvironment: NAME=value entries added to this process's environment. commandLine:
+    // what to start instead of the kiosk with the arguments (a launcher before the kiosk).
+    explicit Kiosk(const QStringList &arguments, const QStringList &extraEnvironment = {},
+        const QStringList &commandLine = {})
     {
-        m_process.setProgram(QStringLiteral(PC_KIOSK_PROGRAM));
-        m_process.setArguments(arguments);
+        const QStringList line
+            = commandLine.isEmpty() ? QStringList { program() } + arguments : commandLine;
+        m_process.setProgram(line.first());
+        m_process.setArguments(line.mid(1));
         if (!extraEnvironment.isEmpty())
             m_process.setEnvironment(QProcess::systemEnvironment() + extraEnvironment);
         // Text mode: its lines end in CR LF on Windows.

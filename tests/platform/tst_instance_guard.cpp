@@ -7,6 +7,7 @@
 #include "user_data_home.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLocalSocket>
 #include <QTest>
 #include <QWindow>
@@ -125,9 +126,25 @@ private slots:
         QTest::newRow("nested too deep")
             << QByteArray(1000, '[') + QByteArray(1000, ']') << QStringList();
         const QByteArray longest(HandOverMessage::maxBytes - 4, 'a');
-        QTest::newRow("exactly the size bound")
+        QTest::newRow("exactly the size bound: the argument logged in part")
             << QByteArray("[\"" + longest + "\"]")
-            << QStringList { QStringLiteral("value = ") + QString::fromLatin1(longest), front };
+            << QStringList { QStringLiteral("value = ") + QString(4096, u'a')
+                       + QStringLiteral("… [%1 characters in all]").arg(longest.size()),
+                   front };
+        QTest::newRow("line breaks and escapes cannot forge lines")
+            << QByteArray("[\"a\\nvalue = forged\", \"b\\r\\u001b[2J\\t\"]")
+            << QStringList { QStringLiteral("value = a\u240Avalue = forged"),
+                   QStringLiteral("value = b\u240D\u241B[2J\u2409"), front };
+        QStringList many;
+        QByteArray manyMessage = "[";
+        for (int i = 0; i < 40; ++i) {
+            manyMessage += (i ? ",\"" : "\"") + QByteArray::number(i) + "\"";
+            if (i < 32)
+                many << QStringLiteral("value = %1").arg(i);
+        }
+        QTest::newRow("more arguments than are logged")
+            << manyMessage + "]"
+            << (many << QStringLiteral("hand-over: 8 more arguments not logged") << front);
         QTest::newRow("one byte over the size bound")
             << QByteArray("[\"" + longest + "a\"]") << QStringList();
         QTest::newRow("over the size bound")
@@ -166,6 +183,33 @@ private slots:
             (QStringList {
                 QStringLiteral("value = next"), front, QStringLiteral("<stalled peer cut off>") }),
             HandOverConnection::timeoutMs + 10000);
+    }
+
+    // Connections that stall fill the listener only up to its cap: one more is closed at once,
+    // and once they are gone the next start is served.
+    void connectionsAtOnceAreCapped()
+    {
+        std::vector<std::unique_ptr<QLocalSocket>> stalled;
+        for (int i = 0; i < InstanceGuard::maxConnections; ++i) {
+            stalled.push_back(std::make_unique<QLocalSocket>());
+            stalled.back()->connectToServer(serverName());
+            QVERIFY(stalled.back()->waitForConnected(5000));
+            stalled.back()->write("[\"half");
+            QVERIFY(stalled.back()->waitForBytesWritten(5000));
+        }
+        QLocalSocket extra;
+        extra.connectToServer(serverName());
+        QVERIFY(extra.waitForConnected(5000));
+        QElapsedTimer sinceConnect;
+        sinceConnect.start();
+        QTRY_COMPARE_WITH_TIMEOUT(extra.state(), QLocalSocket::UnconnectedState, 3000);
+        QVERIFY(sinceConnect.elapsed() < HandOverConnection::timeoutMs);
+        for (const auto &socket : stalled)
+            QCOMPARE(socket->state(), QLocalSocket::ConnectedState);
+        stalled.clear();
+        InstanceGuard::sendHandOver(
+            singleInstanceGuardName, singleInstancePipePath, { QStringLiteral("next") });
+        QTRY_COMPARE(g_events, (QStringList { QStringLiteral("value = next"), front }));
     }
 
     // Several later starts at once: each message is handled whole, with its own lines and

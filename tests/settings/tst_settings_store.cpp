@@ -7,10 +7,14 @@
 #include "platform/token_protection.h"
 #include "settings/settings_store.h"
 #include "utils/blocking_wait.h"
+#ifndef Q_OS_WIN
+#include "unwritable_settings.h"
+#endif
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTest>
 #include <cstring>
@@ -171,9 +175,32 @@ private slots:
         g_log.clear();
         restart();
         QCOMPARE(SavedData::strToken, token);
-        QCOMPARE(g_log.size(), logged ? 1 : 0);
+        const QStringList unsealable = g_log.filter(QStringLiteral("cannot be unsealed"));
+        QCOMPARE(unsealable.size(), logged ? 1 : 0);
         if (logged)
-            QVERIFY(!g_log[0].contains(stored.mid(8)));
+            QVERIFY(!unsealable[0].contains(stored.mid(8)));
+    }
+
+    // A token kept in the clear (an older version, or written by hand) is sealed at the first
+    // start that reads it, and reads the same ever after; one that cannot be sealed is kept
+    // and still used.
+    void plainTokenIsSealedOnLoad()
+    {
+        const QString token = QStringLiteral("plain-секрет-42");
+        putRaw("str_token", box::Value::string(token.toStdString()));
+        restart();
+        QCOMPARE(SavedData::strToken, token);
+        QCOMPARE(g_log,
+            QStringList { QStringLiteral(
+                "The saved access token was kept in the clear; it is sealed now.") });
+        const auto stored = myBox().get(box::Key(std::string("str_token")));
+        QVERIFY(stored);
+        QVERIFY(QString::fromStdString(stored->as<std::string>()).startsWith(protectedTokenPrefix));
+        QVERIFY(!dataFile().mid(dataFile().lastIndexOf("str_token")).contains(token.toUtf8()));
+        g_log.clear();
+        restart();
+        QCOMPARE(SavedData::strToken, token);
+        QVERIFY(g_log.isEmpty());
     }
 
     // A value of the wrong type (another writer) reads as the default.
@@ -205,6 +232,60 @@ private slots:
         verifyDefaults();
         QCOMPARE(dataFile(), QByteArray());
     }
+
+#ifndef Q_OS_WIN
+    // Only a file read and found damaged starts afresh. A file this user cannot open for
+    // writing is kept byte for byte, and the open fails with the sentence staff can act on.
+    void unusableFileIsKept_data()
+    {
+        QTest::addColumn<bool>("folderInItsPlace");
+        QTest::newRow("owned by root, mode 0644, in the user's folder") << false;
+        QTest::newRow("a folder where the file should be") << true;
+    }
+    void unusableFileIsKept()
+    {
+        QFETCH(bool, folderInItsPlace);
+        waitForTask(SettingsStore::instance().saveLanguage(2));
+        waitForTask(SettingsStore::instance().close());
+        QByteArray before;
+        QString reason;
+        if (folderInItsPlace) {
+            QVERIFY(QFile::remove(dataPath()));
+            QVERIFY(QDir().mkdir(dataPath()));
+            QVERIFY(QFile::exists(dataPath() + QStringLiteral("/../zelt_price_checker_box.zbox")));
+            reason = QStringLiteral(": Is a directory");
+        } else {
+            before = dataFile();
+            QVERIFY(!before.isEmpty());
+            QVERIFY(unwritable_settings::prepare(settingsDir(), dataPath()));
+            reason = QStringLiteral(": Permission denied");
+        }
+        g_log.clear();
+        scrambleMirror();
+        QString failure;
+        {
+            const unwritable_settings::AsOther other;
+            QVERIFY(other.ok());
+            try {
+                waitForTask(SettingsStore::instance().initialize());
+            } catch (const SettingsUnavailable &e) {
+                failure = QString::fromUtf8(e.what());
+            }
+        }
+        QCOMPARE(failure,
+            QStringLiteral("the settings file cannot be written by this user: Cannot open ")
+                + QDir::toNativeSeparators(dataPath()) + reason);
+        QVERIFY2(g_log.isEmpty(), qPrintable(g_log.join(u'\n')));
+        QVERIFY(!QFile::exists(settingsDir() + QStringLiteral("/zelt_price_checker_box.lock")));
+        if (folderInItsPlace) {
+            QVERIFY(QFileInfo(dataPath()).isDir());
+            QVERIFY(QDir(dataPath()).removeRecursively());
+        } else {
+            QCOMPARE(dataFile(), before);
+            QVERIFY(QFile::remove(dataPath()));
+        }
+    }
+#endif
 
     // The files of a box that another process holds are in use, not broken: nothing is
     // logged as unreadable and nothing is deleted.

@@ -1,5 +1,8 @@
 #include "box_store/value.h"
 #include "kiosk_process.h"
+#ifndef Q_OS_WIN
+#include "unwritable_settings.h"
+#endif
 #include "platform/app_identity.h"
 #include "platform/debug_log.h"
 #include "platform/instance_guard.h"
@@ -12,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QTest>
@@ -172,6 +176,81 @@ private slots:
         QVERIFY2(logFile.contains(QStringLiteral("waiting up to 10 s")), qPrintable(logFile));
         QVERIFY2(logFile.contains(u' ' + stopped), qPrintable(logFile));
     }
+
+    // A guard that cannot listen lets the kiosk run without the hand-over, and says so in the
+    // log file too, which was not open yet then. Here a folder stands where the socket goes;
+    // on Windows another process holds the pipe's name (which the kiosk then leaves alone).
+    void guardFailureReachesTheLogFile()
+    {
+        QFile::remove(logFilePath());
+        const QString socket
+            = instance_guard_platform::serverName(singleInstanceGuardName, singleInstancePipePath);
+#ifdef Q_OS_WIN
+        QLocalServer squatter;
+        QVERIFY(squatter.listen(socket));
+        const QString problem = QStringLiteral("single-instance guard: cannot listen on ") + socket
+            + QStringLiteral(", which another process holds: ");
+#else
+        QVERIFY(QDir().mkpath(socket + QStringLiteral("/in the way")));
+        const QString problem = QStringLiteral("single-instance guard: cannot listen on ") + socket;
+#endif
+        Kiosk kiosk({});
+        const bool started = QTest::qWaitFor(
+            [&] { return kiosk.lines().join(u'\n').contains(QStringLiteral("\nscene graph: ")); },
+            Kiosk::endWithinMs);
+#ifndef Q_OS_WIN
+        QVERIFY(QDir(socket).removeRecursively());
+#endif
+        QVERIFY2(started, qPrintable(kiosk.lines().join(u'\n')));
+        QVERIFY(kiosk.lines().join(u'\n').contains(problem));
+        kiosk.kill();
+        QFile file(logFilePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString logFile = QString::fromUtf8(file.readAll());
+        QVERIFY2(logFile.contains(problem), qPrintable(logFile));
+    }
+
+#ifndef Q_OS_WIN
+    // A signed-in device whose settings file this user cannot change (owned by root, mode
+    // 0644, in the user's own folder) keeps it byte for byte: the kiosk stops with the sentence
+    // staff can act on and the system's reason, on standard error and in its log file, and
+    // does not sign the device out.
+    void unwritableSettingsAreKept()
+    {
+        QFile::remove(logFilePath());
+        waitForTask(SettingsStore::instance().initialize());
+        waitForTask(SettingsStore::instance().saveSignIn(QStringLiteral("token-1"),
+            QStringLiteral("org"), QStringLiteral("http://127.0.0.1:1/")));
+        waitForTask(SettingsStore::instance().saveBranch(7, QStringLiteral("Филиал"), 1));
+        waitForTask(SettingsStore::instance().close());
+        const QString folder = SettingsStore::settingsDirectory();
+        const QString data = folder + QStringLiteral("/zelt_price_checker_box.zbox");
+        QFile file(data);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        QVERIFY(before.size() > 200);
+        QVERIFY(unwritable_settings::prepare(folder, data));
+
+        Kiosk kiosk({}, { QStringLiteral("PRICE_CHECKER_FAILURE_NOTICE_MS=300") },
+            unwritable_settings::command(Kiosk::program(), {}));
+        const int exitCode = kiosk.exitCode();
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        QCOMPARE(exitCode, int(exitSettingsUnavailable));
+        const QString stopped = QStringLiteral("start-up stopped: the saved settings cannot be "
+                                               "opened: the settings file cannot be written by "
+                                               "this user: Cannot open ")
+            + data + QStringLiteral(": Permission denied");
+        const QString log = kiosk.lines().join(u'\n');
+        QVERIFY2(log.contains(stopped), qPrintable(log));
+        QVERIFY(!log.contains(QStringLiteral("starts afresh")));
+        QFile logFile(logFilePath());
+        QVERIFY2(logFile.open(QIODevice::ReadOnly), qPrintable(logFilePath() + u'\n' + log));
+        QVERIFY2(QString::fromUtf8(logFile.readAll()).contains(stopped), qPrintable(log));
+        QVERIFY(QDir(settingsFolder()).removeRecursively());
+    }
+#endif
 
     // --help and --version answer at once, even while a running copy holds the guard (they are
     // not handed over), and touch no settings.

@@ -437,6 +437,7 @@ private slots:
         const QString reason = QStringLiteral("The box is locked by another process: /x/y.lock");
         QString heading;
         QString shownReason;
+        QString sentence;
         QWindow::Visibility visibility = QWindow::Hidden;
         QTimer::singleShot(100, this, [&] {
             for (QWindow *window : QGuiApplication::topLevelWindows()) {
@@ -444,13 +445,16 @@ private slots:
                     quick && quick->isVisible()) {
                     heading = textOf(quick->contentItem(), "failureHeading");
                     shownReason = textOf(quick->contentItem(), "failureReason");
+                    sentence = textOf(quick->contentItem(), "failureSentence");
                     visibility = quick->visibility();
                 }
             }
         });
-        QVERIFY(showStartUpFailure(reason, options, 400));
+        QVERIFY(showStartUpFailure(
+            StartUpFailure { StartUpFailure::Cause::settingsInUse, reason, reason }, options, 400));
         QCOMPARE(heading, QStringLiteral("The price checker cannot open its settings"));
         QCOMPARE(shownReason, reason);
+        QCOMPARE(sentence, QStringLiteral("The settings file is in use by another program."));
         QCOMPARE(visibility, fullscreen ? QWindow::FullScreen : QWindow::Windowed);
     }
 };

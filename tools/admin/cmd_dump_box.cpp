@@ -110,6 +110,16 @@ json valueJson(const box::Value &v)
     return nullptr;
 }
 
+// The access token, sealed or not, never shows: as `settings` shows it, masked when set.
+// Whatever the box's name, since a copy of the settings may carry another.
+json shownJson(const box::Key &key, const box::Value &value)
+{
+    const auto *name = std::get_if<std::string>(&key);
+    if (name && *name == "str_token" && value.type() == box::Type::String)
+        return value.as<std::string>().empty() ? "" : "********";
+    return valueJson(value);
+}
+
 std::string dump(const json &j)
 {
     return j.dump(-1, ' ', false, json::error_handler_t::replace);
@@ -130,7 +140,7 @@ int run(const QStringList &args)
         const box::Box *b = waitForTask(store.openBox(name));
         for (const auto &[key, value] : b->values()) {
             std::cout << "{\"key\": " << dump(keyJson(key)) << ", \"type\": " << int(value.type())
-                      << ", \"value\": " << dump(valueJson(value)) << "}\n";
+                      << ", \"value\": " << dump(shownJson(key, value)) << "}\n";
         }
         std::cout.flush();
         waitForTask(store.closeBox(name));
@@ -143,7 +153,8 @@ int run(const QStringList &args)
 
 const AdminCommand command("dump-box", "dump-box DIR NAME     print every live entry of a box", run,
     "Opens the box NAME in the folder DIR (repairing a damaged tail, as every open does) and\n"
-    "prints one JSON line per live key: {\"key\", \"type\", \"value\"}.\n"
+    "prints one JSON line per live key: {\"key\", \"type\", \"value\"}; the value of\n"
+    "\"str_token\" (the access token) is masked, as settings shows it.\n"
     "Exit codes: 0 printed; 3 the box cannot be opened; 64 wrong arguments.\n");
 
 } // namespace

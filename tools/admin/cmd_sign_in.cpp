@@ -1,5 +1,6 @@
 #include "admin_command.h"
 #include "admin_settings.h"
+#include "platform/console_text.h"
 #include "repositories/branch/branch_api.h"
 #include "repositories/sign_in/sign_in_api.h"
 #include "settings/settings_store.h"
@@ -26,15 +27,27 @@ const char usage[] = "sign-in --org ORG --login LOGIN [--branch ID]\n"
                      "                        sign this device in; the password is read from "
                      "standard input";
 
-// One line from standard input, without echo when a person types it at a terminal.
+// Longer input is no password of ours; it is cut here rather than held whole.
+constexpr qsizetype maxPasswordChars = 1024;
+
+// One line from standard input, without echo when a person types it at a terminal. A Windows
+// console is read in its own wide characters (a Cyrillic password typed there arrives as
+// typed); redirected input is read as UTF-8.
 QString readPassword(QTextStream &err)
 {
 #ifdef Q_OS_WIN
     const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-    DWORD saved = 0;
-    const bool terminal = input != INVALID_HANDLE_VALUE && GetConsoleMode(input, &saved);
-    if (terminal)
-        SetConsoleMode(input, saved & ~DWORD(ENABLE_ECHO_INPUT));
+    DWORD mode = 0;
+    if (input != INVALID_HANDLE_VALUE && GetConsoleMode(input, &mode)) {
+        err << "Password: ";
+        err.flush();
+        const std::optional<std::string> typed
+            = console_text::readConsoleLine(std::size_t(maxPasswordChars), false);
+        err << "\n";
+        err.flush();
+        return typed ? QString::fromStdString(*typed) : QString();
+    }
+    const bool terminal = false;
 #else
     termios saved {};
     const bool terminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
@@ -49,15 +62,13 @@ QString readPassword(QTextStream &err)
         err.flush();
     }
     QTextStream in(stdin);
-    const QString password = in.readLine();
+    const QString password = in.readLine(maxPasswordChars);
+#ifndef Q_OS_WIN
     if (terminal) {
-#ifdef Q_OS_WIN
-        SetConsoleMode(input, saved);
-#else
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
-#endif
         err << "\n";
     }
+#endif
     return password;
 }
 

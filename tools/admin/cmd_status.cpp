@@ -188,7 +188,12 @@ int run(const QStringList &args)
     }
     const QString folder = QDir::toNativeSeparators(
         QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
-    const SettingsSnapshot settings = readSettings(folder);
+    SettingsSnapshot settings = readSettings(folder);
+    // Read from a copy, the settings may look sound while the kiosk of this user cannot open
+    // them: it would say the same at its start.
+    if (const auto unusable = SettingsStore::unusableSettings(folder);
+        unusable && settings.error.isNull())
+        settings.error = *unusable;
     SavedData::setData(settings.map);
     const bool signedIn = settings.error.isNull() && SavedData::signInIsComplete();
 
@@ -232,7 +237,9 @@ const AdminCommand command("status", usage, run,
     "with which error; \"limit_ms\" is the request's time limit, the kiosk's.\n"
     "\"must_sign_in_again\": the server refuses the saved token (HTTP 401 or 403, or \"code\"\n"
     "401 or 403); staff must sign the device in again. The settings are read from a copy, so\n"
-    "this works while the kiosk runs and never holds up its start.\n"
+    "this works while the kiosk runs and never holds up its start; \"settings_error\" also\n"
+    "says when this user cannot change the settings files, as the kiosk would at its start\n"
+    "(\"the settings file cannot be written by this user: ...\"; the files are kept).\n"
     "Exit codes: 0 signed in and the server answers; 1 not signed in (or the settings cannot\n"
     "be read: see \"settings_error\"); 3 signed in but the server does not answer, or it\n"
     "refuses the token; 64 wrong arguments.\n");

@@ -1,5 +1,6 @@
 #include "admin_command.h"
 #include "platform/app_identity.h"
+#include "platform/console_text.h"
 #include "platform/debug_log.h"
 #include "startup.h"
 
@@ -55,6 +56,8 @@ int main(int argc, char *argv[])
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
 #endif
+    // Branch names, passwords' prompts and errors in Cyrillic show as such in a console.
+    console_text::routeStandardStreams();
     logToRedirectedStandardError();
     QCoreApplication app(argc, argv);
     setApplicationIdentity();

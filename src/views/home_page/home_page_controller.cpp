@@ -14,22 +14,6 @@
 #include <QPointer>
 #include <chrono>
 
-namespace
-{
-// The code as the scanner typed it, bounded like every quoted text of the log. A control
-// character (the group separator of GS1 codes) is written as its visible symbol, so that the
-// line shows where it was.
-QString scannedForLog(const QString &code)
-{
-    QString shown = quotedForLog(code);
-    for (QChar &c : shown) {
-        if (c.unicode() < 0x20)
-            c = QChar(0x2400 + c.unicode());
-    }
-    return shown;
-}
-} // namespace
-
 HomePageController::HomePageController(QObject *parent)
     : QObject(parent)
 {
@@ -70,7 +54,9 @@ void HomePageController::returnToIdle()
 
 QCoro::Task<> HomePageController::lookUp(QString code)
 {
-    debugLog(QStringLiteral("barcode: ") + scannedForLog(code));
+    // Bounded, with a control character (the group separator of GS1 codes) as its visible
+    // symbol, so that the line shows where it was.
+    debugLog(QStringLiteral("barcode: ") + escapedForLog(code));
     KioskMetrics::countScan();
     const quint64 submission = ++s_lastSubmission;
     const QPointer<HomePageController> self(this);

@@ -5,9 +5,12 @@
 #include "test_http_server.h"
 #include "utils/blocking_wait.h"
 
+#include <QCoreApplication>
 #include <QCoro/QCoroTask>
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace
@@ -169,6 +172,49 @@ private slots:
         QVERIFY2(log.lines()[0].startsWith("sign_in_api --> signIn --> error --> redirect"),
             qPrintable(log.lines()[0]));
     }
+
+#ifndef Q_OS_WIN
+    // A token that cannot be sealed fails the sign-in and saves nothing: the new server is never
+    // asked with the old token, nor the old one with the new address.
+    void unsealableTokenFailsTheSignIn()
+    {
+        TestHttpServer server;
+        server.reply(TestHttpServer::response(200,
+            "{\"code\":0,\"message\":\"OK\",\"data\":{\"token\":\"old-token\","
+            "\"base_url_http\":\"http://127.0.0.1:9/\"}}"));
+        QCOMPARE(signIn(server), SignInApi::Accepted);
+        const QStringList before = saved();
+        QCOMPARE(before, QStringList({ "http://127.0.0.1:9/", "old-token", "org 1" }));
+
+        // The key's folder cannot be made: a file stands in its place.
+        QTemporaryDir config;
+        QVERIFY(config.isValid());
+        QFile blocker(config.filePath(QCoreApplication::organizationName()));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+        server.reply(TestHttpServer::response(200,
+            "{\"code\":0,\"message\":\"OK\",\"data\":{\"token\":\"new-token\","
+            "\"base_url_http\":\"http://127.0.0.1:10/\"}}"));
+        LogCapture log;
+        const int result = signIn(server, QStringLiteral("org 2"));
+        if (configHome.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", configHome);
+        QCOMPARE(result, SignInApi::Failed);
+        QCOMPARE(saved(), before);
+        QCOMPARE(SavedData::strToken, QStringLiteral("old-token"));
+        QCOMPARE(SavedData::strBaseUrl, QStringLiteral("http://127.0.0.1:9/"));
+        const QString expected = QStringLiteral(
+            "sign_in_api --> signIn --> error --> the access token cannot be sealed on this "
+            "device, so the sign-in is not saved: token key: cannot create its folder");
+        QVERIFY2(log.lines().contains(expected), qPrintable(log.lines().join(u'\n')));
+        for (const QString &line : log.lines())
+            QVERIFY(!line.contains(QStringLiteral("new-token")));
+    }
+#endif
 
     void serviceDown()
     {

@@ -7,6 +7,9 @@
 #include "settings/settings_store.h"
 #include "startup.h"
 #include "test_http_server.h"
+#ifndef Q_OS_WIN
+#include "unwritable_settings.h"
+#endif
 #include "utils/blocking_wait.h"
 
 #include <QCoreApplication>
@@ -102,6 +105,38 @@ private slots:
         QVERIFY(status["server"].is_null());
         QCOMPARE_JSON(status["must_sign_in_again"], false);
     }
+
+#ifndef Q_OS_WIN
+    // Settings this user cannot change read fine from a copy, but the kiosk could not start on
+    // them: status says so with the kiosk's sentence, and keeps the file as it is.
+    void unwritableSettingsAreReported()
+    {
+        waitForTask(SettingsStore::instance().initialize());
+        saveSignIn(QStringLiteral("http://127.0.0.1:1/"));
+        waitForTask(SettingsStore::instance().close());
+        const QString folder = SettingsStore::settingsDirectory();
+        const QString data = folder + QStringLiteral("/zelt_price_checker_box.zbox");
+        QFile file(data);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        QVERIFY(unwritable_settings::prepare(folder, data));
+
+        const AdminRun run = runAdmin(
+            {}, unwritable_settings::command(adminProgram(), { QStringLiteral("status") }));
+        QCOMPARE(run.exitCode, 1);
+        const Json status = parse(run);
+        QVERIFY2(status.is_object(), run.out + run.err);
+        QCOMPARE_JSON(status["settings_error"],
+            ("the settings file cannot be written by this user: Cannot open " + data
+                + ": Permission denied")
+                .toStdString());
+        QCOMPARE_JSON(status["signed_in"], false);
+        QCOMPARE_JSON(status["org_id"], "org 7");
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+    }
+#endif
 
     // Signed in, with the settings held open by a running kiosk (here this process, which also
     // holds the single-instance lock): the settings are read all the same, the server is asked
