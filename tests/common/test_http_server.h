@@ -37,7 +37,7 @@ struct RecordedRequest {
 
 // What the server sends back: raw bytes, after an optional delay.
 struct ScriptedReply {
-    QByteArray bytes;
+    QByteArray bytes {};
     int delayMs = 0;
     int trickleMs = 0; // when set, the bytes go out one at a time, this far apart
     qint64 streamBytes = 0; // filler sent after the bytes, as fast as the client takes it

@@ -165,8 +165,8 @@ private slots:
 
 #ifdef Q_OS_WIN
         // No promtool here: scripts/windows-test checks the file with it afterwards.
-        QFile rendered(qEnvironmentVariable("PRICE_CHECKER_TEST_FILES") + "/rendered.prom");
-        QVERIFY2(rendered.open(QIODevice::WriteOnly) && rendered.write(text) == text.size(),
+        QFile renderedFile(qEnvironmentVariable("PRICE_CHECKER_TEST_FILES") + "/rendered.prom");
+        QVERIFY2(renderedFile.open(QIODevice::WriteOnly) && renderedFile.write(text) == text.size(),
             "PRICE_CHECKER_TEST_FILES names no folder for the rendered file");
 #else
         if (QStandardPaths::findExecutable(QStringLiteral("promtool")).isEmpty())

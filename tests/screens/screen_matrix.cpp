@@ -91,7 +91,7 @@ struct HomeState {
     int prices = 0;
     QString code = QStringLiteral("4780012345678");
     // A weighed-goods label's weight, or its printed price.
-    std::optional<barcodes::PackAmount> pack;
+    std::optional<barcodes::PackAmount> pack = std::nullopt;
 };
 
 QList<HomeState> homeStates()
