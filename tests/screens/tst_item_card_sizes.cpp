@@ -121,9 +121,9 @@ private slots:
     // A label too long for its line takes a second one before it ends in "…".
     void longLabelsTakeTwoLines()
     {
-        const QList<PriceModel> wordy { { QStringLiteral(
-                                              "Onlayn buyurtma narxi, yetkazib berish bilan"),
-            12'345.5 } };
+        const QList<PriceModel> wordy {
+            { QStringLiteral("Onlayn buyurtma narxi, yetkazib berish bilan"), 12'345.5 }
+        };
         for (const QSize window : { QSize(1080, 1920), QSize(1920, 1080) })
             QCOMPARE(ItemCardSizes::compute(card(window, wordy)).labelLines, 2);
     }

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
+#include <tuple>
 
 namespace
 {
@@ -19,7 +21,9 @@ constexpr qreal kMostGrowth = 2;
 // The share of the width a label beside its figures keeps.
 constexpr qreal kLabelShare = 0.25;
 
-// Measures texts in the screen's font at whole pixel sizes, each size once.
+// Measures texts in the screen's font at whole pixel sizes, each size's metrics made once in
+// the process (the UI thread's): a scan measures with those it has, and making new ones would
+// cost more than the rest of the card.
 class Measure
 {
 public:
@@ -78,6 +82,88 @@ QString referencePrice(Measure &measure, int px)
     text.replace(QLatin1Char('d'), widest);
     return text;
 }
+
+// The room on a card, and the rules that depend on it and the number of prices alone.
+struct CardRoom {
+    CardRoom(const ItemCardSizes::Input &input, Measure &measure)
+        : measure(measure)
+        , width(input.width)
+        , height(input.height - input.reserved)
+        , gap(0.02 * input.width)
+        , portrait(input.portrait)
+        , count(int(input.prices.size()))
+        , valueFloor(std::max(1, int(std::lround(kValueUnits * input.unit))))
+        , textFloor(std::max(1, int(std::lround(kTextUnits * input.unit))))
+        , textMost(int(std::floor(kTextUnits * kMostGrowth * input.unit)))
+        , tallest(std::max(1, int(height)))
+    {
+    }
+
+    // Whether the name at namePx, three lines of it whatever its length, and the rows fit
+    // the height.
+    bool fitsHeight(bool above, int valuePx, int namePx, int labelPx, int lines) const
+    {
+        const int label = above ? labelPx : std::min(labelPx, valuePx);
+        const qreal valueLine = measure.lineHeight(valuePx, true);
+        const qreal row = above ? lines * measure.lineHeight(label, false) + valueLine
+                                : std::max(valueLine, measure.lineHeight(label, false));
+        return 3 * measure.lineHeight(namePx, true) + count * row + std::max(0, count - 1)
+            <= height;
+    }
+
+    struct Plan {
+        int valuePx = 1;
+        bool labelAbove = false;
+        int textPx = 1;
+    };
+
+    // Rules 2 to 4.
+    Plan plan() const
+    {
+        Plan plan;
+        if (count == 0) {
+            plan.valuePx = valueFloor;
+        } else {
+            // The size for this many prices on this card, label above or beside.
+            int best = 0;
+            for (const bool above : { true, false }) {
+                if (above && !portrait)
+                    continue;
+                const qreal room = above ? width : width * (1 - kLabelShare) - gap;
+                const int byHeight = largest(tallest,
+                    [&](int px) { return fitsHeight(above, px, textFloor, textFloor, 1); });
+                const int byWidth = largest(tallest, [&](int px) {
+                    return measure.advance(referencePrice(measure, px), px, true) <= room;
+                });
+                // Compared as they fit, before the floor, which would hide the narrower room.
+                const int fits = std::min(byHeight, byWidth);
+                if (fits > best) {
+                    best = fits;
+                    plan.labelAbove = above;
+                    plan.valuePx = std::min(byHeight, std::max(valueFloor, byWidth));
+                }
+            }
+        }
+        // The name and the labels take what height is left.
+        plan.textPx = std::max(textFloor,
+            largest(std::max(textFloor, std::min(textMost, plan.valuePx / 2)), [&](int px) {
+                return count == 0 ? 3 * measure.lineHeight(px, true) <= height
+                                  : fitsHeight(plan.labelAbove, plan.valuePx, px, px, 1);
+            }));
+        return plan;
+    }
+
+    Measure &measure;
+    qreal width;
+    qreal height;
+    qreal gap;
+    bool portrait;
+    int count;
+    int valueFloor;
+    int textFloor;
+    int textMost;
+    int tallest;
+};
 } // namespace
 
 ItemCardSizes::Result ItemCardSizes::compute(const Input &input)
@@ -85,114 +171,74 @@ ItemCardSizes::Result ItemCardSizes::compute(const Input &input)
     Result result;
     if (input.unit <= 0 || input.width <= 0 || input.height <= 0)
         return result;
-    Measure measure;
-    const qreal width = input.width;
-    const qreal height = input.height - input.reserved;
-    const int valueFloor = std::max(1, int(std::lround(kValueUnits * input.unit)));
-    const int textFloor = std::max(1, int(std::lround(kTextUnits * input.unit)));
-    const int textMost = int(std::floor(kTextUnits * kMostGrowth * input.unit));
-    const int count = int(input.prices.size());
-    result.gap = 0.02 * width;
-    const int tallest = std::max(1, int(height));
+    static Measure measure;
+    const CardRoom room(input, measure);
+    result.gap = room.gap;
 
+    // Rules 2 to 4 depend on the card and the number of prices alone: once for each.
+    using PlanKey = std::tuple<qreal, qreal, qreal, bool, qreal, int>;
+    static std::map<PlanKey, CardRoom::Plan> plans;
+    const PlanKey key { input.width, input.height, input.reserved, input.portrait, input.unit,
+        room.count };
+    auto planned = plans.find(key);
+    if (planned == plans.end()) {
+        if (plans.size() >= 256)
+            plans.clear();
+        planned = plans.emplace(key, room.plan()).first;
+    }
+    const CardRoom::Plan &plan = planned->second;
+    const bool above = plan.labelAbove;
+    const int textPx = plan.textPx;
+    result.valuePx = plan.valuePx;
+    result.labelAbove = above;
+    result.namePx = textPx;
+    result.labelPx = textPx;
+    result.nameBlock = 3 * measure.lineHeight(textPx, true);
+    if (room.count == 0)
+        return result;
+
+    // Rule 5: this item's prices and labels.
+    const qreal width = room.width;
     QStringList values;
     QStringList labels;
     for (const PriceModel &price : input.prices) {
         values << MyTimeStringHelper::moneyFormat(price.value);
         labels << price.name + QLatin1Char(':');
     }
-
-    // Lines kept for the name, whatever its length.
-    const int nameLines = 3;
-    // Whether the name at namePx, nameLines of it, and the rows fit the height.
-    const auto fitsHeight = [&](bool above, int valuePx, int namePx, int labelPx, int lines) {
-        const int label = above ? labelPx : std::min(labelPx, valuePx);
-        const qreal valueLine = measure.lineHeight(valuePx, true);
-        const qreal row = above ? lines * measure.lineHeight(label, false) + valueLine
-                                : std::max(valueLine, measure.lineHeight(label, false));
-        return nameLines * measure.lineHeight(namePx, true) + count * row
-            + std::max(0, count - 1)
-            <= height;
-    };
-
-    if (count == 0) {
-        result.valuePx = valueFloor;
-        result.labelPx = textFloor;
+    result.valuePx = largest(result.valuePx, [&](int px) {
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            const qreal label = above
+                ? 0
+                : std::min(measure.advance(labels[i], textPx, false), width * kLabelShare)
+                    + room.gap;
+            if (measure.advance(values[i], px, true) > width - label)
+                return false;
+        }
+        return true;
+    });
+    if (above) {
+        const bool twoLines = std::any_of(labels.cbegin(), labels.cend(),
+            [&](const QString &label) { return measure.advance(label, textPx, false) > width; });
+        if (twoLines) {
+            result.labelLines = 2;
+            if (!room.fitsHeight(true, result.valuePx, textPx, textPx, 2))
+                result.valuePx = largest(result.valuePx,
+                    [&](int px) { return room.fitsHeight(true, px, textPx, textPx, 2); });
+        }
+        return result;
+    }
+    // Beside its figures a label is never taller than they are, and takes a second line
+    // where the row has room for it; in a row too low for two lines it shrinks, down to 60 %,
+    // to wrap once.
+    const qreal valueLine = measure.lineHeight(result.valuePx, true);
+    const int twoLines
+        = largest(textPx, [&](int px) { return 2 * measure.lineHeight(px, false) <= valueLine; });
+    if (2 * measure.lineHeight(twoLines, false) <= valueLine && twoLines >= 0.6 * room.textFloor) {
+        result.labelPx = twoLines;
+        result.labelLines = 2;
     } else {
-        // Rules 2 and 3: the size for this many prices on this card, label above or beside.
-        int best = 0;
-        for (const bool above : { true, false }) {
-            if (above && !input.portrait)
-                continue;
-            const qreal room = above ? width : width * (1 - kLabelShare) - result.gap;
-            const int byHeight = largest(tallest, [&](int px) {
-                return fitsHeight(above, px, textFloor, textFloor, 1);
-            });
-            const int byWidth = largest(tallest, [&](int px) {
-                return measure.advance(referencePrice(measure, px), px, true) <= room;
-            });
-            // Compared as they fit, before the floor, which would hide the narrower room.
-            const int fits = std::min(byHeight, byWidth);
-            if (fits > best) {
-                best = fits;
-                result.labelAbove = above;
-                result.valuePx = std::min(byHeight, std::max(valueFloor, byWidth));
-            }
-        }
+        result.labelPx = std::min(textPx, result.valuePx);
     }
-    const bool above = result.labelAbove;
-
-    // Rule 4: the name and the labels take what height is left.
-    const int textPx = std::max(textFloor,
-        largest(std::max(textFloor, std::min(textMost, result.valuePx / 2)), [&](int px) {
-            return count == 0 ? 3 * measure.lineHeight(px, true) <= height
-                              : fitsHeight(above, result.valuePx, px, px, 1);
-        }));
-    result.namePx = textPx;
-    result.labelPx = textPx;
-
-    // Rule 5: this item's prices and labels.
-    if (count > 0) {
-        const int fitted = largest(result.valuePx, [&](int px) {
-            for (qsizetype i = 0; i < values.size(); ++i) {
-                const qreal label = above ? 0
-                                          : std::min(measure.advance(labels[i], textPx, false),
-                                                width * kLabelShare)
-                        + result.gap;
-                if (measure.advance(values[i], px, true) > width - label)
-                    return false;
-            }
-            return true;
-        });
-        result.valuePx = fitted;
-        if (above) {
-            const bool twoLines = std::any_of(labels.cbegin(), labels.cend(),
-                [&](const QString &label) { return measure.advance(label, textPx, false) > width; });
-            if (twoLines) {
-                result.labelLines = 2;
-                if (!fitsHeight(true, result.valuePx, textPx, textPx, 2))
-                    result.valuePx = largest(result.valuePx,
-                        [&](int px) { return fitsHeight(true, px, textPx, textPx, 2); });
-            }
-        } else {
-            // Beside its figures a label is never taller than they are, and takes a second
-            // line where the row has room for it.
-            // A row too low for two lines of it takes a smaller label, down to 60 %, that
-            // still wraps once.
-            const qreal valueLine = measure.lineHeight(result.valuePx, true);
-            const int twoLines = largest(textPx,
-                [&](int px) { return 2 * measure.lineHeight(px, false) <= valueLine; });
-            if (2 * measure.lineHeight(twoLines, false) <= valueLine
-                && twoLines >= 0.6 * textFloor) {
-                result.labelPx = twoLines;
-                result.labelLines = 2;
-            } else {
-                result.labelPx = std::min(textPx, result.valuePx);
-                result.labelLines = 1;
-            }
-        }
-    }
-    result.nameBlock = nameLines * measure.lineHeight(result.namePx, true);
     return result;
 }
 
@@ -205,11 +251,26 @@ template <typename T> void ItemCardSizes::set(T &field, const T &value)
     update();
 }
 
-void ItemCardSizes::setCardWidth(qreal width) { set(m_input.width, width); }
-void ItemCardSizes::setCardHeight(qreal height) { set(m_input.height, height); }
-void ItemCardSizes::setReservedHeight(qreal height) { set(m_input.reserved, height); }
-void ItemCardSizes::setPortrait(bool portrait) { set(m_input.portrait, portrait); }
-void ItemCardSizes::setUnit(qreal unit) { set(m_input.unit, unit); }
+void ItemCardSizes::setCardWidth(qreal width)
+{
+    set(m_input.width, width);
+}
+void ItemCardSizes::setCardHeight(qreal height)
+{
+    set(m_input.height, height);
+}
+void ItemCardSizes::setReservedHeight(qreal height)
+{
+    set(m_input.reserved, height);
+}
+void ItemCardSizes::setPortrait(bool portrait)
+{
+    set(m_input.portrait, portrait);
+}
+void ItemCardSizes::setUnit(qreal unit)
+{
+    set(m_input.unit, unit);
+}
 
 void ItemCardSizes::setPrices(const QList<PriceModel> &prices)
 {

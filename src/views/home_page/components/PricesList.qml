@@ -45,13 +45,23 @@ Column {
             objectName: "priceLabelText"
             anchors.left: parent.left
             y: root.labelAbove ? 0 : (row.height - height) / 2
+            // As wide as it is on one line where the figures leave room, so that a new amount
+            // beside an unchanged label leaves the label as it was.
             width: root.labelAbove ? row.width
-                                   : Math.max(0, row.width - valueLine.width - root.gap)
+                                   : Math.max(0, Math.min(Math.ceil(labelMetrics.advanceWidth),
+                                                          row.width - valueLine.width - root.gap))
             wrapMode: Text.Wrap
             maximumLineCount: root.labelLines
             elide: Text.ElideRight
             size: row.labelSize
             text: row.label + ":"
+
+            TextMetrics {
+                id: labelMetrics
+
+                font: labelLine.font
+                text: labelLine.text
+            }
         }
 
         Inter500Text {
