@@ -5,10 +5,11 @@
 //
 // Input layout: the first line is the Content-Type header (a line "-" for none), the rest is
 // the body.
+#include "platform/log_quote.h"
 #include "repositories/api/api_failure.h"
 #include "repositories/api/reply_text.h"
 #include "repositories/branch/branch_model.h"
-#include "repositories/item/model/item_model.h"
+#include "repositories/item/item_model.h"
 #include "repositories/sign_in/sign_in_reply.h"
 
 #include <cstdint>

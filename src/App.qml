@@ -10,7 +10,7 @@ Window {
 
     // Created here, in this order, and kept until the process ends.
     readonly property LanguageProvider languageProvider: LanguageProvider
-    readonly property AppearanceProvider appearanceProvider: AppearanceProvider
+    readonly property CheckScreenState appearanceProvider: CheckScreenState
 
     width: 1280
     height: 800
@@ -28,6 +28,6 @@ Window {
 
     ScreenStackView {
         anchors.fill: parent
-        initialPage: Qt.resolvedUrl("Wrapper.qml")
+        initialPage: Qt.resolvedUrl("StartScreen.qml")
     }
 }

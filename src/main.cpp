@@ -1,4 +1,3 @@
-#include "kiosk_window.h"
 #include "metrics/kiosk_metrics.h"
 #include "metrics/metrics_file.h"
 #include "platform/app_identity.h"
@@ -7,6 +6,11 @@
 #include "platform/stop_requests.h"
 #include "startup.h"
 #include "views/home_page/scanner_input.h"
+#include "window/cursor_hider.h"
+#include "window/full_screen_keeper.h"
+#include "window/scene_graph.h"
+#include "window/start_up_failure.h"
+#include "window/window_geometry.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>

@@ -1,6 +1,6 @@
 #include "start_screen_rule.h"
 
-#include "utils/helpers/my_hive.h"
+#include "settings/settings_store.h"
 
 StartScreenRule::StartScreenRule(QObject *parent)
     : QObject(parent)
@@ -9,6 +9,5 @@ StartScreenRule::StartScreenRule(QObject *parent)
 
 bool StartScreenRule::savedSignInIsComplete()
 {
-    return SavedData::isAuthenticated && !SavedData::strToken.isEmpty()
-        && !SavedData::strBaseUrl.isEmpty();
+    return SavedData::signInIsComplete();
 }

@@ -7,8 +7,7 @@ class QQmlEngine;
 class QJSEngine;
 
 // Which screen a device starts on: the price check screen once a complete sign-in is saved
-// (the signed-in flag, a token and a server address), the login screen otherwise. The flag
-// alone is not enough: a device whose token or address got lost must be signed in again.
+// (SavedData::signInIsComplete), the login screen otherwise.
 class StartScreenRule : public QObject
 {
     Q_OBJECT

@@ -2,8 +2,8 @@
 
 #include "box_store/value.h"
 #include "platform/debug_log.h"
+#include "settings/settings_store.h"
 #include "utils/blocking_wait.h"
-#include "utils/helpers/my_hive.h"
 
 #include <QCoro/QCoroTimer>
 #include <QDeadlineTimer>
@@ -110,9 +110,9 @@ void onSecondInstance(const QStringList &arguments)
         debugLog(QStringLiteral("value = ") + argument);
 }
 
-QCoro::Task<> _waitBeforeRunningApp()
+QCoro::Task<> startUpTasks()
 {
-    co_await MyHive::instance().initialize();
+    co_await SettingsStore::instance().initialize();
 }
 
 std::optional<QString> runStartUpTasks()
@@ -121,7 +121,7 @@ std::optional<QString> runStartUpTasks()
     bool waitLogged = false;
     for (;;) {
         try {
-            waitForTask(_waitBeforeRunningApp());
+            waitForTask(startUpTasks());
             return std::nullopt;
         } catch (const box::LockedError &e) {
             if (deadline.hasExpired())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kiosk_options.h"
+
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <QStringList>
@@ -15,24 +17,6 @@ inline const QString singleInstancePipePath = QStringLiteral("\\\\.\\pipe\\zelt_
 enum StartUpExitCode : int {
     exitNoWindow = 1, // the root view could not be built
     exitSettingsUnavailable = 2, // the saved settings could not be opened, even after recovery
-};
-
-// What the kiosk's own command-line options ask for. Anything that does not start with "-"
-// is no option: it is only handed over to a running copy.
-struct KioskOptions {
-    bool fullscreen = false; // full-screen window without decorations
-    bool hideCursor = false; // mouse pointer hidden while the mouse is not moved
-    bool help = false;
-    bool version = false;
-    // --renderer=software|hardware: the scene graph, instead of choosing from the adapter.
-    enum class Renderer { automatic, software, hardware } renderer = Renderer::automatic;
-    // --scanner=us|layout: how the scanner's keys are read, by their US positions (a scanner
-    // at its factory setting) or as the active keyboard layout makes them.
-    enum class Scanner { us, layout } scanner = Scanner::us;
-    QStringList unknown; // reported and otherwise ignored
-    // --metrics-file PATH (or --metrics-file=PATH): where the metrics go; empty turns them off.
-    // Unset, the build's default applies (metricsFilePath()).
-    std::optional<QString> metricsFile;
 };
 
 // The metrics file the kiosk writes: the option's when given, else the build's default
@@ -54,14 +38,14 @@ QString applicationVersion();
 void onSecondInstance(const QStringList &arguments);
 
 // Runs every start-up task at once; completes when all have, and fails if one fails.
-QCoro::Task<> _waitBeforeRunningApp();
+QCoro::Task<> startUpTasks();
 
 // How long start-up waits for settings that another process holds open (a support command
 // that is still running, for example) before it gives up. Tests shorten it.
 inline int settingsLockWaitMs = 10000;
 inline constexpr int settingsLockRetryMs = 250;
 
-// Waits for _waitBeforeRunningApp in a local event loop, trying again while another process
+// Waits for startUpTasks in a local event loop, trying again while another process
 // holds the settings, up to settingsLockWaitMs. Returns the failure's text, or nothing when
 // every task has completed.
 std::optional<QString> runStartUpTasks();

@@ -1,7 +1,7 @@
 #include "window_close_hook.h"
 
-#include "utils/helpers/expose_to_qml.h"
-#include "utils/helpers/my_custom_routes.h"
+#include "screen_stack/routes.h"
+#include "utils/expose_to_qml.h"
 
 WindowCloseHook *WindowCloseHook::instance()
 {
@@ -23,7 +23,7 @@ void WindowCloseHook::registerLoginScreen(QQuickItem *loginScreen)
 {
     setHandler([screen = QPointer<QQuickItem>(loginScreen)] {
         if (screen)
-            navigatorKey()->pop(true);
+            ScreenStack::instance()->pop(true);
         return true;
     });
 }

@@ -6,10 +6,10 @@
 // before and after 10,000 lookups.
 #include "bench_support.h"
 #include "process_figures.h"
-#include "repositories/item/api/item_api.h"
-#include "repositories/item/repository/item_repository.h"
+#include "repositories/item/item_api.h"
+#include "repositories/item/item_repository.h"
+#include "settings/settings_store.h"
 #include "utils/blocking_wait.h"
-#include "utils/helpers/my_hive.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>

@@ -3,9 +3,9 @@
 #include "metrics/kiosk_metrics.h"
 #include "platform/app_identity.h"
 #include "process_figures.h"
-#include "providers/global_providers/appearance_provider.h"
+#include "providers/check_screen_state.h"
+#include "settings/settings_store.h"
 #include "startup.h"
-#include "utils/helpers/my_hive.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -30,7 +30,7 @@ class FrameWatch : public QObject
 public:
     explicit FrameWatch(QQuickWindow *window)
     {
-        connect(AppearanceProvider::instance(), &AppearanceProvider::lookupChanged, this,
+        connect(CheckScreenState::instance(), &CheckScreenState::lookupChanged, this,
             [this] { m_changed = true; });
         // The end of the frame's rendering; the software render loop used offscreen emits no
         // frameSwapped, and its flush to the window follows at once.

@@ -4,7 +4,7 @@
 #include "platform/debug_log.h"
 #include "platform/instance_guard.h"
 #include "process_figures.h"
-#include "providers/global_providers/appearance_provider.h"
+#include "providers/check_screen_state.h"
 #include "startup.h"
 
 #include <QCommandLineParser>
@@ -119,8 +119,8 @@ class OutcomeWatch : public QObject
 public:
     explicit OutcomeWatch(QQuickWindow *window)
     {
-        connect(AppearanceProvider::instance(), &AppearanceProvider::lookupChanged, this, [this] {
-            if (AppearanceProvider::instance()->scannedBarcode() != m_expected) {
+        connect(CheckScreenState::instance(), &CheckScreenState::lookupChanged, this, [this] {
+            if (CheckScreenState::instance()->scannedBarcode() != m_expected) {
                 ++m_landedEarly;
                 return;
             }

@@ -2,7 +2,7 @@
 
 #include "metrics/prometheus_text.h"
 #include "platform/debug_log.h"
-#include "utils/helpers/my_hive.h"
+#include "settings/settings_store.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -126,8 +126,7 @@ Snapshot snapshot(const Connectivity::ConnectivityKinds &links)
     s.branchId = SavedData::branchId;
     s.branchName = SavedData::strBranchName;
     // As the kiosk decides its first screen.
-    s.signedIn = SavedData::isAuthenticated && !SavedData::strToken.isEmpty()
-        && !SavedData::strBaseUrl.isEmpty();
+    s.signedIn = SavedData::signInIsComplete();
     s.startTimeSeconds = seconds(g_startMs.load(relaxed));
     s.links = links;
     s.scans = g_scans.load(relaxed);
@@ -137,7 +136,7 @@ Snapshot snapshot(const Connectivity::ConnectivityKinds &links)
         s.durationBuckets[i] = g_buckets[i].load(relaxed);
     s.durationSumSeconds = double(g_durationSumNs.load(relaxed)) / 1e9;
     s.lastFoundSeconds = seconds(g_lastFoundMs.load(relaxed));
-    s.settingsErrors = MyHive::failedSaves();
+    s.settingsErrors = SettingsStore::failedSaves();
     s.logLinesDropped = LogFile::droppedLinesTotal();
     s.writtenSeconds = seconds(QDateTime::currentMSecsSinceEpoch());
     return s;

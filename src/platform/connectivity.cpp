@@ -80,4 +80,10 @@ QCoro::Task<ConnectivityKinds> checkConnectivity()
     const ConnectivityKinds kinds = co_await QtConcurrent::run(std::move(source));
     co_return normalized(kinds);
 }
+bool hasUsableConnection(const ConnectivityKinds &kinds)
+{
+    return kinds.contains(ConnectivityKind::wifi) || kinds.contains(ConnectivityKind::mobile)
+        || kinds.contains(ConnectivityKind::ethernet);
+}
+
 } // namespace Connectivity

@@ -38,6 +38,10 @@ ConnectivityKinds systemConnectivity();
 ConnectivityKinds connectivityFromSysfs(const QString &netClassDir);
 #endif
 
+// Whether the kiosk may go to its servers over these links: Wi-Fi, mobile data or Ethernet.
+// A VPN or Bluetooth link rides on another link or leads nowhere useful on its own.
+bool hasUsableConnection(const ConnectivityKinds &kinds);
+
 // Orders kinds as the enum does, drops repeats, and turns an empty list into { none }.
 ConnectivityKinds normalized(const ConnectivityKinds &kinds);
 } // namespace Connectivity

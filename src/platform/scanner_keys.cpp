@@ -40,10 +40,25 @@ constexpr UsKey usMainBlock[] = {
 constexpr std::uint32_t usMainBlockSize = sizeof usMainBlock / sizeof usMainBlock[0];
 static_assert(usMainBlockSize == 0x3A);
 
-// Control with a key gives the control character of its ASCII letter or bracket, as a
-// terminal does: Ctrl+J a line feed, Ctrl+M a carriage return, Ctrl+] the group separator
-// that GS1 codes carry between their fields.
-KeyMeaning controlCharacter(char plain)
+KeyMeaning mainBlockMeaning(std::uint32_t scanCode, Modifiers modifiers)
+{
+    if (scanCode >= usMainBlockSize)
+        return {};
+    const UsKey &key = usMainBlock[scanCode];
+    if (key.kind != Kind::character)
+        return { key.kind };
+    if (modifiers.alt)
+        return {};
+    if (modifiers.control) {
+        // Control with any other character key means nothing in a code.
+        const KeyMeaning meaning = controlKeyMeaning(key.plain);
+        return meaning.kind == Kind::unknown ? KeyMeaning { Kind::ignored } : meaning;
+    }
+    return { Kind::character, modifiers.shift ? key.shifted : key.plain };
+}
+} // namespace
+
+KeyMeaning controlKeyMeaning(char plain)
 {
     switch (plain) {
     case 'j':
@@ -57,24 +72,27 @@ KeyMeaning controlCharacter(char plain)
     case ']':
         return { Kind::character, groupSeparator };
     default:
-        return { Kind::ignored };
+        return {};
     }
 }
 
-KeyMeaning mainBlockMeaning(std::uint32_t scanCode, Modifiers modifiers)
+KeyMeaning controlCharacterMeaning(char32_t character)
 {
-    if (scanCode >= usMainBlockSize)
-        return {};
-    const UsKey &key = usMainBlock[scanCode];
-    if (key.kind != Kind::character)
-        return { key.kind };
-    if (modifiers.alt)
-        return {};
-    if (modifiers.control)
-        return controlCharacter(key.plain);
-    return { Kind::character, modifiers.shift ? key.shifted : key.plain };
+    switch (character) {
+    case '\r':
+        return { Kind::carriageReturn };
+    case '\t':
+        return { Kind::tab };
+    case '\n':
+        return { Kind::lineFeed };
+    case '\b':
+        return { Kind::backspace };
+    case char32_t(groupSeparator):
+        return { Kind::character, groupSeparator };
+    default:
+        return character < 0x20 ? KeyMeaning { Kind::ignored } : KeyMeaning {};
+    }
 }
-} // namespace
 
 KeyMeaning xkbKeyMeaning(std::uint32_t keycode, Modifiers modifiers)
 {

@@ -45,6 +45,17 @@ KeyMeaning xkbKeyMeaning(std::uint32_t keycode, Modifiers modifiers);
 // Windows: the scan code as Qt reports it, the extended-key flag as 0x100.
 KeyMeaning windowsKeyMeaning(std::uint32_t scanCode, Modifiers modifiers);
 
+// Control with a key of the main block, named by the key's unshifted US character, gives the
+// control character of its ASCII letter or bracket, as a terminal does: Ctrl+J a line feed,
+// Ctrl+M a carriage return, Ctrl+I a tab, Ctrl+H a backspace, Ctrl+] the group separator that
+// GS1 codes carry between their fields. Unknown for any other key.
+KeyMeaning controlKeyMeaning(char plain);
+
+// What a control character (below 0x20) as text means: carriage return, tab, line feed and
+// backspace by their kinds, the group separator as a character, any other ignored. Unknown for
+// a character that is no control character.
+KeyMeaning controlCharacterMeaning(char32_t character);
+
 // This platform's table: xkbKeyMeaning, or windowsKeyMeaning on Windows. A native code of 0
 // (a key event made by a program rather than by a keyboard) is unknown in both tables.
 KeyMeaning nativeKeyMeaning(std::uint32_t nativeScanCode, Modifiers modifiers);

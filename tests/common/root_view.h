@@ -2,9 +2,9 @@
 
 #include "platform/app_identity.h"
 #include "quick_items.h"
+#include "screen_stack/routes.h"
+#include "settings/settings_store.h"
 #include "utils/blocking_wait.h"
-#include "utils/helpers/my_custom_routes.h"
-#include "utils/helpers/my_hive.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -16,7 +16,7 @@
 inline void openSettings()
 {
     setApplicationIdentity();
-    waitForTask(MyHive::instance().initialize());
+    waitForTask(SettingsStore::instance().initialize());
 }
 
 // What the start-screen chooser reads, set in memory only: a device signed in to the server at
@@ -53,7 +53,7 @@ public:
     {
         m_engine.reset();
         m_window = nullptr;
-        while (navigatorKey()->pop()) { }
+        while (ScreenStack::instance()->pop()) { }
         QTest::qWait(1);
     }
 
@@ -73,7 +73,7 @@ public:
     // The dialog on top once it has faded in, if it is the one named; null otherwise.
     static QQuickItem *dialogOnTop(const QString &objectName)
     {
-        ScreenEntry *top = navigatorKey()->top();
+        ScreenEntry *top = ScreenStack::instance()->top();
         if (!top || !top->isDialog() || top->progress() != 1.0)
             return nullptr;
         QQuickItem *item = top->item();

@@ -5,10 +5,10 @@
 #include "metrics/prometheus_text.h"
 #include "platform/app_identity.h"
 #include "repositories/api/api_exchange.h"
+#include "settings/settings_store.h"
 #include "startup.h"
 #include "test_http_server.h"
 #include "utils/blocking_wait.h"
-#include "utils/helpers/my_hive.h"
 #include "views/home_page/home_page_controller.h"
 
 #include <QDir>
@@ -76,7 +76,7 @@ private slots:
     void initTestCase()
     {
         setApplicationIdentity();
-        waitForTask(MyHive::instance().initialize());
+        waitForTask(SettingsStore::instance().initialize());
     }
 
     void init() { KioskMetrics::resetForTests(); }

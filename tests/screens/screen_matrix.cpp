@@ -1,14 +1,14 @@
 #include "layout_check.h"
 #include "platform/app_identity.h"
 #include "platform/connectivity.h"
-#include "providers/global_providers/appearance_provider.h"
-#include "providers/global_providers/language_provider.h"
-#include "providers/login_page_providers/login_page_provider.h"
+#include "providers/check_screen_state.h"
+#include "providers/language_provider.h"
+#include "providers/login_page_provider.h"
 #include "quick_items.h"
+#include "screen_stack/routes.h"
+#include "settings/settings_store.h"
 #include "test_http_server.h"
 #include "utils/blocking_wait.h"
-#include "utils/helpers/my_custom_routes.h"
-#include "utils/helpers/my_hive.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -218,7 +218,7 @@ private:
             QQuickItem *input = findItem(findItem(page, fields[i]), QStringLiteral("fieldInput"));
             input->setProperty("text", entries[i]);
         }
-        waitForTask(provider()->pressFirstButton());
+        waitForTask(provider()->submitCredentials());
         return QTest::qWaitFor(
             [&] {
                 return findItem(page, QStringLiteral("pageSwitcher"))->property("position") == 1.0;
@@ -265,7 +265,8 @@ private:
 
     void drawHome()
     {
-        ScreenEntry *entry = navigatorKey()->push(pageRoute(QUrl(kPage))).entry();
+        ScreenEntry *entry
+            = ScreenStack::instance()->push(ScreenStack::pageRoute(QUrl(kPage))).entry();
         QQuickItem *home = nullptr;
         settle([&] { return (home = entry->item()) != nullptr; }, 5000);
         if (!home) {
@@ -276,10 +277,10 @@ private:
         for (const HomeState &state : homeStates()) {
             if (!wanted(state.name))
                 continue;
-            AppearanceProvider::instance()->setItemModel(state.code, state.message, state.item);
+            CheckScreenState::instance()->setItemModel(state.code, state.message, state.item);
             draw(state.name, [&] { return homeExpectations(home, state); });
         }
-        navigatorKey()->pop();
+        ScreenStack::instance()->pop();
         settle([&] { return !findItem(root(), QStringLiteral("homePage")); }, 5000);
     }
 
@@ -448,12 +449,13 @@ private:
             if (!wanted(dialog.name))
                 continue;
             const QUrl url(kDialogs + QLatin1String(dialog.file));
-            ScreenEntry *entry
-                = navigatorKey()->push(dialogRoute(url, { { "text", dialog.text } })).entry();
+            ScreenEntry *entry = ScreenStack::instance()
+                                     ->push(dialogRoute(url, { { "text", dialog.text } }))
+                                     .entry();
             settle([&] { return entry->progress() == 1.0; }, 5000);
             draw(dialog.name);
             QPointer<QQuickItem> shown = entry->item();
-            navigatorKey()->pop();
+            ScreenStack::instance()->pop();
             settle([&] { return shown.isNull() || !shown->isVisible(); }, 5000);
         }
     }
@@ -509,7 +511,7 @@ int main(int argc, char *argv[])
     QUnifiedTimer::instance()->setSlowdownFactor(0.05);
 
     setApplicationIdentity();
-    waitForTask(MyHive::instance().initialize());
+    waitForTask(SettingsStore::instance().initialize());
     SavedData::language = 0;
     SavedData::isAuthenticated = false;
     SavedData::strOrgID = QStringLiteral("organisation-0000-0000-0000-000000000001");

@@ -4,9 +4,9 @@
 #include "platform/debug_log.h"
 #include "platform/instance_guard.h"
 #include "platform/instance_guard_platform.h"
+#include "settings/settings_store.h"
 #include "startup.h"
 #include "utils/blocking_wait.h"
-#include "utils/helpers/my_hive.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -116,12 +116,12 @@ private slots:
     // before the whole wait is over, and runs.
     void lockedSettingsAreWaitedFor()
     {
-        waitForTask(MyHive::instance().initialize());
+        waitForTask(SettingsStore::instance().initialize());
         Kiosk kiosk({});
         const bool waited = logged(kiosk,
             { QStringLiteral("start-up: the saved settings are in use by another process; "
                              "waiting up to 10 s for them") });
-        waitForTask(MyHive::instance().close());
+        waitForTask(SettingsStore::instance().close());
         QElapsedTimer sinceRelease;
         sinceRelease.start();
         QVERIFY2(waited, qPrintable(kiosk.lines().join(u'\n')));
@@ -131,8 +131,8 @@ private slots:
             [] {
                 QTest::qWait(100);
                 try {
-                    waitForTask(MyHive::instance().initialize());
-                    waitForTask(MyHive::instance().close());
+                    waitForTask(SettingsStore::instance().initialize());
+                    waitForTask(SettingsStore::instance().close());
                     return false;
                 } catch (const box::LockedError &) {
                     return true;
@@ -153,10 +153,10 @@ private slots:
     void unavailableSettingsEndTheStart()
     {
         QFile::remove(logFilePath());
-        waitForTask(MyHive::instance().initialize());
+        waitForTask(SettingsStore::instance().initialize());
         Kiosk kiosk({}, { QStringLiteral("PRICE_CHECKER_FAILURE_NOTICE_MS=300") });
         const int exitCode = kiosk.exitCode();
-        waitForTask(MyHive::instance().close());
+        waitForTask(SettingsStore::instance().close());
         QCOMPARE(exitCode, int(exitSettingsUnavailable));
         const QString log = u'\n' + kiosk.lines().join(u'\n');
         const QString reason = QStringLiteral("The box is locked by another process: ");

@@ -1,18 +1,18 @@
 #pragma once
 
 #include "box_store/value.h"
+#include "settings/settings_store.h"
 #include "utils/blocking_wait.h"
-#include "utils/helpers/my_hive.h"
 
 #include <QCoro/QCoroTask>
 #include <QTextStream>
 
 // Opens this user's settings as the kiosk does at start-up, so that the requests of a command
-// read and save them through MyHive. False, with a message, when they cannot be opened.
+// read and save them through SettingsStore. False, with a message, when they cannot be opened.
 inline bool openSettings(QTextStream &err)
 {
     try {
-        waitForTask(MyHive::instance().initialize());
+        waitForTask(SettingsStore::instance().initialize());
         return true;
     } catch (const box::LockedError &) {
         err << "The settings are in use by the running kiosk (it holds the box's lock).\n";
@@ -25,5 +25,5 @@ inline bool openSettings(QTextStream &err)
 // Lets go of the settings files once a command is done with them.
 inline void closeSettings()
 {
-    waitForTask(MyHive::instance().close());
+    waitForTask(SettingsStore::instance().close());
 }

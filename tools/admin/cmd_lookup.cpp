@@ -1,8 +1,8 @@
 #include "admin_command.h"
 #include "admin_settings.h"
-#include "repositories/item/repository/item_repository.h"
+#include "repositories/item/item_repository.h"
 #include "utils/blocking_wait.h"
-#include "utils/helpers/my_time_string_helper.h"
+#include "utils/money_format.h"
 
 #include <QTextStream>
 #include <nlohmann/json.hpp>
@@ -15,7 +15,7 @@ using Json = nlohmann::ordered_json;
 Json priceJson(const PriceModel &price)
 {
     return Json { { "name", price.name.toStdString() }, { "value", price.value },
-        { "text", MyTimeStringHelper::moneyFormat(price.value).toStdString() } };
+        { "text", MoneyFormat::moneyFormat(price.value).toStdString() } };
 }
 
 Json resultJson(const ItemLookupResult &result)

@@ -1,7 +1,7 @@
 #include "admin_command.h"
 #include "box_store/box_store.h"
+#include "settings/settings_store.h"
 #include "utils/blocking_wait.h"
-#include "utils/helpers/my_hive.h"
 
 #include <QTextStream>
 #include <exception>
@@ -38,7 +38,7 @@ int run(const QStringList &args)
         return exitUsage;
     }
     try {
-        waitForTask(MyHive::instance().initialize());
+        waitForTask(SettingsStore::instance().initialize());
     } catch (const box::LockedError &) {
         err << "The settings are in use by the running kiosk (it holds the box's lock); "
                "stop it, set the value, and start it again.\n";
@@ -49,13 +49,13 @@ int run(const QStringList &args)
     }
     int code = 0;
     try {
-        waitForTask(MyHive::instance().saveIdleSeconds(seconds));
+        waitForTask(SettingsStore::instance().saveIdleSeconds(seconds));
         out << kIdleSecondsKey << ": " << SavedData::idleSeconds << "\n";
     } catch (const std::exception &e) {
         err << "Cannot save the setting: " << e.what() << "\n";
         code = exitNotSaved;
     }
-    waitForTask(MyHive::instance().close());
+    waitForTask(SettingsStore::instance().close());
     return code;
 }
 

@@ -1,7 +1,7 @@
 #include "admin_command.h"
 #include "box_store/box_store.h"
+#include "settings/settings_store.h"
 #include "utils/blocking_wait.h"
-#include "utils/helpers/my_hive.h"
 
 #include <QTextStream>
 #include <cstdio>
@@ -21,7 +21,7 @@ int run(const QStringList &args)
     }
     box::BoxStore store;
     try {
-        store.init(MyHive::settingsDirectory().toStdString());
+        store.init(SettingsStore::settingsDirectory().toStdString());
         const box::Box *settingsBox = waitForTask(store.openBox(kSettingsBoxName));
         for (const auto &[key, value] : SavedData::getData(*settingsBox)) {
             QString shown;

@@ -2,8 +2,8 @@
 #include "admin_settings.h"
 #include "repositories/branch/branch_api.h"
 #include "repositories/sign_in/sign_in_api.h"
+#include "settings/settings_store.h"
 #include "utils/blocking_wait.h"
-#include "utils/helpers/my_hive.h"
 
 #include <QTextStream>
 #include <cstdio>
@@ -91,7 +91,7 @@ QCoro::Task<int> provision(QString org, QString login, QString password,
     }
 
     try {
-        co_await MyHive::instance().saveBranch(chosen->id, chosen->name, chosen->priceType);
+        co_await SettingsStore::instance().saveBranch(chosen->id, chosen->name, chosen->priceType);
     } catch (const std::exception &e) {
         err << "Cannot save the branch: " << e.what() << "\n";
         co_return exitFailed;

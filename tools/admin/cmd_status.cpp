@@ -5,9 +5,9 @@
 #include "platform/instance_guard.h"
 #include "repositories/api/api_exchange.h"
 #include "repositories/branch/branch_api.h"
+#include "settings/settings_store.h"
 #include "startup.h"
 #include "utils/blocking_wait.h"
-#include "utils/helpers/my_hive.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -169,8 +169,7 @@ int run(const QStringList &args)
         QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     const SettingsSnapshot settings = readSettings(folder);
     SavedData::setData(settings.map);
-    const bool signedIn = settings.error.isNull() && SavedData::isAuthenticated
-        && !SavedData::strToken.isEmpty() && !SavedData::strBaseUrl.isEmpty();
+    const bool signedIn = settings.error.isNull() && SavedData::signInIsComplete();
 
     Json status {
         { "version", utf8(applicationVersion()) },

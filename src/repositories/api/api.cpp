@@ -1,7 +1,7 @@
 #include "repositories/api/api.h"
 
 #include "repositories/api/api_failure.h"
-#include "utils/helpers/my_hive.h"
+#include "settings/settings_store.h"
 
 #include <optional>
 

@@ -1,5 +1,6 @@
 #include "repositories/api/reply_text.h"
 
+#include "platform/log_quote.h"
 #include "repositories/api/api_failure.h"
 
 #include <array>
@@ -206,14 +207,6 @@ QString rawReplyText(const ApiReply &reply)
         break;
     }
     return QString::fromLatin1(reply.body);
-}
-
-QString quotedForLog(const QString &text)
-{
-    constexpr qsizetype maxQuoted = 4096;
-    if (text.size() <= maxQuoted)
-        return text;
-    return text.left(maxQuoted) + QStringLiteral("… [%1 characters in all]").arg(text.size());
 }
 
 namespace

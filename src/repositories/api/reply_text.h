@@ -33,6 +33,3 @@ QString mediaTypeCharset(const QByteArray &contentType);
 // otherwise. Throws ApiFailure when the header is not a media type or the body does not
 // decode.
 QString rawReplyText(const ApiReply &reply);
-
-// Text from a reply as a log line quotes it: the first few KiB, and how long it was in all.
-QString quotedForLog(const QString &text);

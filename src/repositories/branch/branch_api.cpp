@@ -1,12 +1,13 @@
 #include "repositories/branch/branch_api.h"
 
 #include "platform/debug_log.h"
+#include "platform/log_quote.h"
 #include "repositories/api/api.h"
 #include "repositories/api/api_exchange.h"
 #include "repositories/api/api_failure.h"
 #include "repositories/api/json_fields.h"
 #include "repositories/api/reply_text.h"
-#include "utils/helpers/my_hive.h"
+#include "settings/settings_store.h"
 
 QCoro::Task<QList<BranchModel>> BranchApi::branches()
 {

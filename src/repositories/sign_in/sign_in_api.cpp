@@ -1,12 +1,13 @@
 #include "repositories/sign_in/sign_in_api.h"
 
 #include "platform/debug_log.h"
+#include "platform/log_quote.h"
 #include "repositories/api/api.h"
 #include "repositories/api/api_exchange.h"
 #include "repositories/api/api_failure.h"
 #include "repositories/api/reply_text.h"
 #include "repositories/sign_in/sign_in_reply.h"
-#include "utils/helpers/my_hive.h"
+#include "settings/settings_store.h"
 
 QString SignInApi::address()
 {
@@ -35,7 +36,7 @@ QCoro::Task<SignInApi::Result> SignInApi::signIn(QString login, QString orgId, Q
         const SignInData data = readSignInData(json);
         if (!data.token.isEmpty() && !data.baseUrl.isEmpty()) {
             // The organisation ID is the one the user typed, whatever the reply says.
-            co_await MyHive::instance().saveSignIn(data.token, orgId, data.baseUrl);
+            co_await SettingsStore::instance().saveSignIn(data.token, orgId, data.baseUrl);
         }
         co_return Accepted;
     } catch (const std::exception &failure) {

@@ -1,8 +1,8 @@
 #include "repositories/sign_in/sign_in_reply.h"
 
+#include "platform/log_quote.h"
 #include "repositories/api/api_failure.h"
 #include "repositories/api/json_fields.h"
-#include "repositories/api/reply_text.h"
 
 QString maskedSignInReply(nlohmann::ordered_json &reply)
 {

@@ -4,13 +4,13 @@ import "components"
 
 // The price check screen. A scanner typed as a keyboard sends each code and Enter into a
 // hidden input that the screen keeps focused; the outcome of the lookup, kept by
-// AppearanceProvider, is drawn as the item card or as the barcode picture with a message.
+// CheckScreenState, is drawn as the item card or as the barcode picture with a message.
 // A focus scope, so that the hidden input keeps the focus inside whatever holds the screen.
 FocusScope {
     id: root
 
-    readonly property itemModel item: AppearanceProvider.currentItem
-    readonly property bool itemShown: AppearanceProvider.hasItem && root.item.name.length > 0
+    readonly property itemModel item: CheckScreenState.currentItem
+    readonly property bool itemShown: CheckScreenState.hasItem && root.item.name.length > 0
     // Room left and right of the texts that span the screen.
     readonly property real sideMargin: 2 * SizeConfig.horizontal
     // Lines of an item name before it ends in "…".
@@ -27,16 +27,16 @@ FocusScope {
     // A failure or a refusal as a sentence in the current language, or the server's own words;
     // otherwise "item_not_found" in the current language and any other message as it came.
     function getItemSearchMessage(message: string): string {
-        switch (AppearanceProvider.notice) {
-        case AppearanceProvider.NoInternet:
+        switch (CheckScreenState.notice) {
+        case CheckScreenState.NoInternet:
             return LanguageProvider.noInternetConnection
-        case AppearanceProvider.ServerSilent:
+        case CheckScreenState.ServerSilent:
             return LanguageProvider.priceServerDoesNotAnswer
-        case AppearanceProvider.NotShown:
+        case CheckScreenState.NotShown:
             return LanguageProvider.priceCannotBeShown
-        case AppearanceProvider.ServerMessage:
-            return AppearanceProvider.noticeText
-        case AppearanceProvider.SignInAgain:
+        case CheckScreenState.ServerMessage:
+            return CheckScreenState.noticeText
+        case CheckScreenState.SignInAgain:
             return LanguageProvider.deviceMustBeSignedInAgain
         }
         return message === "item_not_found" ? LanguageProvider.itemNotFound : message
@@ -51,7 +51,7 @@ FocusScope {
 
     // Every redraw takes the focus back, whatever caused it.
     Connections {
-        target: AppearanceProvider
+        target: CheckScreenState
 
         function onLookupChanged() {
             root.requestInputFocus()
@@ -74,7 +74,7 @@ FocusScope {
 
     Rectangle {
         anchors.fill: parent
-        color: AppearanceProvider.themeModel.backgroundColor
+        color: CheckScreenState.themeModel.backgroundColor
     }
 
     // Bands of 2 : 8 : 1 from top to bottom.
@@ -151,7 +151,7 @@ FocusScope {
                 width: Math.min(root.width * 0.7, 60 * SizeConfig.vertical)
                 height: width / 2
                 source: "qrc:/assets/svg/barcode.svg"
-                color: AppearanceProvider.themeModel.cardColor
+                color: CheckScreenState.themeModel.cardColor
             }
 
             // A message of any length (a server may send a whole page) wraps between words
@@ -172,7 +172,7 @@ FocusScope {
                     (middleBand.height - barcodePicture.height - root.messageDetailReserve)
                     / messageMetrics.lineSpacing))
                 elide: Text.ElideRight
-                text: root.getItemSearchMessage(AppearanceProvider.searchMessage)
+                text: root.getItemSearchMessage(CheckScreenState.searchMessage)
 
                 FontMetrics {
                     id: messageMetrics
@@ -193,7 +193,7 @@ FocusScope {
                 maximumLineCount: 3
                 elide: Text.ElideRight
                 textFormat: Text.PlainText
-                text: AppearanceProvider.noticeDetail
+                text: CheckScreenState.noticeDetail
             }
         }
 
@@ -211,7 +211,7 @@ FocusScope {
             width: parent.width - 2 * root.cardMargin
             height: parent.height - 2 * root.cardMargin
             radius: 8
-            color: AppearanceProvider.themeModel.cardColor
+            color: CheckScreenState.themeModel.cardColor
 
             Item {
                 id: cardContent
@@ -281,7 +281,7 @@ FocusScope {
 
                     readonly property real gap: 2 * SizeConfig.horizontal
                     readonly property string label: LanguageProvider.barcode + ": "
-                    readonly property string code: AppearanceProvider.scannedBarcode
+                    readonly property string code: CheckScreenState.scannedBarcode
                     // Measured at the full size, so that nothing here follows what the
                     // shrinking changes.
                     readonly property bool stacked: skuText.implicitWidth + skuLine.gap
@@ -354,7 +354,7 @@ FocusScope {
         y: topBand.height + middleBand.height
         width: root.width
         height: root.height - y
-        color: AppearanceProvider.themeModel.barColor
+        color: CheckScreenState.themeModel.barColor
 
         BottomInformation {
             anchors.fill: parent

@@ -1,13 +1,13 @@
 #include "views/home_page/home_page_controller.h"
 
 #include "metrics/kiosk_metrics.h"
+#include "platform/connectivity.h"
 #include "platform/debug_log.h"
-#include "providers/global_providers/appearance_provider.h"
-#include "repositories/api/reply_text.h"
-#include "repositories/item/repository/item_repository.h"
-#include "utils/helpers/my_hive.h"
+#include "platform/log_quote.h"
+#include "providers/check_screen_state.h"
+#include "repositories/item/item_repository.h"
+#include "settings/settings_store.h"
 #include "views/home_page/lookup_notice.h"
-#include "widgets/dialogs/no_internet_dialog.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -65,7 +65,7 @@ void HomePageController::returnToIdle()
 {
     idleTimer()->stop();
     ++s_lastSubmission;
-    AppearanceProvider::instance()->setItemModel(QString(), QString(), std::nullopt);
+    CheckScreenState::instance()->setItemModel(QString(), QString(), std::nullopt);
 }
 
 QCoro::Task<> HomePageController::lookUp(QString code)
@@ -83,10 +83,10 @@ QCoro::Task<> HomePageController::lookUp(QString code)
     // A failure without any link up is worded as such, not as a silent server.
     bool linkUp = true;
     if (needsLinkCheck(result))
-        linkUp = hasUsableConnection(co_await Connectivity::checkConnectivity());
+        linkUp = Connectivity::hasUsableConnection(co_await Connectivity::checkConnectivity());
     if (submission == s_lastSubmission) {
         const LookupNotice notice = lookupNotice(result, linkUp);
-        AppearanceProvider::instance()->setItemModel(
+        CheckScreenState::instance()->setItemModel(
             outcome.code, result.message, result.item, notice.kind, notice.text, notice.detail);
         restartIdleTimer();
     }

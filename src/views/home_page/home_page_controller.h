@@ -8,7 +8,7 @@
 
 // The submit sequence of the price check screen: log the code, look it up, word a failure
 // (lookup_notice.h; a network failure asks whether any link is up), hand the outcome to
-// AppearanceProvider, then tell the screen so that it takes the input focus back.
+// CheckScreenState, then tell the screen so that it takes the input focus back.
 //
 // Lookups may overlap when codes come faster than replies. Only the outcome of the code
 // submitted last (by any price check screen of the process) is stored: a reply for an older

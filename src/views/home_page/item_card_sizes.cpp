@@ -1,7 +1,7 @@
 #include "views/home_page/item_card_sizes.h"
 
-#include "providers/global_providers/appearance_provider.h"
-#include "utils/helpers/my_time_string_helper.h"
+#include "providers/check_screen_state.h"
+#include "utils/money_format.h"
 
 #include <QFontMetricsF>
 #include <QHash>
@@ -46,7 +46,7 @@ private:
     static QFont font(int px, bool bold)
     {
         // One unit per pixel: the provider's style at exactly this pixel size.
-        return AppearanceProvider::instance()
+        return CheckScreenState::instance()
             ->textStyleInter500(px, bold ? QFont::Bold : QFont::Normal, 1)
             .font;
     }
@@ -202,7 +202,7 @@ ItemCardSizes::Result ItemCardSizes::compute(const Input &input)
     QStringList values;
     QStringList labels;
     for (const PriceModel &price : input.prices) {
-        values << MyTimeStringHelper::moneyFormat(price.value);
+        values << MoneyFormat::moneyFormat(price.value);
         labels << price.name + QLatin1Char(':');
     }
     result.valuePx = largest(result.valuePx, [&](int px) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "repositories/item/model/price_model.h"
+#include "repositories/item/price_model.h"
 
 #include <QList>
 #include <QObject>

@@ -1,7 +1,7 @@
 #include "views/home_page/lookup_notice.h"
 
 #include "platform/debug_log.h"
-#include "repositories/api/reply_text.h"
+#include "platform/log_quote.h"
 
 namespace
 {
@@ -29,7 +29,7 @@ bool needsLinkCheck(const ItemLookupResult &result)
 
 LookupNotice lookupNotice(const ItemLookupResult &result, bool linkUp)
 {
-    using Notice = AppearanceProvider::Notice;
+    using Notice = CheckScreenState::Notice;
     if (result.outcome == LookupOutcome::Found || result.outcome == LookupOutcome::NotFound)
         return {};
     // The raw reply can be a whole page; the small line quotes it as the log does.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "providers/global_providers/appearance_provider.h"
-#include "repositories/item/model/item_lookup_result.h"
+#include "providers/check_screen_state.h"
+#include "repositories/item/item_lookup_result.h"
 
 #include <QString>
 
@@ -9,7 +9,7 @@
 // message line, the server's own words when it refused with some, and the technical reason
 // that goes in small type beneath the sentence for whoever supports the device.
 struct LookupNotice {
-    AppearanceProvider::Notice kind = AppearanceProvider::NoNotice;
+    CheckScreenState::Notice kind = CheckScreenState::NoNotice;
     QString text;
     QString detail;
 };

@@ -7,7 +7,6 @@
 namespace
 {
 using Kind = ScannerKeys::KeyMeaning::Kind;
-constexpr QChar groupSeparator(ScannerKeys::groupSeparator);
 } // namespace
 
 ScannerInput::ScannerInput(QQuickItem *parent)
@@ -26,18 +25,13 @@ void ScannerInput::clear()
 
 ScannerInput::Step ScannerInput::readKey(const QKeyEvent *event, QString &characters) const
 {
-    const Qt::KeyboardModifiers modifiers = event->modifiers();
-    const bool control = modifiers & Qt::ControlModifier;
-    const bool alt = modifiers & (Qt::AltModifier | Qt::MetaModifier | Qt::GroupSwitchModifier);
-
-    const ScannerKeys::KeyMeaning byPlace = ScannerKeys::nativeKeyMeaning(
-        event->nativeScanCode(), { bool(modifiers & Qt::ShiftModifier), control, alt });
-    if (s_keyRule == KeyRule::usPositions) {
-        switch (byPlace.kind) {
+    // The step of a key whose meaning the table knows.
+    const auto stepOf = [&characters](const ScannerKeys::KeyMeaning &meaning) {
+        switch (meaning.kind) {
         case Kind::unknown:
             break;
         case Kind::character:
-            characters = QChar(byPlace.character);
+            characters = QChar(meaning.character);
             return Step::append;
         case Kind::carriageReturn:
             return Step::carriageReturn;
@@ -50,7 +44,17 @@ ScannerInput::Step ScannerInput::readKey(const QKeyEvent *event, QString &charac
         case Kind::ignored:
             return Step::ignore;
         }
-    }
+        return Step::none;
+    };
+
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    const bool control = modifiers & Qt::ControlModifier;
+    const bool alt = modifiers & (Qt::AltModifier | Qt::MetaModifier | Qt::GroupSwitchModifier);
+
+    const ScannerKeys::KeyMeaning byPlace = ScannerKeys::nativeKeyMeaning(
+        event->nativeScanCode(), { bool(modifiers & Qt::ShiftModifier), control, alt });
+    if (s_keyRule == KeyRule::usPositions && byPlace.kind != Kind::unknown)
+        return stepOf(byPlace);
 
     // The platform's own reading: the active layout's characters.
     switch (event->key()) {
@@ -65,41 +69,16 @@ ScannerInput::Step ScannerInput::readKey(const QKeyEvent *event, QString &charac
     default:
         break;
     }
-    if (control && !alt) {
-        switch (event->key()) {
-        case Qt::Key_J:
-            return Step::lineFeed;
-        case Qt::Key_M:
-            return Step::carriageReturn;
-        case Qt::Key_I:
-            return Step::tab;
-        case Qt::Key_H:
-            return Step::backspace;
-        case Qt::Key_BracketRight:
-            characters = groupSeparator;
-            return Step::append;
-        default:
-            break;
-        }
+    // Qt names the keys of ASCII letters and signs by their upper-case character.
+    if (control && !alt && event->key() > 0x20 && event->key() < 0x7F) {
+        const ScannerKeys::KeyMeaning meaning
+            = ScannerKeys::controlKeyMeaning(char(QChar::toLower(char32_t(event->key()))));
+        if (meaning.kind != Kind::unknown)
+            return stepOf(meaning);
     }
     const QString text = event->text();
-    if (text.size() == 1 && text.front().unicode() < 0x20) {
-        switch (text.front().unicode()) {
-        case '\r':
-            return Step::carriageReturn;
-        case '\t':
-            return Step::tab;
-        case '\n':
-            return Step::lineFeed;
-        case '\b':
-            return Step::backspace;
-        case ScannerKeys::groupSeparator:
-            characters = text;
-            return Step::append;
-        default:
-            return Step::ignore;
-        }
-    }
+    if (text.size() == 1 && text.front().unicode() < 0x20)
+        return stepOf(ScannerKeys::controlCharacterMeaning(text.front().unicode()));
     if (text.isEmpty())
         return Step::none;
     // A key that is a Latin letter on a US keyboard never gives a letter of another script

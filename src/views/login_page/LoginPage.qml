@@ -72,7 +72,7 @@ FocusScope {
                     focus: pageControl.page === 0
                     enabled: pageControl.page === 0
 
-                    LoginPageFirst {
+                    CredentialsPage {
                         anchors.fill: parent
                         provider: loginPageProvider
                         focus: true
@@ -85,7 +85,7 @@ FocusScope {
                     focus: pageControl.page === 1
                     enabled: pageControl.page === 1
 
-                    LoginPageFirstHalf {
+                    BranchPage {
                         anchors.fill: parent
                         provider: loginPageProvider
                         focus: true

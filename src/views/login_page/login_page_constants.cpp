@@ -1,6 +1,6 @@
 #include "views/login_page/login_page_constants.h"
 
-#include "utils/helpers/expose_to_qml.h"
+#include "utils/expose_to_qml.h"
 
 LoginPageConstants *LoginPageConstants::create(QQmlEngine *, QJSEngine *)
 {

@@ -1,12 +1,12 @@
 #include "widgets/dialogs/message_dialog.h"
 
-#include "utils/helpers/app_fonts.h"
-#include "utils/helpers/my_custom_routes.h"
+#include "screen_stack/routes.h"
+#include "utils/app_fonts.h"
 
 QCoro::Task<> showMessageDialog(QString text)
 {
     registerLoginFonts();
-    const RouteHandle dialog = navigatorKey()->push(dialogRoute(
+    const RouteHandle dialog = ScreenStack::instance()->push(dialogRoute(
         screenUrl(QmlScreen::messageDialog), { { QStringLiteral("text"), text } }, true));
     co_await dialog;
 }

@@ -1,25 +1,18 @@
 #include "widgets/dialogs/no_internet_dialog.h"
 
-#include "providers/global_providers/language_provider.h"
-#include "utils/helpers/app_fonts.h"
-#include "utils/helpers/my_custom_routes.h"
-
-bool hasUsableConnection(const Connectivity::ConnectivityKinds &kinds)
-{
-    using Kind = Connectivity::ConnectivityKind;
-    return kinds.contains(Kind::wifi) || kinds.contains(Kind::mobile)
-        || kinds.contains(Kind::ethernet);
-}
+#include "providers/language_provider.h"
+#include "screen_stack/routes.h"
+#include "utils/app_fonts.h"
 
 QCoro::Task<bool> showNoInternetDialog()
 {
     const Connectivity::ConnectivityKinds kinds = co_await Connectivity::checkConnectivity();
-    if (hasUsableConnection(kinds))
+    if (Connectivity::hasUsableConnection(kinds))
         co_return true;
     registerLoginFonts();
     // The text is taken once: the dialog keeps the language it opened in.
     const QString text = LanguageProvider::instance()->noInternetConnection();
-    navigatorKey()->push(dialogRoute(
+    ScreenStack::instance()->push(dialogRoute(
         screenUrl(QmlScreen::noInternetDialog), { { QStringLiteral("text"), text } }, true));
     co_return false;
 }

@@ -1,11 +1,11 @@
 #include "widgets/dialogs/waiting_dialog.h"
 
-#include "utils/helpers/app_fonts.h"
-#include "utils/helpers/my_custom_routes.h"
+#include "screen_stack/routes.h"
+#include "utils/app_fonts.h"
 
 void showWaitingDialog(const QString &text)
 {
     registerLoginFonts();
-    navigatorKey()->push(dialogRoute(
+    ScreenStack::instance()->push(dialogRoute(
         screenUrl(QmlScreen::waitingDialog), { { QStringLiteral("text"), text } }, false));
 }

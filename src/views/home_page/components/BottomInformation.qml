@@ -44,7 +44,7 @@ Item {
 
     component StatusText: Inter500Text {
         size: 8
-        color: AppearanceProvider.themeModel.secondaryTextColor
+        color: CheckScreenState.themeModel.secondaryTextColor
     }
 
     objectName: "bottomInformation"
@@ -75,7 +75,7 @@ Item {
 
             objectName: "statusDivider"
             Layout.alignment: Qt.AlignVCenter
-            color: AppearanceProvider.themeModel.secondaryTextColor
+            color: CheckScreenState.themeModel.secondaryTextColor
         }
 
         StatusText {

@@ -99,18 +99,18 @@ Column {
                 visible: entry.index > 0
                 width: entry.width
                 height: 1
-                color: AppearanceProvider.themeModel.barColor
+                color: CheckScreenState.themeModel.barColor
             }
 
             BuildItem {
                 width: entry.width
                 label: entry.present ? root.prices[entry.index].name : ""
                 valueText: entry.present
-                           ? MyTimeStringHelper.moneyFormat(root.prices[entry.index].value) : ""
+                           ? MoneyFormat.moneyFormat(root.prices[entry.index].value) : ""
                 valueSize: root.valueSize
                 valueWeight: Font.Bold
                 labelSize: root.labelSize
-                rowColor: AppearanceProvider.themeModel.cardColor
+                rowColor: CheckScreenState.themeModel.cardColor
             }
         }
     }

@@ -1,6 +1,6 @@
 #include "views/home_page/components/saved_sign_in.h"
 
-#include "utils/helpers/my_hive.h"
+#include "settings/settings_store.h"
 
 SavedSignIn::SavedSignIn(QObject *parent)
     : QObject(parent)

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "repositories/item/item_lookup_result.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+// What the price check screen calls for each scan; nothing cached between scans.
+class ItemRepository
+{
+public:
+    // One request for the barcode as given. Completes on the calling (UI) thread; never throws.
+    QCoro::Task<ItemLookupResult> scanBarcode(QString barcode);
+
+    // The outcome of a scan and the code whose answer it is.
+    struct ScanOutcome {
+        QString code;
+        ItemLookupResult result;
+    };
+
+    // A scan as the scanner typed it: asked for by its lookup code (the GTIN of a GS1 code,
+    // see lookupCode), and when the server does not know a UPC-A or a 0-led EAN-13, asked
+    // once more in the other form. At most two requests; the second answer is the outcome.
+    QCoro::Task<ScanOutcome> lookUpScan(QString scanned);
+};

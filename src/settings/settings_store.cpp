@@ -1,0 +1,273 @@
+#include "settings/settings_store.h"
+
+#include "box_store/box_store.h"
+#include "platform/debug_log.h"
+#include "platform/token_protection.h"
+
+#include <QDir>
+#include <QStandardPaths>
+#include <atomic>
+#include <exception>
+#include <stdexcept>
+
+namespace
+{
+
+constexpr char kIsAuthenticated[] = "is_authenticated";
+constexpr char kIsDarkMode[] = "is_dark_mode";
+constexpr char kLanguage[] = "language";
+constexpr char kBranchId[] = "branch_id";
+constexpr char kCurrentPriceType[] = "current_price_type";
+constexpr char kBaseUrl[] = "base_url";
+constexpr char kStrToken[] = "str_token";
+constexpr char kStrOrgId[] = "str_org_id";
+constexpr char kStrBranchName[] = "str_branch_name";
+
+struct Setting {
+    const char *key;
+    box::Type type;
+    QVariant defaultValue;
+};
+
+const std::vector<Setting> &settings()
+{
+    static const std::vector<Setting> table {
+        { kIsAuthenticated, box::Type::Bool, false },
+        { kIsDarkMode, box::Type::Bool, false },
+        { kLanguage, box::Type::Int, qint64(1) },
+        { kBranchId, box::Type::Int, qint64(0) },
+        { kCurrentPriceType, box::Type::Int, qint64(1) },
+        { kBaseUrl, box::Type::String, QString() },
+        { kStrToken, box::Type::String, QString() },
+        { kStrOrgId, box::Type::String, QString() },
+        { kStrBranchName, box::Type::String, QString() },
+    };
+    return table;
+}
+
+box::BoxStore &store()
+{
+    static box::BoxStore s;
+    return s;
+}
+
+// A value of another type than the setting's (written by some other program) reads as the
+// default, like an absent one.
+QVariant readSetting(const box::Box &b, const Setting &s)
+{
+    const std::optional<box::Value> v = b.get(box::Key(std::string(s.key)));
+    if (!v || v->type() != s.type)
+        return s.defaultValue;
+    switch (s.type) {
+    case box::Type::Bool:
+        return v->as<bool>();
+    case box::Type::Int:
+        return qint64(v->as<std::int64_t>());
+    default:
+        return QString::fromStdString(v->as<std::string>());
+    }
+}
+
+std::atomic<quint64> g_settingsErrors { 0 };
+
+QCoro::Task<> save(const char *key, box::Value value)
+{
+    try {
+        co_await myBox().put(box::Key(std::string(key)), std::move(value));
+    } catch (...) {
+        g_settingsErrors.fetch_add(1, std::memory_order_relaxed);
+        throw;
+    }
+}
+
+box::Value text(const QString &s)
+{
+    return box::Value::string(s.toStdString());
+}
+
+QVariant valueOf(const SettingsMap &map, const char *key)
+{
+    for (const auto &[k, v] : map) {
+        if (k == QLatin1String(key))
+            return v;
+    }
+    return {};
+}
+
+} // namespace
+
+bool SavedData::signInIsComplete()
+{
+    return isAuthenticated && !strToken.isEmpty() && !strBaseUrl.isEmpty();
+}
+
+SettingsStore *SettingsStore::s_instance = nullptr;
+
+SettingsStore &SettingsStore::instance()
+{
+    if (!s_instance)
+        s_instance = new SettingsStore;
+    return *s_instance;
+}
+
+box::Box &myBox()
+{
+    return store().box(kSettingsBoxName);
+}
+
+QString SettingsStore::settingsDirectory()
+{
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (dir.isEmpty())
+        throw box::Error("The platform names no application-data folder for the settings.");
+    if (!QDir().mkpath(dir))
+        throw box::Error("Cannot create the settings folder " + dir.toStdString());
+    return QDir::toNativeSeparators(dir);
+}
+
+QCoro::Task<> SettingsStore::initialize()
+{
+    store().init(settingsDirectory().toStdString());
+
+    bool refused = false;
+    try {
+        co_await store().openBox(kSettingsBoxName);
+    } catch (const box::LockedError &) {
+        // Another process has the box open: its files are sound and in use, not to be deleted.
+        throw;
+    } catch (const std::exception &e) {
+        debugLog(QStringLiteral("The settings file cannot be read and starts afresh: ")
+            + QString::fromStdString(e.what()));
+        refused = true;
+        g_settingsErrors.fetch_add(1, std::memory_order_relaxed);
+    }
+    if (refused) {
+        co_await store().deleteBoxFromDisk(kSettingsBoxName);
+        co_await store().openBox(kSettingsBoxName);
+    }
+    SavedData::setData(SavedData::getData());
+    SavedData::idleSeconds = SavedData::getIdleSeconds(myBox());
+}
+
+quint64 SettingsStore::failedSaves()
+{
+    return g_settingsErrors.load(std::memory_order_relaxed);
+}
+
+QCoro::Task<> SettingsStore::close()
+{
+    co_await store().closeBox(kSettingsBoxName);
+}
+
+SettingsMap SavedData::getData()
+{
+    return getData(myBox());
+}
+
+SettingsMap SavedData::getData(const box::Box &b)
+{
+    SettingsMap map;
+    for (const Setting &s : settings()) {
+        QVariant v = readSetting(b, s);
+        if (QLatin1String(s.key) == QLatin1String(kStrToken))
+            v = unprotectToken(v.toString());
+        map.emplace_back(QLatin1String(s.key), v);
+    }
+    return map;
+}
+
+void SavedData::setData(const SettingsMap &map)
+{
+    isAuthenticated = valueOf(map, kIsAuthenticated).toBool();
+    isDarkMode = valueOf(map, kIsDarkMode).toBool();
+    language = valueOf(map, kLanguage).toLongLong();
+    branchId = valueOf(map, kBranchId).toLongLong();
+    strBaseUrl = valueOf(map, kBaseUrl).toString();
+    strToken = valueOf(map, kStrToken).toString();
+    strOrgID = valueOf(map, kStrOrgId).toString();
+    strBranchName = valueOf(map, kStrBranchName).toString();
+}
+
+QCoro::Task<> SettingsStore::saveStrToken(QString token)
+{
+    try {
+        co_await save(kStrToken, text(protectToken(token)));
+        SavedData::strToken = token;
+    } catch (const std::exception &e) {
+        debugLog(QStringLiteral("error in save token: ") + QString::fromStdString(e.what()));
+    }
+}
+
+QCoro::Task<> SettingsStore::saveStrOrgID(QString id)
+{
+    co_await save(kStrOrgId, text(id));
+    SavedData::strOrgID = id;
+}
+
+QCoro::Task<> SettingsStore::saveStrBaseURL(QString url)
+{
+    co_await save(kBaseUrl, text(url));
+    SavedData::strBaseUrl = url;
+}
+
+QCoro::Task<> SettingsStore::saveBranchId(qint64 id)
+{
+    co_await save(kBranchId, box::Value::integer(id));
+    SavedData::branchId = id;
+}
+
+QCoro::Task<> SettingsStore::saveStrBranchName(QString name)
+{
+    co_await save(kStrBranchName, text(name));
+    SavedData::strBranchName = name;
+}
+
+QCoro::Task<> SettingsStore::saveCurrentPriceType(qint64 type)
+{
+    co_await save(kCurrentPriceType, box::Value::integer(type));
+}
+
+QCoro::Task<> SettingsStore::saveIsAuthenticated()
+{
+    co_await save(kIsAuthenticated, box::Value::boolean(true));
+    SavedData::isAuthenticated = true;
+}
+
+QCoro::Task<> SettingsStore::saveLanguage(qint64 code)
+{
+    co_await save(kLanguage, box::Value::integer(code));
+    SavedData::language = code;
+}
+
+QCoro::Task<> SettingsStore::saveSignIn(QString token, QString orgId, QString baseUrl)
+{
+    co_await saveStrToken(std::move(token));
+    co_await saveStrOrgID(std::move(orgId));
+    co_await saveStrBaseURL(std::move(baseUrl));
+}
+
+QCoro::Task<> SettingsStore::saveBranch(qint64 id, QString name, qint64 priceType)
+{
+    co_await saveBranchId(id);
+    co_await saveStrBranchName(std::move(name));
+    co_await saveCurrentPriceType(priceType);
+    co_await saveIsAuthenticated();
+}
+
+qint64 SavedData::getIdleSeconds(const box::Box &b)
+{
+    const std::optional<box::Value> v = b.get(box::Key(std::string(kIdleSecondsKey)));
+    if (!v || v->type() != box::Type::Int)
+        return kDefaultIdleSeconds;
+    const qint64 seconds = v->as<std::int64_t>();
+    return seconds >= 0 && seconds <= kMaxIdleSeconds ? seconds : kDefaultIdleSeconds;
+}
+
+QCoro::Task<> SettingsStore::saveIdleSeconds(qint64 seconds)
+{
+    if (seconds < 0 || seconds > kMaxIdleSeconds)
+        throw std::out_of_range(
+            "idle seconds must be from 0 to " + std::to_string(kMaxIdleSeconds));
+    co_await save(kIdleSecondsKey, box::Value::integer(seconds));
+    SavedData::idleSeconds = seconds;
+}

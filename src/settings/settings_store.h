@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <QVariant>
+#include <utility>
+#include <vector>
+
+namespace box
+{
+class Box;
+}
+
+// Name of the box that holds the settings.
+inline constexpr char kSettingsBoxName[] = "zelt_price_checker_box";
+
+// How long the price check screen keeps a scan's outcome before it returns to its waiting
+// look, in seconds; 0 keeps it until the next scan. A key of its own beside the nine
+// settings of the sign-in, which stay as they are.
+inline constexpr char kIdleSecondsKey[] = "idle_seconds";
+inline constexpr qint64 kDefaultIdleSeconds = 60;
+inline constexpr qint64 kMaxIdleSeconds = 86400;
+
+// The saved settings as a list of (key, value) in their fixed order.
+using SettingsMap = std::vector<std::pair<QString, QVariant>>;
+
+// In-memory mirror of the saved settings. Filled once at start-up by SettingsStore::initialize();
+// afterwards every reader takes settings from here, never from the box.
+class SavedData
+{
+public:
+    SavedData() = delete;
+
+    static inline bool isAuthenticated = false;
+    static inline bool isDarkMode = false;
+    static inline qint64 language = 1;
+    static inline qint64 branchId = 0;
+    static inline QString strBaseUrl;
+    static inline QString strToken; // the token itself, never its protected form
+    static inline QString strOrgID;
+    static inline QString strBranchName;
+    static inline qint64 idleSeconds = kDefaultIdleSeconds;
+
+    // All nine keys, in order, each with its stored value or its default.
+    static SettingsMap getData();
+    // The same, read from another open box that holds the settings (the admin tool's).
+    static SettingsMap getData(const box::Box &box);
+    static void setData(const SettingsMap &map);
+    // The idle time stored in a box that holds the settings; the default when it is absent,
+    // of another type, or out of 0..kMaxIdleSeconds (written by some other program).
+    static qint64 getIdleSeconds(const box::Box &box);
+
+    // Whether a complete sign-in is saved: the signed-in flag, a token and a server address.
+    // The flag alone is not enough: a device whose token or address got lost must be signed
+    // in again. The start screen, the metrics and the admin tool's status all go by this.
+    static bool signInIsComplete();
+};
+
+// Owner of the settings box: opens it at start-up and saves one setting per method. Each save
+// completes after the box file write has completed, then updates the mirror. A failed save
+// throws (a std::exception) to the caller, except saveStrToken, which logs and goes on.
+class SettingsStore
+{
+public:
+    static SettingsStore &instance();
+
+    QCoro::Task<> initialize();
+    // The per-user folder of the settings files (created when missing); throws box::Error
+    // when the platform names none.
+    static QString settingsDirectory();
+
+    QCoro::Task<> saveStrToken(QString token);
+    QCoro::Task<> saveStrOrgID(QString id);
+    QCoro::Task<> saveStrBaseURL(QString url);
+    QCoro::Task<> saveBranchId(qint64 id);
+    QCoro::Task<> saveStrBranchName(QString name);
+    QCoro::Task<> saveCurrentPriceType(qint64 type);
+    QCoro::Task<> saveIsAuthenticated();
+    QCoro::Task<> saveLanguage(qint64 code);
+
+    // What an accepted sign-in saves, one write after the other: the token (whose failure is
+    // logged and passed over, as saveStrToken does), the organisation ID, the server address.
+    // The kiosk's credentials page and the admin tool both save through here.
+    QCoro::Task<> saveSignIn(QString token, QString orgId, QString baseUrl);
+    // The chosen branch (id, name, price type), and only then the signed-in flag: a device
+    // whose branch write failed never starts on the price check screen. A failed write throws
+    // and leaves the writes after it undone.
+    QCoro::Task<> saveBranch(qint64 id, QString name, qint64 priceType);
+    // Throws std::out_of_range, before writing, for seconds outside 0..kMaxIdleSeconds.
+    QCoro::Task<> saveIdleSeconds(qint64 seconds);
+
+    // Closes the settings box after its pending saves; initialize() opens it again. The kiosk
+    // never closes it; tools and tests that need to let go of the files do.
+    QCoro::Task<> close();
+
+    // Saves that failed, and settings files that could not be read and started afresh, since
+    // the process started.
+    static quint64 failedSaves();
+
+private:
+    SettingsStore() = default;
+    static SettingsStore *s_instance;
+};
+
+// The open settings box; throws box::Error before SettingsStore::initialize() has completed.
+box::Box &myBox();

@@ -1,0 +1,143 @@
+#include "providers/check_screen_state.h"
+#include "settings/settings_store.h"
+#include "utils/size_config.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QSignalSpy>
+#include <QTest>
+
+// Theme colours, the shared lookup state, the text style and the window units.
+class TestCheckScreenState : public QObject
+{
+    Q_OBJECT
+private slots:
+    void themes()
+    {
+        const MyThemeModel light = MyThemeModel::getTheme(false);
+        QCOMPARE(light.backgroundColor, QColor("#CECECE"));
+        QCOMPARE(light.barColor, QColor("#FFFFFF"));
+        QCOMPARE(light.cardColor, QColor("#F7F8FB"));
+        QCOMPARE(light.textColor, QColor("#000000"));
+        QCOMPARE(light.secondaryTextColor, QColor("#3C3C3C"));
+        const MyThemeModel dark = MyThemeModel::getTheme(true);
+        QCOMPARE(dark.backgroundColor, QColor("#18191D"));
+        QCOMPARE(dark.barColor, QColor("#33393F"));
+        QCOMPARE(dark.cardColor, QColor("#F7F8FB"));
+        QCOMPARE(dark.textColor, QColor("#FFFFFF"));
+        QCOMPARE(dark.secondaryTextColor, QColor("#7C8896"));
+        for (const QColor &c : { light.backgroundColor, dark.secondaryTextColor })
+            QCOMPARE(c.alpha(), 255);
+    }
+
+    void newHolderFollowsSavedDarkFlag()
+    {
+        SavedData::isDarkMode = false;
+        CheckScreenState light(nullptr);
+        QCOMPARE(light.themeModel(), MyThemeModel::getTheme(false));
+        QVERIFY(!light.hasItem());
+        QVERIFY(light.searchMessage().isEmpty());
+        QVERIFY(light.scannedBarcode().isEmpty());
+        SavedData::isDarkMode = true;
+        CheckScreenState dark(nullptr);
+        SavedData::isDarkMode = false;
+        QCOMPARE(dark.themeModel(), MyThemeModel::getTheme(true));
+    }
+
+    // All three fields change before the one notification, and nothing of the previous
+    // lookup survives.
+    void setItemModelReplacesAllThree()
+    {
+        CheckScreenState provider(nullptr);
+        QStringList seen;
+        connect(&provider, &CheckScreenState::lookupChanged, this, [&] {
+            seen << provider.scannedBarcode() + '|' + provider.searchMessage() + '|'
+                    + (provider.hasItem() ? provider.currentItem().name : "none");
+        });
+        provider.setItemModel("123", "", ItemModel { "milk", "42", {} });
+        provider.setItemModel("456", "item_not_found", std::nullopt);
+        QCOMPARE(seen, QStringList({ "123||milk", "456|item_not_found|none" }));
+        QVERIFY(provider.currentItem().name.isEmpty());
+    }
+
+    void windowUnits()
+    {
+        QSignalSpy spy(SizeConfig::instance(), &SizeConfig::sizeChanged);
+        SizeConfig::instance()->setWindowSize(1280, 800);
+        QCOMPARE(SizeConfig::horizontal(), 12.8);
+        QCOMPARE(SizeConfig::vertical(), 8.0);
+        QVERIFY(qAbs(SizeConfig::sp() - 2.667) < 0.001);
+        QCOMPARE(spy.count(), 1);
+        SizeConfig::instance()->setWindowSize(1280, 800);
+        QCOMPARE(spy.count(), 1);
+    }
+
+    // Sizes scale with the height only; family, weight and colour come from the holder.
+    void textStyleFollowsHeight()
+    {
+        CheckScreenState provider(nullptr);
+        SizeConfig::instance()->setWindowSize(1600, 900);
+        TextStyle style = provider.getTextStyleInter500(12);
+        QCOMPARE(style.font.family(), QStringLiteral("Inter500"));
+        QCOMPARE(style.font.pixelSize(), 36);
+        QCOMPARE(style.font.weight(), QFont::Normal);
+        QCOMPARE(style.color, provider.themeModel().textColor);
+        QCOMPARE(provider.getTextStyleInter500(14, 700).font.weight(), QFont::Bold);
+        SizeConfig::instance()->setWindowSize(400, 900);
+        QCOMPARE(provider.getTextStyleInter500(12).font.pixelSize(), 36);
+        SizeConfig::instance()->setWindowSize(1600, 450);
+        QCOMPARE(provider.getTextStyleInter500(12).font.pixelSize(), 18);
+    }
+
+    // QML reads the same process-wide objects, bindings follow their changes, and the
+    // singletons outlive an engine that used them.
+    void qmlSeesTheSameObjects()
+    {
+        for (int round = 0; round < 2; ++round) {
+            QQmlEngine engine;
+            engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+            QQmlComponent component(&engine);
+            component.setData(R"(
+                import QtQuick
+                import PriceChecker
+                QtObject {
+                    property real sp: SizeConfig.sp
+                    property color card: CheckScreenState.themeModel.cardColor
+                    property string code: CheckScreenState.scannedBarcode
+                    property bool hasItem: CheckScreenState.hasItem
+                    property string prices: CheckScreenState.currentItem.prices
+                        .map(p => p.name + "=" + p.value).join(";")
+                    property string money: MoneyFormat.moneyFormat(1234.5)
+                    property int px: CheckScreenState.getTextStyleInter500(10, 700).font.pixelSize
+                    property Inter500Text text: Inter500Text { size: 10; fontWeight: Font.Bold }
+                })",
+                QUrl());
+            SizeConfig::instance()->setWindowSize(1000, 600);
+            std::unique_ptr<QObject> object(component.create());
+            QVERIFY2(object, qPrintable(component.errorString()));
+            auto *text = object->property("text").value<QObject *>();
+            QCOMPARE(text->property("font").value<QFont>().pixelSize(), 20);
+            QCOMPARE(text->property("font").value<QFont>().family(), QStringLiteral("Inter500"));
+            SizeConfig::instance()->setWindowSize(1000, 300);
+            QCOMPARE(object->property("sp").toReal(), 1.0);
+            QCOMPARE(text->property("font").value<QFont>().pixelSize(), 10);
+            QCOMPARE(text->property("font").value<QFont>().weight(), QFont::Bold);
+            QCOMPARE(text->property("color").value<QColor>(), QColor(Qt::black));
+            QCOMPARE(object->property("card").value<QColor>(), QColor("#F7F8FB"));
+            QCOMPARE(object->property("money").toString(), QStringLiteral("1,234.5"));
+            QCOMPARE(object->property("px").toInt(), 20);
+            CheckScreenState::instance()->setItemModel(QString::number(round), "", {});
+            QCOMPARE(object->property("code").toString(), QString::number(round));
+            QVERIFY(!object->property("hasItem").toBool());
+            QCOMPARE(object->property("prices").toString(), QString());
+            // The item's prices are a list of value types that QML reads in place.
+            CheckScreenState::instance()->setItemModel(
+                "1", "", ItemModel { "milk", "42", { { "retail", 1.5 }, { "wholesale", 1200 } } });
+            QVERIFY(object->property("hasItem").toBool());
+            QCOMPARE(object->property("prices").toString(), "retail=1.5;wholesale=1200");
+        }
+    }
+};
+
+QTEST_MAIN(TestCheckScreenState)
+#include "tst_check_screen_state.moc"
