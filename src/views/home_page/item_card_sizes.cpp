@@ -171,7 +171,8 @@ ItemCardSizes::Result ItemCardSizes::compute(const Input &input)
     Result result;
     if (input.unit <= 0 || input.width <= 0 || input.height <= 0)
         return result;
-    static Measure measure;
+    // Never destroyed: its metrics must not outlive the application's fonts at exit.
+    static Measure &measure = *new Measure;
     const CardRoom room(input, measure);
     result.gap = room.gap;
 
