@@ -8,7 +8,7 @@ namespace stop_requests
 {
 
 // Catches the requests from now on. One that arrives before quitEventLoopOnRequest() is held
-// and ends the event loop as soon as it runs. A second request of the same kind, while the
+// and ends the event loop as soon as it runs. A second request of either kind, while the
 // kiosk is still ending, ends the process at once. Call once, from the UI thread; false (and a
 // log line) when the requests cannot be caught, which leaves the system's default in place.
 bool catchRequests();

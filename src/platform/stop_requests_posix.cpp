@@ -23,6 +23,14 @@ constexpr int caught[] = { SIGTERM, SIGINT };
 extern "C" void onStopSignal(int signal)
 {
     const int savedErrno = errno;
+    // From the first request on, another one of any kind meets the default action and ends
+    // the process: the event loop that would read it may be gone already (a hang in the
+    // closing steps). sigaction may be called here; the handler of this signal has gone
+    // already.
+    struct sigaction byDefault = {};
+    byDefault.sa_handler = SIG_DFL;
+    for (const int other : caught)
+        ::sigaction(other, &byDefault, nullptr);
     const auto byte = static_cast<unsigned char>(signal);
     // Non-blocking: should the socket be full, requests enough to stop are in it already.
     [[maybe_unused]] const ssize_t written = ::write(g_fds[0], &byte, 1);
@@ -54,7 +62,7 @@ bool catchRequests()
     action.sa_handler = onStopSignal;
     sigemptyset(&action.sa_mask);
     // Once only: a second request while the kiosk is ending (a hang in its closing steps)
-    // meets the default action and ends the process.
+    // meets the default action and ends the process; the handler sets the other kind back too.
     action.sa_flags = SA_RESTART | SA_RESETHAND;
     for (const int signal : caught) {
         if (::sigaction(signal, &action, nullptr) != 0) {

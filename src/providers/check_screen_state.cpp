@@ -3,9 +3,25 @@
 #include "settings/settings_store.h"
 #include "utils/app_fonts.h"
 #include "utils/expose_to_qml.h"
+#include "utils/money_format.h"
 #include "utils/size_config.h"
 
 #include <QtMath>
+
+namespace
+{
+// A whole number with `decimals` of its digits after the point, as printed: 512 and 3 give
+// "0.512", 1250 and 2 "12.50".
+QString decimalText(qint64 units, int decimals)
+{
+    QString digits = QString::number(units);
+    if (decimals <= 0)
+        return digits;
+    if (digits.size() <= decimals)
+        digits = QString(decimals + 1 - digits.size(), u'0') + digits;
+    return digits.left(digits.size() - decimals) + u'.' + digits.right(decimals);
+}
+} // namespace
 
 CheckScreenState::CheckScreenState(QObject *parent)
     : QObject(parent)
@@ -29,8 +45,17 @@ CheckScreenState *CheckScreenState::create(QQmlEngine *, QJSEngine *)
 
 void CheckScreenState::setItemModel(const QString &barcode, const QString &message,
     const std::optional<ItemModel> &item, Notice notice, const QString &noticeText,
-    const QString &noticeDetail)
+    const QString &noticeDetail, const std::optional<barcodes::PackAmount> &pack)
 {
+    m_packWeight.clear();
+    m_packPrice.clear();
+    if (pack && pack->kind == barcodes::PackAmount::Kind::weight) {
+        m_packWeight = decimalText(pack->units, pack->decimals);
+        if (item && !item->prices.isEmpty())
+            m_packPrice = MoneyFormat::moneyFormat(pack->value() * item->prices.front().value);
+    } else if (pack) {
+        m_packPrice = MoneyFormat::moneyFormat(pack->value());
+    }
     m_currentItem = item;
     m_searchMessage = message;
     m_scannedBarcode = barcode;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "barcodes/pack_amount.h"
 #include "repositories/item/item_model.h"
 #include "utils/constants/my_themes.h"
 #include "utils/constants/text_style.h"
@@ -30,6 +31,12 @@ class CheckScreenState : public QObject
     Q_PROPERTY(Notice notice READ notice NOTIFY lookupChanged)
     Q_PROPERTY(QString noticeText READ noticeText NOTIFY lookupChanged)
     Q_PROPERTY(QString noticeDetail READ noticeDetail NOTIFY lookupChanged)
+    // What the code says of its pack (a weighed-goods label, a GS1 net weight): its weight in
+    // kilograms as printed ("0.512"), and what it costs in the money format of the prices
+    // (the weight times the item's first price, which is per kilogram, or the printed price).
+    // Empty when the code says nothing of the kind, or the price cannot be worked out.
+    Q_PROPERTY(QString packWeight READ packWeight NOTIFY lookupChanged)
+    Q_PROPERTY(QString packPrice READ packPrice NOTIFY lookupChanged)
 
 public:
     // The sentence for a lookup without an item. NoNotice: the message itself ("item_not_found"
@@ -57,11 +64,14 @@ public:
     QString noticeText() const { return m_noticeText; }
     // The technical reason, for the small line beneath the sentence; empty without a notice.
     QString noticeDetail() const { return m_noticeDetail; }
+    QString packWeight() const { return m_packWeight; }
+    QString packPrice() const { return m_packPrice; }
 
     // Replaces all the lookup fields, then notifies once.
     void setItemModel(const QString &barcode, const QString &message,
         const std::optional<ItemModel> &item, Notice notice = NoNotice,
-        const QString &noticeText = {}, const QString &noticeDetail = {});
+        const QString &noticeText = {}, const QString &noticeDetail = {},
+        const std::optional<barcodes::PackAmount> &pack = std::nullopt);
 
     // Family "Inter500", pixel size size x SizeConfig.sp (read now), the weight, textColor.
     // A QML binding does not see what a C++ call reads, so QML uses Inter500Text, which
@@ -80,4 +90,6 @@ private:
     Notice m_notice = NoNotice;
     QString m_noticeText;
     QString m_noticeDetail;
+    QString m_packWeight;
+    QString m_packPrice;
 };

@@ -162,6 +162,21 @@ QString LanguageProvider::itemNotFound() const
     return pick(u"Item not found!", u"Товар не найден!", u"Tovar topilmadi!");
 }
 
+QString LanguageProvider::packWeight() const
+{
+    return pick(u"Weight", u"Вес", u"Og'irligi");
+}
+
+QString LanguageProvider::kilogram() const
+{
+    return pick(u"kg", u"кг", u"kg");
+}
+
+QString LanguageProvider::packPrice() const
+{
+    return pick(u"Pack price", u"Цена упаковки", u"Qadoq narxi");
+}
+
 QString LanguageProvider::priceServerDoesNotAnswer() const
 {
     return pick(u"The price server does not answer. Please ask a member of staff.",

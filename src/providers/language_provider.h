@@ -44,6 +44,9 @@ class LanguageProvider : public QObject
     Q_PROPERTY(QString priceCheckSubTitle READ priceCheckSubTitle NOTIFY currentLanguageChanged)
     Q_PROPERTY(QString barcode READ barcode NOTIFY currentLanguageChanged)
     Q_PROPERTY(QString itemNotFound READ itemNotFound NOTIFY currentLanguageChanged)
+    Q_PROPERTY(QString packWeight READ packWeight NOTIFY currentLanguageChanged)
+    Q_PROPERTY(QString kilogram READ kilogram NOTIFY currentLanguageChanged)
+    Q_PROPERTY(QString packPrice READ packPrice NOTIFY currentLanguageChanged)
     Q_PROPERTY(QString priceServerDoesNotAnswer READ priceServerDoesNotAnswer NOTIFY
             currentLanguageChanged)
     Q_PROPERTY(QString priceCannotBeShown READ priceCannotBeShown NOTIFY currentLanguageChanged)
@@ -92,6 +95,10 @@ public:
     QString priceCheckSubTitle() const;
     QString barcode() const;
     QString itemNotFound() const;
+    // The item card's line for a weighed or packed item: "Weight: 0.512 kg", "Pack price: ...".
+    QString packWeight() const;
+    QString kilogram() const;
+    QString packPrice() const;
     // The price check screen's sentences for a lookup that failed or was refused.
     QString priceServerDoesNotAnswer() const;
     QString priceCannotBeShown() const;

@@ -147,6 +147,12 @@ QCoro::Task<> SettingsStore::initialize()
     }
     SavedData::setData(SavedData::getData());
     SavedData::idleSeconds = SavedData::getIdleSeconds(myBox());
+    SavedData::scanEndGapMs = SavedData::getScanEndGapMs(myBox());
+    std::string labelsError;
+    SavedData::inStoreLabels = SavedData::getInStoreLabels(myBox(), &labelsError);
+    if (!labelsError.empty())
+        debugLog(QStringLiteral("The saved in-store label layouts are not used: ")
+            + QString::fromStdString(labelsError));
 }
 
 quint64 SettingsStore::failedSaves()
@@ -270,4 +276,40 @@ QCoro::Task<> SettingsStore::saveIdleSeconds(qint64 seconds)
             "idle seconds must be from 0 to " + std::to_string(kMaxIdleSeconds));
     co_await save(kIdleSecondsKey, box::Value::integer(seconds));
     SavedData::idleSeconds = seconds;
+}
+
+qint64 SavedData::getScanEndGapMs(const box::Box &b)
+{
+    const std::optional<box::Value> v = b.get(box::Key(std::string(kScanEndGapMsKey)));
+    if (!v || v->type() != box::Type::Int)
+        return 0;
+    const qint64 ms = v->as<std::int64_t>();
+    return ms >= 0 && ms <= kMaxScanEndGapMs ? ms : 0;
+}
+
+std::vector<barcodes::LabelLayout> SavedData::getInStoreLabels(
+    const box::Box &b, std::string *error)
+{
+    const std::optional<box::Value> v = b.get(box::Key(std::string(kInStoreLabelsKey)));
+    if (!v || v->type() != box::Type::String)
+        return {};
+    barcodes::LabelLayoutsParse parse = barcodes::parseLabelLayouts(v->as<std::string>());
+    if (error)
+        *error = parse.error;
+    return std::move(parse.layouts);
+}
+
+QCoro::Task<> SettingsStore::saveScanEndGapMs(qint64 milliseconds)
+{
+    if (milliseconds < 0 || milliseconds > kMaxScanEndGapMs)
+        throw std::out_of_range(
+            "the scan end gap must be from 0 to " + std::to_string(kMaxScanEndGapMs) + " ms");
+    co_await save(kScanEndGapMsKey, box::Value::integer(milliseconds));
+    SavedData::scanEndGapMs = milliseconds;
+}
+
+QCoro::Task<> SettingsStore::saveInStoreLabels(std::vector<barcodes::LabelLayout> layouts)
+{
+    co_await save(kInStoreLabelsKey, box::Value::string(barcodes::formatLabelLayouts(layouts)));
+    SavedData::inStoreLabels = std::move(layouts);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "barcodes/in_store_label.h"
+
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <QVariant>
@@ -21,6 +23,16 @@ inline constexpr char kIdleSecondsKey[] = "idle_seconds";
 inline constexpr qint64 kDefaultIdleSeconds = 60;
 inline constexpr qint64 kMaxIdleSeconds = 86400;
 
+// After how many milliseconds without a key the price check screen takes what a scanner
+// typed as a whole code, for scanners that send no end of code; 0 (the default) waits for
+// an end key as ever.
+inline constexpr char kScanEndGapMsKey[] = "scan_end_gap_ms";
+inline constexpr qint64 kMaxScanEndGapMs = 10000;
+
+// The layouts of the shop's own labels for weighed goods (barcodes/in_store_label.h), as
+// their text; empty (the default): none, every code is asked for as scanned.
+inline constexpr char kInStoreLabelsKey[] = "in_store_labels";
+
 // The saved settings as a list of (key, value) in their fixed order.
 using SettingsMap = std::vector<std::pair<QString, QVariant>>;
 
@@ -40,6 +52,8 @@ public:
     static inline QString strOrgID;
     static inline QString strBranchName;
     static inline qint64 idleSeconds = kDefaultIdleSeconds;
+    static inline qint64 scanEndGapMs = 0;
+    static inline std::vector<barcodes::LabelLayout> inStoreLabels;
 
     // All nine keys, in order, each with its stored value or its default.
     static SettingsMap getData();
@@ -49,6 +63,12 @@ public:
     // The idle time stored in a box that holds the settings; the default when it is absent,
     // of another type, or out of 0..kMaxIdleSeconds (written by some other program).
     static qint64 getIdleSeconds(const box::Box &box);
+    // The same for the scan end gap (0..kMaxScanEndGapMs, else 0).
+    static qint64 getScanEndGapMs(const box::Box &box);
+    // The in-store label layouts stored in a box; none when absent, of another type, or not
+    // a text of layouts (then `error` says why, when given).
+    static std::vector<barcodes::LabelLayout> getInStoreLabels(
+        const box::Box &box, std::string *error = nullptr);
 
     // Whether a complete sign-in is saved: the signed-in flag, a token and a server address.
     // The flag alone is not enough: a device whose token or address got lost must be signed
@@ -88,6 +108,10 @@ public:
     QCoro::Task<> saveBranch(qint64 id, QString name, qint64 priceType);
     // Throws std::out_of_range, before writing, for seconds outside 0..kMaxIdleSeconds.
     QCoro::Task<> saveIdleSeconds(qint64 seconds);
+    // Throws std::out_of_range, before writing, for a gap outside 0..kMaxScanEndGapMs.
+    QCoro::Task<> saveScanEndGapMs(qint64 milliseconds);
+    // Saves the layouts as their text; none clears them.
+    QCoro::Task<> saveInStoreLabels(std::vector<barcodes::LabelLayout> layouts);
 
     // Closes the settings box after its pending saves; initialize() opens it again. The kiosk
     // never closes it; tools and tests that need to let go of the files do.

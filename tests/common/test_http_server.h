@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 // A request as it arrived on the wire.
 struct RecordedRequest {
@@ -40,6 +41,7 @@ struct ScriptedReply {
     int delayMs = 0;
     int trickleMs = 0; // when set, the bytes go out one at a time, this far apart
     qint64 streamBytes = 0; // filler sent after the bytes, as fast as the client takes it
+    bool held = false; // when set, the bytes wait for TestHttpServer::releaseHeld()
 };
 
 // A real HTTP/1.1 server on 127.0.0.1 that a test scripts: every request is recorded and
@@ -97,6 +99,15 @@ public:
     // Listens again, on the port it had at first, after close().
     bool reopen() { return m_server.listen(QHostAddress::LocalHost, m_firstPort); }
     void setHandler(Handler handler) { m_handler = std::move(handler); }
+    // Sends the replies held so far, to the clients still connected.
+    void releaseHeld()
+    {
+        const auto held = std::exchange(m_held, {});
+        for (const auto &[socket, reply] : held)
+            send(socket, reply);
+    }
+    // Requests whose replies are held, waiting for releaseHeld().
+    qsizetype heldCount() const { return m_held.size(); }
     // Answers every request with the same reply.
     void reply(const QByteArray &bytes)
     {
@@ -163,18 +174,25 @@ private:
         requests.append(request);
         const ScriptedReply reply = m_handler ? m_handler(request) : ScriptedReply {};
         QPointer<QTcpSocket> guarded(socket);
-        QTimer::singleShot(reply.delayMs, socket, [this, guarded, reply] {
-            if (!guarded)
-                return;
-            if (reply.trickleMs > 0)
-                trickle(guarded, reply.bytes, reply.trickleMs);
-            else if (reply.streamBytes > 0)
-                stream(guarded, reply.bytes, reply.streamBytes);
-            else if (keepAlive)
-                guarded->write(QByteArray(reply.bytes).replace("Connection: close\r\n", ""));
-            else
-                finish(guarded, reply.bytes);
-        });
+        if (reply.held) {
+            m_held.append({ guarded, reply });
+            return;
+        }
+        QTimer::singleShot(reply.delayMs, socket, [this, guarded, reply] { send(guarded, reply); });
+    }
+
+    void send(const QPointer<QTcpSocket> &socket, const ScriptedReply &reply)
+    {
+        if (!socket)
+            return;
+        if (reply.trickleMs > 0)
+            trickle(socket, reply.bytes, reply.trickleMs);
+        else if (reply.streamBytes > 0)
+            stream(socket, reply.bytes, reply.streamBytes);
+        else if (keepAlive)
+            socket->write(QByteArray(reply.bytes).replace("Connection: close\r\n", ""));
+        else
+            finish(socket, reply.bytes);
     }
 
     static void finish(QTcpSocket *socket, const QByteArray &bytes)
@@ -224,4 +242,5 @@ private:
     TestTcpServer m_server;
     quint16 m_firstPort = 0;
     Handler m_handler;
+    QList<std::pair<QPointer<QTcpSocket>, ScriptedReply>> m_held;
 };

@@ -6,6 +6,7 @@
 #include "platform/app_identity.h"
 #include "repositories/api/api_exchange.h"
 #include "settings/settings_store.h"
+#include "start_screen_rule.h"
 #include "startup.h"
 #include "test_http_server.h"
 #include "utils/blocking_wait.h"
@@ -21,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
+#include <algorithm>
 #include <limits>
 
 using namespace std::chrono_literals;
@@ -71,12 +73,31 @@ KioskMetrics::Snapshot sampleSnapshot()
 class TestMetrics : public QObject
 {
     Q_OBJECT
+    // The lookups' server: their address is fixed at the first lookup of the process.
+    TestHttpServer m_server;
 
 private slots:
     void initTestCase()
     {
         setApplicationIdentity();
         waitForTask(SettingsStore::instance().initialize());
+        m_server.setHandler([](const RecordedRequest &request) {
+            const QString code = QUrlQuery(QUrl(QString::fromLatin1(request.target)).query())
+                                     .queryItemValue(QStringLiteral("barcode"));
+            if (code == u"known")
+                return ScriptedReply { TestHttpServer::response(
+                    200, R"({"code":0,"message":"OK","data":{"name":"Milk","prices":[]}})") };
+            if (code == u"unknown")
+                return ScriptedReply { TestHttpServer::response(
+                    404, R"({"code":50026,"message":"Not found","data":null})") };
+            if (code == u"refused")
+                return ScriptedReply { TestHttpServer::response(
+                    400, R"({"code":7,"message":"Closed","data":null})") };
+            if (code == u"slow") // never answered
+                return ScriptedReply { .held = true };
+            return ScriptedReply { TestHttpServer::response(200, "not json") };
+        });
+        SavedData::strBaseUrl = m_server.url();
     }
 
     void init() { KioskMetrics::resetForTests(); }
@@ -128,38 +149,20 @@ private slots:
                        "x_seconds_count 5\n"));
     }
 
-    // The whole file, with a branch name that needs every escape, as promtool reads it.
+    // The whole file, every sample with each of its label values, and a branch name that
+    // needs every escape: as the fixture has it, and as promtool reads it.
     void renderedFilePassesPromtool()
     {
         const QByteArray text = KioskMetrics::render(sampleSnapshot());
-        QVERIFY2(text.contains("price_checker_info{version=\"1.0\",organisation=\"ORG-7\","
-                               "branch_id=\"3\",branch_name=\"Say \\\"hi\\\" \\\\ to\\n"
-                               "Chilonzor 🏪\"} 1\n"),
-            text.constData());
-        for (const char *line :
-            { "price_checker_signed_in 1\n", "price_checker_start_time_seconds 1765883000.25\n",
-                "price_checker_scans_total 7\n",
-                "price_checker_lookups_total{outcome=\"found\"} 3\n",
-                "price_checker_lookups_total{outcome=\"not_found\"} 2\n",
-                "price_checker_lookups_total{outcome=\"refused\"} 1\n",
-                "price_checker_lookups_total{outcome=\"timed_out\"} 1\n",
-                "price_checker_lookups_total{outcome=\"failed\"} 0\n",
-                "price_checker_lookup_duration_seconds_bucket{le=\"0.005\"} 1\n",
-                "price_checker_lookup_duration_seconds_bucket{le=\"1\"} 4\n",
-                "price_checker_lookup_duration_seconds_bucket{le=\"10\"} 5\n",
-                "price_checker_lookup_duration_seconds_bucket{le=\"+Inf\"} 7\n",
-                "price_checker_lookup_duration_seconds_count 7\n",
-                "price_checker_lookup_duration_seconds_sum 31.5\n",
-                "price_checker_last_found_timestamp_seconds 1765883100.5\n",
-                "price_checker_link_up{kind=\"ethernet\"} 1\n",
-                "price_checker_link_up{kind=\"wifi\"} 0\n",
-                "price_checker_settings_errors_total 1\n",
-                "price_checker_log_lines_dropped_total 4\n",
-                "price_checker_metrics_written_timestamp_seconds 1765883115\n" })
-            QVERIFY2(text.contains(line), line);
+        QFile fixture(QStringLiteral(PC_TEST_DATA_DIR "/metrics/sample.prom"));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        const QList<QByteArray> expected = fixture.readAll().split('\n');
+        const QList<QByteArray> rendered = text.split('\n');
+        for (qsizetype i = 0; i < std::max(expected.size(), rendered.size()); ++i)
+            QCOMPARE(rendered.value(i), expected.value(i));
 
         if (QStandardPaths::findExecutable(QStringLiteral("promtool")).isEmpty())
-            QSKIP("promtool is not installed (Debian's prometheus package has it)");
+            QFAIL("promtool is not installed: scripts/setup installs it (Debian's prometheus)");
         const QString complaint = promtoolComplaint(text);
         QVERIFY2(complaint.isEmpty(), qPrintable(complaint + u'\n' + QString::fromUtf8(text)));
     }
@@ -197,34 +200,19 @@ private slots:
     // with its time, against a real server on 127.0.0.1.
     void scansAreCountedByOutcome()
     {
-        TestHttpServer server;
-        server.setHandler([](const RecordedRequest &request) {
-            const QString code = QUrlQuery(QUrl(QString::fromLatin1(request.target)).query())
-                                     .queryItemValue(QStringLiteral("barcode"));
-            if (code == u"known")
-                return ScriptedReply { TestHttpServer::response(
-                    200, R"({"code":0,"message":"OK","data":{"name":"Milk","prices":[]}})") };
-            if (code == u"unknown")
-                return ScriptedReply { TestHttpServer::response(
-                    404, R"({"code":50026,"message":"Not found","data":null})") };
-            if (code == u"refused")
-                return ScriptedReply { TestHttpServer::response(
-                    400, R"({"code":7,"message":"Closed","data":null})") };
-            if (code == u"slow")
-                return ScriptedReply { TestHttpServer::response(200, "{}"), 3000 };
-            return ScriptedReply { TestHttpServer::response(200, "not json") };
-        });
-        SavedData::strBaseUrl = server.url();
         SavedData::strToken = QStringLiteral("token");
-        const QScopedValueRollback limit(ApiTimeLimit::priceLookup, 300ms);
 
         HomePageController controller;
         QSignalSpy finished(&controller, &HomePageController::lookupFinished);
         const QStringList codes { "known", "unknown", "refused", "slow", "broken", "known" };
         for (const QString &code : codes) {
             const qsizetype before = finished.size();
+            // Only the lookup that is never answered has a short limit; the others take the
+            // time they need.
+            const QScopedValueRollback limit(ApiTimeLimit::priceLookup,
+                code == u"slow" ? std::chrono::milliseconds(300) : ApiTimeLimit::priceLookup);
             controller.submit(code);
-            QVERIFY(QTest::qWaitFor([&] { return finished.size() > before; }, 10000));
+            QVERIFY(QTest::qWaitFor([&] { return finished.size() > before; }, 30000));
         }
 
         const KioskMetrics::Snapshot s = KioskMetrics::snapshot({});
@@ -241,6 +229,89 @@ private slots:
                 + s.durationBuckets[3] + s.durationBuckets[4] + s.durationBuckets[5]
             < timed);
         QVERIFY(s.lastFoundSeconds > 0);
+    }
+
+    // Which samples one lookup moves: the scans, its own outcome's count and the histogram's,
+    // and the last-found time only when it found an item.
+    void lookupMovesItsSamples_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QByteArray>("label"); // the outcome's label in the file
+        QTest::newRow("found") << "known" << QByteArray("found");
+        QTest::newRow("not found") << "unknown" << QByteArray("not_found");
+        QTest::newRow("refused") << "refused" << QByteArray("refused");
+        QTest::newRow("timed out") << "slow" << QByteArray("timed_out");
+        QTest::newRow("failed") << "broken" << QByteArray("failed");
+    }
+    void lookupMovesItsSamples()
+    {
+        QFETCH(QString, code);
+        QFETCH(QByteArray, label);
+        const QScopedValueRollback token(SavedData::strToken, QStringLiteral("token"));
+        const QScopedValueRollback limit(ApiTimeLimit::priceLookup,
+            code == u"slow" ? std::chrono::milliseconds(300) : ApiTimeLimit::priceLookup);
+        const QByteArray before = KioskMetrics::render(KioskMetrics::snapshot({}));
+
+        HomePageController controller;
+        QSignalSpy finished(&controller, &HomePageController::lookupFinished);
+        controller.submit(code);
+        QVERIFY(finished.wait(30000));
+
+        // The samples of the file that moved, but for the time it was written at; the buckets
+        // apart, as the lookup's time decides which of them move.
+        const QByteArray after = KioskMetrics::render(KioskMetrics::snapshot({}));
+        const QList<QByteArray> beforeLines = before.split('\n');
+        QList<QByteArray> moved;
+        QList<QByteArray> movedBuckets;
+        for (const QByteArray &line : after.split('\n')) {
+            if (beforeLines.contains(line)
+                || line.startsWith("price_checker_metrics_written_timestamp_seconds "))
+                continue;
+            const QByteArray name = line.left(line.lastIndexOf(' '));
+            (name.startsWith("price_checker_lookup_duration_seconds_bucket") ? movedBuckets : moved)
+                << name;
+        }
+        QList<QByteArray> expected { "price_checker_scans_total",
+            "price_checker_lookups_total{outcome=\"" + label + "\"}",
+            "price_checker_lookup_duration_seconds_sum",
+            "price_checker_lookup_duration_seconds_count" };
+        if (label == "found")
+            expected << "price_checker_last_found_timestamp_seconds";
+        std::sort(expected.begin(), expected.end());
+        std::sort(moved.begin(), moved.end());
+        QCOMPARE(moved, expected);
+        QVERIFY(after.contains("price_checker_lookups_total{outcome=\"" + label + "\"} 1\n"));
+        QVERIFY(movedBuckets.contains("price_checker_lookup_duration_seconds_bucket{le=\"+Inf\"}"));
+    }
+
+    // The gauge reads the saved sign-in as the start screen does: the flag, a token and an
+    // address, each needed.
+    void signedInGauge_data()
+    {
+        QTest::addColumn<bool>("flag");
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QByteArray>("sample");
+        const QString token = QStringLiteral("t");
+        const QString address = QStringLiteral("http://127.0.0.1:1/");
+        QTest::newRow("complete") << true << token << address << QByteArray("1");
+        QTest::newRow("flag only") << true << QString() << QString() << QByteArray("0");
+        QTest::newRow("no token") << true << QString() << address << QByteArray("0");
+        QTest::newRow("no address") << true << token << QString() << QByteArray("0");
+        QTest::newRow("token and address, no flag") << false << token << address << QByteArray("0");
+    }
+    void signedInGauge()
+    {
+        QFETCH(bool, flag);
+        QFETCH(QString, token);
+        QFETCH(QString, address);
+        QFETCH(QByteArray, sample);
+        const QScopedValueRollback savedFlag(SavedData::isAuthenticated, flag);
+        const QScopedValueRollback savedToken(SavedData::strToken, token);
+        const QScopedValueRollback savedAddress(SavedData::strBaseUrl, address);
+        const QByteArray text = KioskMetrics::render(KioskMetrics::snapshot({}));
+        QVERIFY2(text.contains("\nprice_checker_signed_in " + sample + "\n"), text.constData());
+        QCOMPARE(StartScreenRule::savedSignInIsComplete(), sample == "1");
     }
 
     // The file is replaced whole through a temporary file in its folder, readable by the node

@@ -193,3 +193,44 @@ TEST(controlKeysAndCharacters)
         CHECK_EQ(describe(controlCharacterMeaning(c.character)), describe(c.expected));
     }
 }
+
+// The edges of the tables: the first and last key of each row of the main block, the keys
+// just outside it, and the neighbours of the control keys that mean something. A code of 0
+// leaves that platform out.
+TEST(tableEdges)
+{
+    const Row edges[] = {
+        { "below the table (evdev 0)", 8, 0, plain, {} },
+        { "below the keycodes", 7, 0, plain, {} },
+        { "= (last of the digits row)", 21, 0x0D, plain, { Kind::character, '=' } },
+        { "{ (Shift+[)", 34, 0x1A, shift, { Kind::character, '{' } },
+        { "] (last of the top row)", 35, 0x1B, plain, { Kind::character, ']' } },
+        { "~ (Shift+`, last of the home row)", 49, 0x29, shift, { Kind::character, '~' } },
+        { "\\ (first of the bottom row)", 51, 0x2B, plain, { Kind::character, '\\' } },
+        { "/ (last of the bottom row)", 61, 0x35, plain, { Kind::character, '/' } },
+        { "Shift+space", 65, 0x39, shift, { Kind::character, ' ' } },
+        { "Caps Lock, just past the table", 66, 0x3A, plain, {} },
+        { "F1", 67, 0x3B, plain, {} },
+        { "Home", 110, 0x147, plain, {} },
+        { "extended key with the low byte 0", 0, 0x100, plain, {} },
+        { "extended key with the low byte of 1", 0, 0x102, plain, {} },
+        { "largest code", 0xFFFFFFFF, 0xFFFFFFFF, plain, {} },
+        { "Ctrl+G, before Ctrl+H", 42, 0x22, control, { Kind::ignored } },
+        { "Ctrl+K, after Ctrl+J", 45, 0x25, control, { Kind::ignored } },
+        { "Ctrl+N, after Ctrl+M", 57, 0x31, control, { Kind::ignored } },
+        { "Ctrl+[ (escape, not a separator)", 34, 0x1A, control, { Kind::ignored } },
+        { "Ctrl+\\ (file separator)", 51, 0x2B, control, { Kind::ignored } },
+        { "Ctrl+1", 10, 0x02, control, { Kind::ignored } },
+        { "Ctrl+space", 65, 0x39, control, { Kind::ignored } },
+        { "Ctrl+Return", 36, 0x1C, control, { Kind::carriageReturn } },
+        { "Ctrl+Backspace", 22, 0x0E, control, { Kind::backspace } },
+    };
+    for (const Row &row : edges) {
+        const check::Row label(row.name);
+        if (row.xkb != 0)
+            CHECK_EQ(describe(xkbKeyMeaning(row.xkb, row.modifiers)), describe(row.expected));
+        if (row.windows != 0)
+            CHECK_EQ(
+                describe(windowsKeyMeaning(row.windows, row.modifiers)), describe(row.expected));
+    }
+}

@@ -60,6 +60,56 @@ private slots:
         QVERIFY(provider.currentItem().name.isEmpty());
     }
 
+    // The pack line's texts: the weight as printed, the pack's price in the money format, and
+    // nothing of the previous scan's pack on the next lookup.
+    void packTexts_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<qint64>("units");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<double>("pricePerKilogram"); // < 0: the item has no price
+        QTest::addColumn<QString>("weight");
+        QTest::addColumn<QString>("price");
+        const int weight = int(barcodes::PackAmount::Kind::weight);
+        const int price = int(barcodes::PackAmount::Kind::price);
+        QTest::newRow("grams") << weight << qint64(512) << 3 << 25000.0 << "0.512"
+                               << "12,800";
+        QTest::newRow("five grams") << weight << qint64(5) << 3 << 25000.0 << "0.005"
+                                    << "125";
+        QTest::newRow("two decimals kept") << weight << qint64(1250) << 2 << 10.0 << "12.50"
+                                           << "125";
+        QTest::newRow("whole kilograms") << weight << qint64(2) << 0 << 1234.5 << "2"
+                                         << "2,469";
+        QTest::newRow("a fraction of a unit rounded")
+            << weight << qint64(333) << 3 << 0.99 << "0.333"
+            << "0.33";
+        QTest::newRow("no price: the weight alone") << weight << qint64(512) << 3 << -1.0 << "0.512"
+                                                    << "";
+        QTest::newRow("printed price") << price << qint64(1234) << 2 << 99.0 << ""
+                                       << "12.34";
+        QTest::newRow("printed whole price") << price << qint64(25000) << 0 << -1.0 << ""
+                                             << "25,000";
+    }
+
+    void packTexts()
+    {
+        QFETCH(int, kind);
+        QFETCH(qint64, units);
+        QFETCH(int, decimals);
+        QFETCH(double, pricePerKilogram);
+        CheckScreenState provider(nullptr);
+        ItemModel item { "cheese", "7", {} };
+        if (pricePerKilogram >= 0)
+            item.prices = { PriceModel { "Retail", pricePerKilogram }, PriceModel { "Card", 1 } };
+        provider.setItemModel("12345", "", item, CheckScreenState::NoNotice, {}, {},
+            barcodes::PackAmount { barcodes::PackAmount::Kind(kind), units, decimals });
+        QTEST(provider.packWeight(), "weight");
+        QTEST(provider.packPrice(), "price");
+        provider.setItemModel("4780001", "", item);
+        QCOMPARE(provider.packWeight(), QString());
+        QCOMPARE(provider.packPrice(), QString());
+    }
+
     void windowUnits()
     {
         QSignalSpy spy(SizeConfig::instance(), &SizeConfig::sizeChanged);

@@ -10,15 +10,37 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QTextLayout>
+#include <QTextOption>
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 // Reads a drawn screen from its item tree, as a person would look at it: every text that is on
-// screen is whole (cut off only where it is elided on purpose or scrolls in a list), lies
-// inside its window and its card, breaks lines only between words, and covers no other text
-// of the same screen or dialog. Each finding is one line naming the item and its text.
+// screen is whole (cut off only where it is elided on purpose, and then still showing a fair
+// share of itself, or where it scrolls in a list), lies inside its window and its card, fits
+// its box in both directions, breaks lines only between words, and covers no other text of the
+// same screen or dialog. Each finding is one line naming the item and its text.
 namespace layout
 {
+
+// Texts that must be whole at every size and in every language, elide mode or not: what a
+// customer reads the price and the item by, and the words of the sign-in pages and dialogs.
+inline bool mustBeWhole(const QQuickItem *item)
+{
+    static const QSet<QString> whole { QStringLiteral("priceValueText"), QStringLiteral("skuText"),
+        QStringLiteral("scannedBarcodeText"), QStringLiteral("branchEntryText"),
+        QStringLiteral("dialogText"), QStringLiteral("greetingText"),
+        QStringLiteral("subtitleText"), QStringLiteral("titleText"),
+        QStringLiteral("selectBranchText"), QStringLiteral("failureHeading") };
+    return whole.contains(item->objectName());
+}
+
+// Any other text may end in "…" where its box is too small, but must still show at least this
+// share of its characters, or this many characters of a long one: an organisation, a branch,
+// a price's name or an item's name shrunk to a few letters and "…" tells nothing.
+inline constexpr double minimumElidedShare = 0.25;
+inline constexpr int enoughElidedCharacters = 40;
 
 // Containers whose texts must stay inside them: the cards, the dialogs, a dropdown's list.
 inline bool isCard(const QQuickItem *item)
@@ -109,13 +131,46 @@ inline QRectF paintedRect(const QQuickItem *item)
     return item->mapRectToScene(QRectF(x, y, contentWidth, contentHeight));
 }
 
-// One text as it shows: its glyphs' rectangle less what scrolling lists hide, and whether
-// something that does not scroll cuts it.
+// How many characters of its text an elided text shows, laid out as the text lays itself out:
+// every line but the last whole, the last cut to what fits beside the "…".
+inline qsizetype shownCharacters(const QQuickItem *item)
+{
+    const QString text = item->property("text").toString();
+    const QFont font = item->property("font").value<QFont>();
+    const QFontMetricsF metrics(font);
+    const qreal width = item->width() - item->property("leftPadding").toReal()
+        - item->property("rightPadding").toReal();
+    const auto mode = Qt::TextElideMode(item->property("elide").toInt());
+    const int lines = std::max(1, item->property("lineCount").toInt());
+    const int wrap = item->property("wrapMode").toInt();
+    qsizetype whole = 0;
+    if (wrap != 0 && lines > 1) {
+        QTextLayout layout(text, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapMode(wrap));
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (int i = 0; i < lines - 1; ++i) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(width);
+            whole += line.textLength();
+        }
+        layout.endLayout();
+    }
+    const QString last = metrics.elidedText(text.mid(whole), mode, width);
+    return whole + last.size() - last.count(QChar(0x2026));
+}
+
+// One text as it shows: its glyphs' rectangle less what scrolling lists hide, whether
+// something that does not scroll cuts it, and what hides it wholly (a clip or the window).
 struct ShownText {
     QQuickItem *item = nullptr;
     QRectF painted;
     QRectF shown;
     QString cutBy;
+    QString hiddenBy;
     const QQuickItem *card = nullptr;
     const QQuickItem *group = nullptr;
 };
@@ -137,7 +192,6 @@ inline std::optional<ShownText> shownText(QQuickItem *item, const QRectF &window
     if (shown.painted.isEmpty())
         return std::nullopt;
     QRectF scrolled = shown.painted;
-    QRectF hard = window;
     // The first clip around a scrolling view is that view's window onto its content.
     bool inScroller = false;
     for (const QQuickItem *up = item->parentItem(); up; up = up->parentItem()) {
@@ -148,17 +202,25 @@ inline std::optional<ShownText> shownText(QQuickItem *item, const QRectF &window
         if (!up->clip())
             continue;
         const QRectF area = sceneRect(up);
+        const QString name = up->objectName().isEmpty()
+            ? QString::fromLatin1(up->metaObject()->className())
+            : up->objectName();
         if (inScroller) {
+            // A list's row scrolled out of its view is there to scroll in.
+            if (!scrolled.intersects(area))
+                return std::nullopt;
             scrolled &= area;
             inScroller = false;
+        } else if (!scrolled.intersects(area)) {
+            if (shown.hiddenBy.isEmpty())
+                shown.hiddenBy = name;
         } else if (!inside(scrolled, area) && shown.cutBy.isEmpty())
-            shown.cutBy = up->objectName().isEmpty()
-                ? QString::fromLatin1(up->metaObject()->className())
-                : up->objectName();
-        hard &= area;
+            shown.cutBy = name;
     }
-    // Wholly outside what is drawn (the login page that is off screen, a list's hidden rows).
-    if (!scrolled.intersects(hard))
+    if (shown.hiddenBy.isEmpty() && !scrolled.intersects(window))
+        shown.hiddenBy = QStringLiteral("the window");
+    // A page switched off (the login card's other page) slides out of its clip on purpose.
+    if (!shown.hiddenBy.isEmpty() && !item->isEnabled())
         return std::nullopt;
     shown.shown = scrolled;
     shown.group = groupOf(item);
@@ -200,6 +262,11 @@ inline QStringList check(QQuickWindow *window)
     for (const ShownText &text : texts) {
         QQuickItem *item = text.item;
         const QString what = describe(item);
+        if (!text.hiddenBy.isEmpty()) {
+            findings << QStringLiteral("%1 %2 is wholly outside %3")
+                            .arg(what, rectText(text.painted), text.hiddenBy);
+            continue;
+        }
         if (!inside(text.shown, windowRect))
             findings
                 << QStringLiteral("%1 %2 goes past the window").arg(what, rectText(text.shown));
@@ -212,11 +279,34 @@ inline QStringList check(QQuickWindow *window)
         if (!isText(item))
             continue;
         const bool elides = item->property("elide").toInt() != Qt::ElideNone;
-        if (item->property("truncated").toBool() && !elides)
-            findings << QStringLiteral("%1 is truncated without an ellipsis").arg(what);
+        const bool truncated = item->property("truncated").toBool();
         const int wrap = item->property("wrapMode").toInt();
-        if (wrap == 0 && !elides && item->property("contentWidth").toReal() > item->width() + 1)
+        if (truncated && mustBeWhole(item))
+            findings << QStringLiteral("%1 must be whole but is cut").arg(what);
+        else if (truncated && !elides)
+            findings << QStringLiteral("%1 is truncated without an ellipsis").arg(what);
+        else if (truncated) {
+            const qsizetype length = item->property("text").toString().size();
+            const qsizetype shownLength = shownCharacters(item);
+            const qsizetype needed = std::min<qsizetype>(
+                qsizetype(std::ceil(minimumElidedShare * double(length))), enoughElidedCharacters);
+            if (shownLength < needed)
+                findings << QStringLiteral("%1 is elided to %2 of its %3 characters (%4 at least)")
+                                .arg(what)
+                                .arg(shownLength)
+                                .arg(length)
+                                .arg(needed);
+        }
+        if (wrap == 0 && (!elides || mustBeWhole(item))
+            && item->property("contentWidth").toReal() > item->width() + 1)
             findings << QStringLiteral("%1 is wider than its box").arg(what);
+        // A wrapping text that does not end in "…" must fit its box's height.
+        if (wrap != 0 && !truncated
+            && item->property("contentHeight").toReal() > item->height() + 1)
+            findings << QStringLiteral("%1 is taller than its box (%2 > %3)")
+                            .arg(what)
+                            .arg(qRound(item->property("contentHeight").toReal()))
+                            .arg(qRound(item->height()));
         // A text that is no words (a scanned code) says so, and may break anywhere.
         const bool breaksAnywhere = item->property("breaksAnywhere").toBool();
         if (wrap != 0 && !breaksAnywhere && item->property("lineCount").toInt() > 1) {

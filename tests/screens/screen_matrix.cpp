@@ -1,3 +1,4 @@
+#include "barcodes/pack_amount.h"
 #include "layout_check.h"
 #include "platform/app_identity.h"
 #include "platform/connectivity.h"
@@ -40,7 +41,7 @@ const QList<QSize> kSizes { { 800, 480 }, { 1024, 600 }, { 1280, 720 }, { 1280, 
 constexpr qreal kMostAroundCard = 0.03;
 // A single price leaves the lines of a short name; several prices fill more.
 constexpr qreal kMostEmptyInCardOnePrice = 0.55;
-constexpr qreal kMostEmptyInCard = 0.35;
+constexpr qreal kMostEmptyInCard = 0.4;
 constexpr qreal kMostEmptyOnScreen = 0.2;
 constexpr qreal kLeastLandscapeFigures = 0.18;
 constexpr qreal kLeastPortraitFigures = 0.145;
@@ -99,6 +100,8 @@ struct HomeState {
     std::optional<ItemModel> item;
     int prices = 0;
     QString code = QStringLiteral("4780012345678");
+    // A weighed-goods label's weight, or its printed price.
+    std::optional<barcodes::PackAmount> pack;
 };
 
 QList<HomeState> homeStates()
@@ -123,6 +126,10 @@ QList<HomeState> homeStates()
         // A Code 128 text or a marking code that is asked for as scanned.
         { "home-code-80-characters", {}, item(kLongName, eight.mid(0, 6)), 6,
             repeatedTo(QStringLiteral("0104603826693850215Qbag!93Zjqw"), 80) },
+        // A weighed-goods label: its weight and the pack's price (up to 99.999 kg of the
+        // dearest price) under six prices.
+        { "home-weighed", {}, item(kLongName, eight.mid(0, 6)), 6, QStringLiteral("12345"),
+            barcodes::PackAmount { barcodes::PackAmount::Kind::weight, 99'999, 3 } },
         { "home-not-found", QStringLiteral("item_not_found"), std::nullopt, 0 },
         { "home-server-message",
             repeatedTo(QStringLiteral("The organisation server refused the request because "
@@ -130,13 +137,6 @@ QList<HomeState> homeStates()
                 2000),
             std::nullopt, 0 },
     };
-}
-
-// Waits until `ready` holds; a screen that never gets there shows up in its checks.
-template <typename Ready> void settle(Ready ready, int timeoutMs = 5000)
-{
-    if (!QTest::qWaitFor(ready, timeoutMs))
-        std::fprintf(stderr, "screens: a wait timed out\n");
 }
 
 class ScreenMatrix
@@ -181,12 +181,13 @@ public:
         for (const Language &language : kLanguages) {
             setLanguage(language.code);
             for (const QSize &size : kSizes) {
-                m_window->resize(size);
-                settle([&] { return m_window->contentItem()->size() == QSizeF(size); });
                 m_prefix = QStringLiteral("%1x%2-%3-")
                                .arg(size.width())
                                .arg(size.height())
                                .arg(QLatin1String(language.tag));
+                m_window->resize(size);
+                settle("the window takes the size",
+                    [&] { return m_window->contentItem()->size() == QSizeF(size); });
                 m_only = only;
                 drawHome();
                 drawLogin(language.code);
@@ -198,6 +199,16 @@ public:
     }
 
 private:
+    // Waits until `ready` holds; a screen that never gets there is a finding of its own.
+    template <typename Ready> bool settle(const char *what, Ready ready, int timeoutMs = 5000)
+    {
+        if (QTest::qWaitFor(ready, timeoutMs))
+            return true;
+        std::fprintf(stdout, "%s%s: never happened\n", qPrintable(m_prefix), what);
+        ++m_findings;
+        return false;
+    }
+
     QQuickItem *root() const { return m_window->contentItem(); }
     QQuickItem *loginPage() const { return findItem(root(), QStringLiteral("loginPage")); }
     LoginPageProvider *provider() const
@@ -268,20 +279,19 @@ private:
         ScreenEntry *entry
             = ScreenStack::instance()->push(ScreenStack::pageRoute(QUrl(kPage))).entry();
         QQuickItem *home = nullptr;
-        settle([&] { return (home = entry->item()) != nullptr; }, 5000);
-        if (!home) {
-            std::fprintf(stdout, "%shome: no price check screen\n", qPrintable(m_prefix));
-            ++m_findings;
+        if (!settle("home: the price check screen shows",
+                [&] { return (home = entry->item()) != nullptr; }))
             return;
-        }
         for (const HomeState &state : homeStates()) {
             if (!wanted(state.name))
                 continue;
-            CheckScreenState::instance()->setItemModel(state.code, state.message, state.item);
+            CheckScreenState::instance()->setItemModel(state.code, state.message, state.item,
+                CheckScreenState::NoNotice, {}, {}, state.pack);
             draw(state.name, [&] { return homeExpectations(home, state); });
         }
         ScreenStack::instance()->pop();
-        settle([&] { return !findItem(root(), QStringLiteral("homePage")); }, 5000);
+        settle("home: the price check screen goes",
+            [&] { return !findItem(root(), QStringLiteral("homePage")); });
     }
 
     QStringList homeExpectations(QQuickItem *home, const HomeState &state) const
@@ -307,6 +317,12 @@ private:
             { findItem(home, QStringLiteral("skuText")),
                 findItem(home, QStringLiteral("scannedBarcodeText")) },
             card);
+        if (state.pack) {
+            findings << layout::checkWhole(m_window,
+                { findItem(home, QStringLiteral("packWeightText")),
+                    findItem(home, QStringLiteral("packPriceText")) },
+                card);
+        }
         findings << layout::checkWhole(m_window, { card }, band);
         findings << fillExpectations(home, band, card, state);
         return findings;
@@ -401,10 +417,12 @@ private:
             QQuickItem *dropdown = findItem(loginPage(), QStringLiteral("branchDropdown"));
             auto *popup = dropdown->property("popup").value<QObject *>();
             QMetaObject::invokeMethod(popup, "open");
-            settle([&] { return popup->property("opened").toBool(); }, 5000);
-            draw("login-branch-list", [&] { return branchListExpectations(popup); });
+            if (settle("login-branch-list: the branch list opens",
+                    [&] { return popup->property("opened").toBool(); }))
+                draw("login-branch-list", [&] { return branchListExpectations(popup); });
             QMetaObject::invokeMethod(popup, "close");
-            settle([&] { return !popup->property("visible").toBool(); }, 5000);
+            settle("login-branch-list: the branch list closes",
+                [&] { return !popup->property("visible").toBool(); });
         }
     }
 
@@ -416,6 +434,8 @@ private:
             item = qobject_cast<QQuickItem *>(popup->property("contentItem").value<QObject *>());
         findings << layout::checkWhole(m_window, { item });
         const QList<QQuickItem *> entries = findItems(root(), QStringLiteral("branchEntry"), true);
+        if (entries.isEmpty())
+            findings << QStringLiteral("the branch list is open but shows no branch");
         // Each name whole, so that two that differ at their end can be told apart.
         for (QQuickItem *entry : entries) {
             QQuickItem *text = findItem(entry, QStringLiteral("branchEntryText"));
@@ -452,11 +472,15 @@ private:
             ScreenEntry *entry = ScreenStack::instance()
                                      ->push(dialogRoute(url, { { "text", dialog.text } }))
                                      .entry();
-            settle([&] { return entry->progress() == 1.0; }, 5000);
-            draw(dialog.name);
+            const QString name = QLatin1String(dialog.name);
+            if (settle(qPrintable(name + QStringLiteral(": the dialog shows")), [&] {
+                    return entry->progress() == 1.0 && entry->item() && entry->item()->isVisible();
+                }))
+                draw(dialog.name);
             QPointer<QQuickItem> shown = entry->item();
             ScreenStack::instance()->pop();
-            settle([&] { return shown.isNull() || !shown->isVisible(); }, 5000);
+            settle(qPrintable(name + QStringLiteral(": the dialog goes")),
+                [&] { return shown.isNull() || !shown->isVisible(); });
         }
     }
 

@@ -10,6 +10,7 @@
 #include "window/window_geometry.h"
 
 #include <QCursor>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMouseEvent>
@@ -35,6 +36,26 @@ void windowedAndFullScreen()
     QTest::addColumn<bool>("fullscreen");
     QTest::newRow("windowed") << false;
     QTest::newRow("--fullscreen") << true;
+}
+
+// The kiosk's arguments on the command line of a shipped unit or desktop entry: what follows
+// the program on the first line that starts with `key`.
+QStringList shippedArguments(const char *file, const char *key)
+{
+    QFile shipped(QStringLiteral(PC_TEST_DATA_DIR "/../../packaging/") + QLatin1String(file));
+    if (!shipped.open(QIODevice::ReadOnly | QIODevice::Text))
+        qFatal("cannot read %s", qPrintable(shipped.fileName()));
+    for (const QByteArray &line : shipped.readAll().split('\n')) {
+        if (!line.startsWith(key))
+            continue;
+        const QStringList words
+            = QString::fromUtf8(line.mid(qstrlen(key))).split(u' ', Qt::SkipEmptyParts);
+        for (qsizetype i = 0; i < words.size(); ++i) {
+            if (words[i] == u"price-checker" || words[i].endsWith(u"/price-checker"))
+                return words.mid(i + 1);
+        }
+    }
+    qFatal("no %s line that starts the kiosk in %s", key, file);
 }
 
 // Items by objectName through the item tree (not every item is a QObject child of its parent).
@@ -227,13 +248,28 @@ private slots:
         QVERIFY(!choice.reason.isEmpty());
     }
 
-    void rootViewFillsTheScreenInKioskMode_data() { windowedAndFullScreen(); }
+    // From the command line to the window, as main goes: the options as typed, and as the
+    // shipped kiosk session and desktop entry start the kiosk.
+    void rootViewFillsTheScreenInKioskMode_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("fullscreen");
+        QTest::newRow("windowed") << QStringList() << false;
+        QTest::newRow("--fullscreen") << QStringList { "--fullscreen" } << true;
+        QTest::newRow("--fullscreen after a hand-over code")
+            << QStringList { "4780000000007", "--fullscreen" } << true;
+        QTest::newRow("the kiosk session's unit")
+            << shippedArguments("price-checker-kiosk@.service", "ExecStart=") << true;
+        QTest::newRow("the desktop entry")
+            << shippedArguments("price-checker.desktop", "Exec=") << false;
+    }
 
     void rootViewFillsTheScreenInKioskMode()
     {
+        QFETCH(QStringList, arguments);
         QFETCH(bool, fullscreen);
-        KioskOptions options;
-        options.fullscreen = fullscreen;
+        const KioskOptions options = parseKioskOptions(arguments);
+        QVERIFY(options.unknown.isEmpty());
         QQmlApplicationEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         engine.setInitialProperties(kioskWindowProperties(options));

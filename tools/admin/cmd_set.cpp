@@ -1,21 +1,26 @@
 #include "admin_command.h"
+#include "barcodes/in_store_label.h"
 #include "box_store/box_store.h"
 #include "settings/settings_store.h"
 #include "utils/blocking_wait.h"
 
 #include <QTextStream>
 #include <exception>
+#include <functional>
 
 namespace
 {
 constexpr int exitKioskRunning = 2;
 constexpr int exitNotSaved = 3;
 
-const char usage[] = "set idle-seconds N     how long a scan's outcome stays on the price check\n"
-                     "                        screen without a new scan (0: until the next scan)";
+const char usage[]
+    = "set idle-seconds N     how long a scan's outcome stays on the price check\n"
+      "                        screen without a new scan (0: until the next scan)\n"
+      "  set scan-end-gap-ms N  end a code after N ms without a key (0: only an end key)\n"
+      "  set in-store-labels [LAYOUT...]  the layouts of the shop's labels for weighed goods";
 
-// A whole number of seconds in 0..kMaxIdleSeconds, written in plain decimal digits.
-bool parseSeconds(const QString &text, qint64 &seconds)
+// A whole number in 0..max, written in plain decimal digits.
+bool parseWhole(const QString &text, qint64 max, qint64 &value)
 {
     if (text.isEmpty() || text.size() > 9)
         return false;
@@ -23,18 +28,76 @@ bool parseSeconds(const QString &text, qint64 &seconds)
         if (c < u'0' || c > u'9')
             return false;
     }
-    seconds = text.toLongLong();
-    return seconds <= kMaxIdleSeconds;
+    value = text.toLongLong();
+    return value <= max;
 }
+
+// One setting: reads its arguments (false, with the reason on err, when they are wrong),
+// then saves them and prints what was saved.
+struct Setting {
+    const char *name;
+    std::function<bool(const QStringList &, QTextStream &err)> read;
+    std::function<QCoro::Task<>()> save;
+    std::function<void(QTextStream &out)> print;
+};
 
 int run(const QStringList &args)
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
-    qint64 seconds = 0;
-    if (args.size() != 2 || args[0] != u"idle-seconds" || !parseSeconds(args[1], seconds)) {
-        err << "usage: price-checker-admin " << usage << "\n"
-            << "N is a whole number of seconds from 0 to " << kMaxIdleSeconds << ".\n";
+    qint64 number = 0;
+    std::vector<barcodes::LabelLayout> layouts;
+    const Setting settings[] = {
+        { "idle-seconds",
+            [&](const QStringList &values, QTextStream &e) {
+                if (values.size() == 1 && parseWhole(values[0], kMaxIdleSeconds, number))
+                    return true;
+                e << "N is a whole number of seconds from 0 to " << kMaxIdleSeconds << ".\n";
+                return false;
+            },
+            [&] { return SettingsStore::instance().saveIdleSeconds(number); },
+            [](QTextStream &o) {
+                o << kIdleSecondsKey << ": " << SavedData::idleSeconds << "\n";
+            } },
+        { "scan-end-gap-ms",
+            [&](const QStringList &values, QTextStream &e) {
+                if (values.size() == 1 && parseWhole(values[0], kMaxScanEndGapMs, number))
+                    return true;
+                e << "N is a whole number of milliseconds from 0 to " << kMaxScanEndGapMs << ".\n";
+                return false;
+            },
+            [&] { return SettingsStore::instance().saveScanEndGapMs(number); },
+            [](QTextStream &o) {
+                o << kScanEndGapMsKey << ": " << SavedData::scanEndGapMs << "\n";
+            } },
+        { "in-store-labels",
+            [&](const QStringList &values, QTextStream &e) {
+                const barcodes::LabelLayoutsParse parse
+                    = barcodes::parseLabelLayouts(values.join(u' ').toStdString());
+                if (parse.error.empty()) {
+                    layouts = parse.layouts;
+                    return true;
+                }
+                e << QString::fromStdString(parse.error) << ".\n"
+                  << "A LAYOUT is PREFIXES:PATTERN:ASK, for example 20-24:IIIIIWWwww:item "
+                     "(see --help).\n";
+                return false;
+            },
+            [&] { return SettingsStore::instance().saveInStoreLabels(layouts); },
+            [](QTextStream &o) {
+                o << kInStoreLabelsKey << ": "
+                  << QString::fromStdString(barcodes::formatLabelLayouts(SavedData::inStoreLabels))
+                  << "\n";
+            } },
+    };
+
+    const Setting *setting = nullptr;
+    for (const Setting &s : settings) {
+        if (!args.isEmpty() && args[0] == QLatin1String(s.name))
+            setting = &s;
+    }
+    if (!setting || !setting->read(args.mid(1), err)) {
+        err << "usage: price-checker-admin " << usage << "\n";
         return exitUsage;
     }
     try {
@@ -49,8 +112,8 @@ int run(const QStringList &args)
     }
     int code = 0;
     try {
-        waitForTask(SettingsStore::instance().saveIdleSeconds(seconds));
-        out << kIdleSecondsKey << ": " << SavedData::idleSeconds << "\n";
+        waitForTask(setting->save());
+        setting->print(out);
     } catch (const std::exception &e) {
         err << "Cannot save the setting: " << e.what() << "\n";
         code = exitNotSaved;
@@ -62,8 +125,24 @@ int run(const QStringList &args)
 const AdminCommand command("set", usage, run,
     "idle-seconds N: after a scan the price check screen shows the item (or the message) until\n"
     "the next scan, or until N seconds have passed without one; then it returns to its waiting\n"
-    "look. 0 keeps it until the next scan; the default is 60. The kiosk reads it at start.\n"
-    "Prints the saved value as \"idle_seconds: N\".\n"
+    "look. 0 keeps it until the next scan; the default is 60.\n"
+    "scan-end-gap-ms N: for scanners set to send nothing after a code, a code ends when no key\n"
+    "has come for N milliseconds (from 0 to 10000; 0, the default: only Return, Tab or a line\n"
+    "feed ends a code). Pick a gap longer than the scanner's pause between two keys and\n"
+    "shorter than the time between two scans: 100 to 300 ms serve most scanners. A person\n"
+    "typing codes by hand needs 0.\n"
+    "in-store-labels [LAYOUT...]: the layouts of the EAN-13 labels that the shop prints for\n"
+    "weighed and packed goods (prefixes 20 to 29); none (the default) clears them, and every\n"
+    "code is asked for as scanned. A LAYOUT is PREFIXES:PATTERN:ASK. PREFIXES: one prefix\n"
+    "(21) or a range (20-24). PATTERN: one letter for each of the ten digits between the\n"
+    "prefix and the check digit: I item code, W and w the weight in kilograms (whole and\n"
+    "decimal digits: WWwww is five digits of grams), P and p the price (whole and decimal\n"
+    "digits), X a digit that means nothing here. ASK: item (the back office is asked for the\n"
+    "item code alone) or zeroed (for the label with weight, price and X digits made 0 and its\n"
+    "check digit made anew). For example:\n"
+    "    set in-store-labels 20-24:IIIIIWWwww:item 25-29:IIIIIPPPPP:item\n"
+    "The kiosk reads these settings at start. Prints the saved value as \"key: value\"\n"
+    "(idle_seconds, scan_end_gap_ms, in_store_labels).\n"
     "Exit codes: 0 saved; 2 the running kiosk holds the settings (stop it first);\n"
     "3 the settings cannot be opened or saved; 64 wrong arguments.\n");
 } // namespace

@@ -34,6 +34,11 @@ int run(const QStringList &args)
             out << key << ": " << shown << "\n";
         }
         out << kIdleSecondsKey << ": " << SavedData::getIdleSeconds(*settingsBox) << "\n";
+        out << kScanEndGapMsKey << ": " << SavedData::getScanEndGapMs(*settingsBox) << "\n";
+        out << kInStoreLabelsKey << ": "
+            << QString::fromStdString(
+                   barcodes::formatLabelLayouts(SavedData::getInStoreLabels(*settingsBox)))
+            << "\n";
         out.flush();
         waitForTask(store.closeBox(kSettingsBoxName));
     } catch (const box::LockedError &) {
@@ -48,7 +53,8 @@ int run(const QStringList &args)
 
 const AdminCommand command("settings", "settings              show this user's saved settings", run,
     "Prints each of the nine settings as \"key: value\", the token masked, then the\n"
-    "price check screen's idle time as \"idle_seconds: N\" (see set).\n"
+    "price check screen's idle time as \"idle_seconds: N\", the scan end gap as\n"
+    "\"scan_end_gap_ms: N\" and the in-store label layouts as \"in_store_labels: ...\" (see set).\n"
     "Exit codes: 0 shown; 2 the running kiosk holds the settings (use status instead);\n"
     "3 the settings cannot be read; 64 wrong arguments.\n");
 

@@ -91,16 +91,38 @@ public:
 
 // One client per thread, so that its connections stay open from one request to the next and a
 // run of scans pays for the TCP and TLS handshakes once. Every limit stays with the request.
-// The main thread's client goes with the application object.
-QNetworkAccessManager &threadManager()
+// Each request holds the client it started on until it ends, so a client that is set aside
+// lives on for the requests still under way on it. The main thread's client goes with the
+// application object.
+struct ThreadClient {
+    std::shared_ptr<QNetworkAccessManager> manager;
+};
+
+QThreadStorage<ThreadClient> &threadClients()
 {
-    static QThreadStorage<QNetworkAccessManager *> managers;
-    if (!managers.hasLocalData()) {
-        auto *manager = new QNetworkAccessManager;
-        manager->setCookieJar(new NoCookieJar(manager));
-        managers.setLocalData(manager);
+    static QThreadStorage<ThreadClient> clients;
+    return clients;
+}
+
+std::shared_ptr<QNetworkAccessManager> threadManager()
+{
+    ThreadClient &client = threadClients().localData();
+    if (!client.manager) {
+        client.manager = std::make_shared<QNetworkAccessManager>();
+        client.manager->setCookieJar(new NoCookieJar(client.manager.get()));
     }
-    return *managers.localData();
+    return client.manager;
+}
+
+// After a failed exchange the next request starts on a new client, so that no connection the
+// failure may have left behind is used again: one that broke mid-reply, or a TLS session set
+// up under trust settings that have changed since. Requests still under way on the old client
+// go on there undisturbed; clearing its connections would end them too.
+void setAsideAfterFailure(const std::shared_ptr<QNetworkAccessManager> &manager)
+{
+    ThreadClient &client = threadClients().localData();
+    if (client.manager == manager)
+        client.manager.reset();
 }
 
 bool sameOrigin(const QUrl &a, const QUrl &b)
@@ -141,18 +163,20 @@ QCoro::Task<ApiReply> sendApiRequest(QString address, ApiHeaders headers,
         markUtf8Body(headers);
     bool sendAuthorization = true;
 
-    QNetworkAccessManager &manager = threadManager();
-    // A failed exchange leaves no connection behind for the next request: one that broke
-    // mid-reply, or a TLS session set up under trust settings that have changed since.
+    const std::shared_ptr<QNetworkAccessManager> manager = threadManager();
     bool succeeded = false;
-    const auto forgetConnections = qScopeGuard([&manager, &succeeded] {
+    const auto afterFailure = qScopeGuard([&manager, &succeeded] {
         if (!succeeded)
-            manager.clearConnectionCache();
+            setAsideAfterFailure(manager);
     });
     for (int redirects = 0;; ++redirects) {
         QNetworkRequest request(url);
         request.setAttribute(
             QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        // Credentials the client keeps from an earlier answer are never sent on their own; an
+        // address's own user information still answers a challenge to it.
+        request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute,
+            url.userInfo().isEmpty() ? QNetworkRequest::Manual : QNetworkRequest::Automatic);
         for (const auto &[name, value] : headers) {
             if (!sendAuthorization && isHeader(name, QLatin1StringView("Authorization")))
                 continue;
@@ -163,7 +187,7 @@ QCoro::Task<ApiReply> sendApiRequest(QString address, ApiHeaders headers,
             request.setRawHeader(name.toUtf8(), bytes);
         }
         std::unique_ptr<QNetworkReply> reply(
-            postBody ? manager.post(request, *postBody) : manager.get(request));
+            postBody ? manager->post(request, *postBody) : manager->get(request));
         // The network layer pauses reading once this much waits unread, so memory stays
         // bounded by the body limit however fast the server sends.
         reply->setReadBufferSize(readBufferSize);

@@ -2,6 +2,7 @@
 
 #include "repositories/item/item_api.h"
 #include "repositories/item/scanned_code.h"
+#include "settings/settings_store.h"
 
 QCoro::Task<ItemLookupResult> ItemRepository::scanBarcode(QString barcode)
 {
@@ -10,7 +11,8 @@ QCoro::Task<ItemLookupResult> ItemRepository::scanBarcode(QString barcode)
 
 QCoro::Task<ItemRepository::ScanOutcome> ItemRepository::lookUpScan(QString scanned)
 {
-    QString code = lookupCode(scanned);
+    ScanLookup lookup = scanLookup(scanned, SavedData::inStoreLabels);
+    QString code = std::move(lookup.code);
     ItemLookupResult result = co_await scanBarcode(code);
     // Only a clear "not found": after a refusal or a failure the other form would fare no
     // better, and the customer would wait twice as long for the same message.
@@ -20,5 +22,5 @@ QCoro::Task<ItemRepository::ScanOutcome> ItemRepository::lookUpScan(QString scan
             result = co_await scanBarcode(code);
         }
     }
-    co_return ScanOutcome { std::move(code), std::move(result) };
+    co_return ScanOutcome { std::move(code), std::move(result), lookup.pack };
 }

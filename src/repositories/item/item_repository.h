@@ -1,9 +1,11 @@
 #pragma once
 
+#include "barcodes/pack_amount.h"
 #include "repositories/item/item_lookup_result.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
+#include <optional>
 
 // What the price check screen calls for each scan; nothing cached between scans.
 class ItemRepository
@@ -16,10 +18,13 @@ public:
     struct ScanOutcome {
         QString code;
         ItemLookupResult result;
+        // The weight or the price of this pack, when the code carries one (scanLookup).
+        std::optional<barcodes::PackAmount> pack;
     };
 
     // A scan as the scanner typed it: asked for by its lookup code (the GTIN of a GS1 code,
-    // see lookupCode), and when the server does not know a UPC-A or a 0-led EAN-13, asked
-    // once more in the other form. At most two requests; the second answer is the outcome.
+    // an in-store label of SavedData::inStoreLabels in the form its layout names; see
+    // scanLookup), and when the server does not know a UPC-A or a 0-led EAN-13, asked once
+    // more in the other form. At most two requests; the second answer is the outcome.
     QCoro::Task<ScanOutcome> lookUpScan(QString scanned);
 };

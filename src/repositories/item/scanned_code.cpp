@@ -1,8 +1,11 @@
 #include "repositories/item/scanned_code.h"
 
+#include "barcodes/gtin.h"
+#include "barcodes/symbology_identifier.h"
 #include "platform/scanner_keys.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace
 {
@@ -15,24 +18,21 @@ bool allDigits(QStringView text)
         && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
-// The symbology identifiers of the GS1 symbols: GS1-128, GS1 DataMatrix, GS1 QR Code, GS1
-// DataBar and GS1 DotCode. Other symbologies carry no element strings.
-QStringView withoutSymbologyIdentifier(QStringView text)
+std::u16string_view utf16(QStringView text)
 {
-    static const QLatin1StringView gs1Identifiers[]
-        = { QLatin1StringView("]C1"), QLatin1StringView("]d2"), QLatin1StringView("]Q3"),
-              QLatin1StringView("]e0"), QLatin1StringView("]J1") };
-    for (const QLatin1StringView identifier : gs1Identifiers) {
-        if (text.startsWith(identifier))
-            return text.mid(identifier.size());
-    }
-    return text;
+    return { text.utf16(), std::size_t(text.size()) };
 }
+
+struct LeadingGtin {
+    QStringView gtin;
+    QStringView rest; // the element strings after it
+    bool written = false; // "(01)..." as printed under the symbol
+};
 
 // The GTIN of an element string that starts with AI 01, either as the symbol carries it
 // ("01" + 14 digits, then the next AI or GS or the end) or as it is printed under the symbol
 // ("(01)" + 14 digits, then "(" or the end).
-std::optional<QStringView> leadingGtin(QStringView text)
+std::optional<LeadingGtin> leadingGtin(QStringView text)
 {
     const bool written = text.startsWith(u"(01)");
     const QStringView identifier = written ? QStringView(u"(01)") : QStringView(u"01");
@@ -48,34 +48,51 @@ std::optional<QStringView> leadingGtin(QStringView text)
         || (written ? rest.front() == u'(' : rest.front().isDigit() && rest.front() < u'\x80');
     if (!restFits)
         return std::nullopt;
-    return gtin;
+    return LeadingGtin { gtin, rest, written };
+}
+
+std::optional<barcodes::LabelReading> labelReading(
+    QStringView code, const std::vector<barcodes::LabelLayout> &labels)
+{
+    if (labels.empty() || code.size() != 13 || !allDigits(code))
+        return std::nullopt;
+    return barcodes::readInStoreLabel(code.toLatin1().toStdString(), labels);
 }
 } // namespace
 
 bool gtinCheckDigitIsRight(QStringView digits)
 {
-    const qsizetype n = digits.size();
-    if ((n != 8 && n != 12 && n != 13 && n != 14) || !allDigits(digits))
-        return false;
-    // From the right, leaving the check digit out, the digits weigh 3, 1, 3, 1 ...
-    int sum = 0;
-    for (qsizetype i = n - 2, weight = 3; i >= 0; --i, weight = 4 - weight)
-        sum += (digits[i].unicode() - u'0') * weight;
-    return (10 - sum % 10) % 10 == digits[n - 1].unicode() - u'0';
+    return allDigits(digits) && barcodes::gtinCheckDigitIsRight(digits.toLatin1().toStdString());
+}
+
+ScanLookup scanLookup(const QString &scanned, const std::vector<barcodes::LabelLayout> &labels)
+{
+    const QStringView code
+        = QStringView(scanned).mid(qsizetype(barcodes::symbologyIdentifierLength(utf16(scanned))));
+    QStringView text = code;
+    // Scanners that send FNC1 in first position as a GS put one in front.
+    if (text.startsWith(groupSeparator))
+        text = text.mid(1);
+
+    ScanLookup lookup { code.toString(), std::nullopt };
+    if (const std::optional<LeadingGtin> gtin = leadingGtin(text);
+        gtin && gtinCheckDigitIsRight(gtin->gtin)) {
+        const QStringView asked = gtin->gtin.front() == u'0' ? gtin->gtin.mid(1) : gtin->gtin;
+        lookup.code = asked.toString();
+        lookup.pack = barcodes::gs1NetWeight(utf16(gtin->rest), gtin->written);
+        if (lookup.pack)
+            return lookup;
+    }
+    if (const std::optional<barcodes::LabelReading> label = labelReading(lookup.code, labels)) {
+        lookup.code = QString::fromStdString(label->lookupCode);
+        lookup.pack = label->pack;
+    }
+    return lookup;
 }
 
 QString lookupCode(const QString &scanned)
 {
-    QStringView text = withoutSymbologyIdentifier(scanned);
-    // Scanners that send FNC1 in first position as a GS put one in front.
-    if (text.startsWith(groupSeparator))
-        text = text.mid(1);
-    const std::optional<QStringView> gtin = leadingGtin(text);
-    if (!gtin || !gtinCheckDigitIsRight(*gtin))
-        return scanned;
-    if (gtin->front() == u'0')
-        return gtin->mid(1).toString();
-    return gtin->toString();
+    return scanLookup(scanned, {}).code;
 }
 
 std::optional<QString> upcEanAlternative(const QString &code)

@@ -198,8 +198,8 @@ FocusScope {
         }
 
         // The name at the top, three of its lines tall whatever its length, the prices in
-        // the middle of the room left, then the optional line (extraLine) and the SKU line at
-        // the bottom. The rows stay where they are from one item to the next with as many
+        // the middle of the room left, then the pack line when there is one (extraLine) and the
+        // SKU line at the bottom. The rows stay where they are from one item to the next with as many
         // prices, so that a scan repaints only the texts that change.
         Rectangle {
             id: itemCard
@@ -260,15 +260,21 @@ FocusScope {
                     gap: sizes.gap
                 }
 
-                // Room for one more line under the prices (as tall as what it holds, none when
-                // empty); the sizes above leave its height free.
+                // The line under the prices (a weighed or packed item's weight and pack price;
+                // none for other codes); the sizes above leave its height free.
                 Item {
                     id: extraLine
 
                     objectName: "extraLine"
                     y: skuLine.y - height
                     width: cardContent.width
-                    height: childrenRect.height
+                    height: packLine.height
+
+                    PackLine {
+                        id: packLine
+
+                        width: extraLine.width
+                    }
                 }
 
                 // SKU at the left, the scanned code at the right; on a screen too narrow

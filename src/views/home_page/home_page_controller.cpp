@@ -86,8 +86,8 @@ QCoro::Task<> HomePageController::lookUp(QString code)
         linkUp = Connectivity::hasUsableConnection(co_await Connectivity::checkConnectivity());
     if (submission == s_lastSubmission) {
         const LookupNotice notice = lookupNotice(result, linkUp);
-        CheckScreenState::instance()->setItemModel(
-            outcome.code, result.message, result.item, notice.kind, notice.text, notice.detail);
+        CheckScreenState::instance()->setItemModel(outcome.code, result.message, result.item,
+            notice.kind, notice.text, notice.detail, outcome.pack);
         restartIdleTimer();
     }
     if (self)

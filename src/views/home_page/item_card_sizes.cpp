@@ -18,8 +18,10 @@ constexpr qreal kValueUnits = 32;
 constexpr qreal kTextUnits = 12;
 // How far the name and the labels grow past their size.
 constexpr qreal kMostGrowth = 2;
-// The share of the width a label beside its figures keeps.
+// The share of the width a label beside its figures keeps; more on a tall screen, whose rows
+// beside are too low for a second line of it.
 constexpr qreal kLabelShare = 0.25;
+constexpr qreal kTallLabelShare = 0.45;
 
 // Measures texts in the screen's font at whole pixel sizes, each size's metrics made once in
 // the process (the UI thread's): a scan measures with those it has, and making new ones would
@@ -206,11 +208,12 @@ ItemCardSizes::Result ItemCardSizes::compute(const Input &input)
         values << MoneyFormat::moneyFormat(price.value);
         labels << price.name + QLatin1Char(':');
     }
+    const qreal labelShare = input.portrait ? kTallLabelShare : kLabelShare;
     result.valuePx = largest(result.valuePx, [&](int px) {
         for (qsizetype i = 0; i < values.size(); ++i) {
             const qreal label = above
                 ? 0
-                : std::min(measure.advance(labels[i], textPx, false), width * kLabelShare)
+                : std::min(measure.advance(labels[i], textPx, false), width * labelShare)
                     + room.gap;
             if (measure.advance(values[i], px, true) > width - label)
                 return false;

@@ -17,7 +17,8 @@
 //    height and a price of up to five whole digits and cents (99,999.99) fits the width; never
 //    below 32 unless the rows do not fit the height at 32. Labels and the name are 12 then.
 // 3. On a tall screen the label goes above its figures when that gives larger figures (few
-//    prices); otherwise it stays beside them, with a quarter of the width kept for it.
+//    prices); otherwise it stays beside them, with a quarter of the width kept for it (45 % on
+//    a tall screen, where it has one line).
 // 4. The name and the labels grow into the height left over, up to twice their size and never
 //    past half the figures' size.
 // 5. An item with a price too long for the width draws all its figures at the size at which

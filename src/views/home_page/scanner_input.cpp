@@ -1,8 +1,11 @@
 #include "views/home_page/scanner_input.h"
 
+#include "platform/scanner_keypad.h"
 #include "platform/scanner_keys.h"
+#include "settings/settings_store.h"
 
 #include <QKeyEvent>
+#include <chrono>
 
 namespace
 {
@@ -13,6 +16,11 @@ ScannerInput::ScannerInput(QQuickItem *parent)
     : QQuickItem(parent)
 {
     setActiveFocusOnTab(false);
+    m_endGap.setSingleShot(true);
+    connect(&m_endGap, &QTimer::timeout, this, [this] {
+        if (!m_text.isEmpty())
+            submit();
+    });
 }
 
 void ScannerInput::clear()
@@ -50,6 +58,18 @@ ScannerInput::Step ScannerInput::readKey(const QKeyEvent *event, QString &charac
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     const bool control = modifiers & Qt::ControlModifier;
     const bool alt = modifiers & (Qt::AltModifier | Qt::MetaModifier | Qt::GroupSwitchModifier);
+
+    // A keypad digit by its place. A character that the platform made of an ALT code comes with
+    // no key (Qt's key 0), whatever native code it carries: it is read from its text below.
+    if (event->key() != 0) {
+        if (const std::optional<char> digit
+            = ScannerKeys::nativeKeypadDigit(event->nativeScanCode())) {
+            if (alt)
+                return Step::ignore;
+            characters = QChar(*digit);
+            return Step::append;
+        }
+    }
 
     const ScannerKeys::KeyMeaning byPlace = ScannerKeys::nativeKeyMeaning(
         event->nativeScanCode(), { bool(modifiers & Qt::ShiftModifier), control, alt });
@@ -101,6 +121,10 @@ void ScannerInput::keyPressEvent(QKeyEvent *event)
 {
     QString characters;
     const Step step = readKey(event, characters);
+    // Every key, Shift and the like too, puts the end of a code without end key further off.
+    const qint64 endGapMs = SavedData::scanEndGapMs;
+    if (endGapMs > 0)
+        m_endGap.start(std::chrono::milliseconds(endGapMs));
     if (step == Step::none) {
         // Shift, Control and the like: they neither end a code nor part a CR from its LF.
         event->ignore();
@@ -148,6 +172,7 @@ void ScannerInput::submit()
 {
     // The code is taken and the input emptied at once, so that the next scan, which may start
     // before this lookup ends, keeps all its characters.
+    m_endGap.stop();
     const QString code = m_text;
     clear();
     emit submitted(code);

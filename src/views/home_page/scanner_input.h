@@ -2,6 +2,7 @@
 
 #include <QQuickItem>
 #include <QString>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 class QKeyEvent;
@@ -16,12 +17,19 @@ class QKeyEvent;
 // set up to type for the computer's own layout (AZERTY digits with Shift, say) is read with the
 // characters that layout gives instead: KeyRule::activeLayout; there a key that is a Latin
 // letter on a US keyboard still never gives a letter of another script. Keys without a place
-// in the table (the keypad, Alt + keypad digits, events made by programs) give the
-// platform's text.
+// in the tables (the keypad's other keys, the character of an ALT code, events made by
+// programs) give the platform's text.
+//
+// The keypad's digit keys are digits whatever Num Lock says (ScannerKeys' keypad table): with
+// Num Lock off they would be arrows and page keys, which mean nothing here. Held with Alt they
+// type an ALT code instead: the digits are left out, and the character the platform makes of
+// them when Alt is let go (Windows does; its event carries no key) goes in.
 //
 // Return, keypad Enter, Tab and a line feed (Ctrl+J, the Linefeed key) end a code; a line feed
 // straight after a carriage return is the second half of a CR LF suffix and ends nothing more.
-// The group separator of GS1 codes (Ctrl+], or the character itself) stays in the code.
+// With SavedData::scanEndGapMs set, a code also ends when no key has come for that long, for
+// scanners that send no end of code; 0 times nothing. The group separator of GS1 codes
+// (Ctrl+], or the character itself) stays in the code.
 class ScannerInput : public QQuickItem
 {
     Q_OBJECT
@@ -58,6 +66,8 @@ private:
     void submit();
 
     QString m_text;
+    // Ends the code when no key has come for the scan end gap.
+    QTimer m_endGap;
     // The last key that meant something was a carriage return.
     bool m_afterCarriageReturn = false;
 

@@ -290,6 +290,57 @@ private slots:
         QVERIFY(!other.requests[1].has("Authorization"));
     }
 
+    // What one reply leaves with the shared client never rides along on the next request: a
+    // cookie it set, or the credentials of an address with user information that a redirect
+    // or a challenge had the network layer answer with.
+    void nothingFromOneReplyRidesAlong_data()
+    {
+        QTest::addColumn<QByteArray>("firstTarget"); // what the first request asks for
+        QTest::newRow("cookie") << QByteArray("/cookie");
+        QTest::newRow("redirect to an address with user information")
+            << QByteArray("/to-credentials");
+        QTest::newRow("challenge answered from the address's user information")
+            << QByteArray("/challenge");
+    }
+    void nothingFromOneReplyRidesAlong()
+    {
+        QFETCH(QByteArray, firstTarget);
+        TestHttpServer server;
+        server.keepAlive = true;
+        const QByteArray withCredentials
+            = "http://staff:secret@127.0.0.1:" + QByteArray::number(server.port());
+        server.setHandler([&](const RecordedRequest &request) {
+            if (request.target == "/cookie")
+                return ScriptedReply { TestHttpServer::response(200, envelope(), "application/json",
+                    "Set-Cookie: session=s3cret; Path=/\r\n") };
+            if (request.target == "/to-credentials")
+                return ScriptedReply { TestHttpServer::redirect(
+                    302, withCredentials + "/challenge") };
+            if (request.target == "/challenge" && !request.has("Authorization"))
+                return ScriptedReply { TestHttpServer::response(401, envelope(401, "no"),
+                    "application/json", "WWW-Authenticate: Basic realm=\"shop\"\r\n") };
+            return ScriptedReply { TestHttpServer::response(200, envelope()) };
+        });
+        const QString first = firstTarget == "/challenge"
+            ? QString::fromLatin1(withCredentials + firstTarget)
+            : server.url() + QString::fromLatin1(firstTarget.mid(1));
+        // An address's own user information still answers a challenge to that request.
+        const Outcome answered = runExchange(first, {});
+        QVERIFY2(answered.failure.isEmpty(), qPrintable(answered.failure));
+        QCOMPARE(answered.reply.status, 200);
+
+        server.requests.clear();
+        const int connections = server.connections;
+        const Outcome next = runExchange(server.url() + "next", {});
+        QVERIFY2(next.failure.isEmpty(), qPrintable(next.failure));
+        QCOMPARE(server.connections, connections); // on the connection the first one used
+        QCOMPARE(server.requests.size(), 1);
+        const RecordedRequest &request = server.requests[0];
+        QCOMPARE(request.target, "/next");
+        QVERIFY2(!request.has("Cookie"), request.value("Cookie").constData());
+        QVERIFY2(!request.has("Authorization"), request.value("Authorization").constData());
+    }
+
     // One time limit covers the whole chain: hops that each answer well within it still end
     // in a time-out together, instead of stretching the wait to a multiple of the limit.
     void slowRedirectsShareOneTimeLimit()

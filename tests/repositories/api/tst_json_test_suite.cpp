@@ -39,8 +39,13 @@ class TestJsonTestSuite : public QObject
 private slots:
     void initTestCase()
     {
-        if (!QDir(suiteDir).exists())
-            QSKIP(qPrintable(QStringLiteral("JSONTestSuite not found at %1").arg(suiteDir)));
+        // Missing cases fail the run: a check that never ran is no pass. Only an explicit
+        // PRICE_CHECKER_SKIP_JSON_SUITE=1 leaves them out.
+        if (!QDir(suiteDir).exists()) {
+            if (qEnvironmentVariable("PRICE_CHECKER_SKIP_JSON_SUITE") == u"1")
+                QSKIP("PRICE_CHECKER_SKIP_JSON_SUITE=1 leaves the JSON test suite out");
+            QFAIL(qPrintable(QStringLiteral("JSONTestSuite not found at %1").arg(suiteDir)));
+        }
         SavedData::strBaseUrl = m_server.url();
         m_server.setHandler([this](const RecordedRequest &) {
             return ScriptedReply { TestHttpServer::response(200, m_body) };

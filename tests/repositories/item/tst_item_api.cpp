@@ -9,6 +9,7 @@
 #include <QCoro/QCoroTask>
 #include <QTest>
 #include <QUrlQuery>
+#include <optional>
 
 Q_DECLARE_METATYPE(LookupOutcome)
 
@@ -288,6 +289,49 @@ private slots:
         QTRY_COMPARE(completed.size(), 2);
         QCOMPARE(completed, QStringList({ "fast", "slow" }));
         QCOMPARE(m_server.requests.size(), 2);
+    }
+
+    // A lookup that fails on the shared client leaves the others under way alone: the one
+    // answered after the failure still arrives as found.
+    void failureEndsNoOtherLookup_data()
+    {
+        QTest::addColumn<QByteArray>("failing");
+        QTest::newRow("closed without a word") << QByteArray();
+        QByteArray fields = "HTTP/1.1 200 OK\r\n";
+        for (int i = 0; i < 150; ++i)
+            fields += "X-Field-" + QByteArray::number(i) + ": 1\r\n";
+        QTest::newRow("too many header fields") << fields + "Content-Length: 2\r\n\r\n{}";
+        QTest::newRow("body cut short")
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{\"code\":0");
+    }
+    void failureEndsNoOtherLookup()
+    {
+        QFETCH(QByteArray, failing);
+        m_server.setHandler([failing](const RecordedRequest &request) {
+            if (askedBarcode(request) == u"answered")
+                return ScriptedReply { .bytes
+                    = TestHttpServer::response(200, apiFixture("item_with_prices")),
+                    .held = true };
+            return ScriptedReply { .bytes = failing };
+        });
+        std::optional<ItemLookupResult> answered;
+        std::optional<ItemLookupResult> failed;
+        auto scan = [](QString code, std::optional<ItemLookupResult> &into) -> QCoro::Task<> {
+            into = co_await ItemRepository().scanBarcode(code);
+        };
+        auto first = scan(QStringLiteral("answered"), answered);
+        QTRY_COMPARE(m_server.heldCount(), 1);
+        auto second = scan(QStringLiteral("failing"), failed);
+        QTRY_VERIFY(failed.has_value());
+        QCOMPARE(failed->outcome, LookupOutcome::Failed);
+        QVERIFY(!answered.has_value());
+
+        m_server.releaseHeld();
+        // Past the lookup's own time limit, so that a lookup cut off shows as its time-out.
+        QTRY_VERIFY_WITH_TIMEOUT(answered.has_value(), 15000);
+        QVERIFY2(answered->item, qPrintable(answered->message));
+        QCOMPARE(answered->outcome, LookupOutcome::Found);
+        QCOMPARE(answered->item->name, QStringLiteral("Молоко 3,2%"));
     }
 
     // Runs last: the address is the one read at the first lookup of the process.

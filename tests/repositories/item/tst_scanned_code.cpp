@@ -85,14 +85,140 @@ private slots:
         QTest::newRow("no AI after the GTIN")
             << QStringLiteral("0104603826693850abc") << QStringLiteral("0104603826693850abc");
         QTest::newRow("AI 01 not first")
-            << QStringLiteral("]C1100104603826693850") << QStringLiteral("]C1100104603826693850");
-        QTest::newRow("not a GS1 symbology") << "]E0" + ean << "]E0" + ean;
+            << QStringLiteral("]C1100104603826693850") << QStringLiteral("100104603826693850");
+
+        // Symbology identifiers of other symbols are dropped as well; a GS1 element string
+        // behind one is still read. A text that only starts with "]" is kept.
+        QTest::newRow("]E0 EAN-13") << "]E0" + ean << ean;
+        QTest::newRow("]E4 EAN-8") << QStringLiteral("]E496385074") << QStringLiteral("96385074");
+        QTest::newRow("]C0 Code 128")
+            << QStringLiteral("]C0SKU-1001") << QStringLiteral("SKU-1001");
+        QTest::newRow("]A0 Code 39") << QStringLiteral("]A0ABC-12") << QStringLiteral("ABC-12");
+        QTest::newRow("]d1 marking code") << "]d1" + marking << ean;
+        QTest::newRow("]C3 is none") << QStringLiteral("]C3ABC") << QStringLiteral("]C3ABC");
+        QTest::newRow("]W0 is none") << QStringLiteral("]W0123") << QStringLiteral("]W0123");
+        QTest::newRow("identifier alone") << QStringLiteral("]E0") << QStringLiteral("]E0");
+        QTest::newRow("a bracket in front") << QStringLiteral("]SKU") << QStringLiteral("]SKU");
     }
 
     void lookupCodes()
     {
         QFETCH(QString, scanned);
         QTEST(lookupCode(scanned), "lookedUp");
+    }
+
+    // Where a group separator may stand: after any element, a fixed-length one such as the
+    // GTIN included, at the end, or before the first; never inside the GTIN or its AI.
+    void groupSeparatorPlaces_data()
+    {
+        QTest::addColumn<QString>("scanned");
+        QTest::addColumn<QString>("lookedUp");
+        const QString ean = QStringLiteral("4603826693850");
+        const QString gtin = QStringLiteral("01") + "0" + ean;
+        QTest::newRow("right after the GTIN") << gtin + gs + "215Qbag!" + gs + "93Zjqw" << ean;
+        QTest::newRow("after the GTIN, at the end") << gtin + gs << ean;
+        QTest::newRow("before and after every element")
+            << gs + gtin + gs + "215Qbag!" + gs + "93Zjqw" << ean;
+        QTest::newRow("after the GTIN, behind a symbology identifier")
+            << "]d2" + gtin + gs + "215Qbag!" << ean;
+        QTest::newRow("after an expiry date, another fixed-length element")
+            << gtin + "17270131" + gs + "10AB-12" << ean;
+        QTest::newRow("after the GTIN in the printed form") << "(01)0" + ean + gs + "(21)x" << ean;
+        const QString insideGtin = QStringLiteral("0104603826") + gs + "693850215Q";
+        QTest::newRow("inside the GTIN: as scanned") << insideGtin << insideGtin;
+        const QString insideAi = QStringLiteral("0") + gs + "10" + ean;
+        QTest::newRow("inside the AI: as scanned") << insideAi << insideAi;
+        QTest::newRow("before a code that is no GS1 string: as scanned") << gs + ean << gs + ean;
+    }
+
+    void groupSeparatorPlaces()
+    {
+        QFETCH(QString, scanned);
+        QTEST(lookupCode(scanned), "lookedUp");
+    }
+
+    // In-store labels by the layouts of the settings, and the net weight of GS1 codes. Check
+    // digits of the labels worked out by hand.
+    void packs_data()
+    {
+        QTest::addColumn<QString>("scanned");
+        QTest::addColumn<QString>("lookedUp");
+        QTest::addColumn<QString>("pack"); // "weight 512e-3", "price 1234e-2"; empty: none
+        QTest::newRow("weight label, asked by the item code") << "2012345005129"
+                                                              << "12345"
+                                                              << "weight 512e-3";
+        QTest::newRow("price label, asked zeroed") << "2512345012344"
+                                                   << "2512345000006"
+                                                   << "price 1234e-2";
+        QTest::newRow("label behind its identifier") << "]E02012345005129"
+                                                     << "12345"
+                                                     << "weight 512e-3";
+        QTest::newRow("wrong check digit: as scanned") << "2012345005128"
+                                                       << "2012345005128"
+                                                       << "";
+        QTest::newRow("prefix without layout: as scanned") << "2912345005122"
+                                                           << "2912345005122"
+                                                           << "";
+        QTest::newRow("plain EAN-13") << "4603826693850"
+                                      << "4603826693850"
+                                      << "";
+        QTest::newRow("GS1 DataBar with net weight") << "]e001046038266938503103000512"
+                                                     << "4603826693850"
+                                                     << "weight 512e-3";
+        QTest::newRow("GS1 DataMatrix: serial, separator, net weight")
+            << "0104603826693850215Qbag!" + gs + "3102001250"
+            << "4603826693850"
+            << "weight 1250e-2";
+        QTest::newRow("printed net weight") << "(01)04603826693850(3103)000750"
+                                            << "4603826693850"
+                                            << "weight 750e-3";
+        QTest::newRow("marking code: no weight") << marking << "4603826693850"
+                                                 << "";
+    }
+
+    void packs()
+    {
+        QFETCH(QString, scanned);
+        const barcodes::LabelLayoutsParse layouts
+            = barcodes::parseLabelLayouts("20-24:IIIIIWWwww:item 25:IIIIIPPPpp:zeroed");
+        QVERIFY(layouts.error.empty());
+        const ScanLookup lookup = scanLookup(scanned, layouts.layouts);
+        QTEST(lookup.code, "lookedUp");
+        QString pack;
+        if (lookup.pack)
+            pack = QStringLiteral("%1 %2e-%3")
+                       .arg(lookup.pack->kind == barcodes::PackAmount::Kind::weight
+                               ? QStringLiteral("weight")
+                               : QStringLiteral("price"))
+                       .arg(lookup.pack->units)
+                       .arg(lookup.pack->decimals);
+        QTEST(pack, "pack");
+        // Without layouts a label is any EAN-13.
+        if (scanned.startsWith(u'2'))
+            QCOMPARE(scanLookup(scanned, {}).code, scanned);
+    }
+
+    // The back office is asked for the label in the chosen form, and the outcome carries the
+    // pack.
+    void labelAskedInTheChosenForm()
+    {
+        SavedData::inStoreLabels
+            = barcodes::parseLabelLayouts("20:IIIIIWWwww:item 25:IIIIIPPPpp:zeroed").layouts;
+        m_replies.clear();
+        m_replies.insert(QStringLiteral("12345"), found("Cheese"));
+        m_replies.insert(QStringLiteral("2512345000006"), found("Ham"));
+        ItemRepository::ScanOutcome outcome
+            = waitForTask(ItemRepository().lookUpScan(QStringLiteral("2012345005129")));
+        QCOMPARE(outcome.code, QStringLiteral("12345"));
+        QCOMPARE(outcome.result.item->name, QStringLiteral("Cheese"));
+        QVERIFY(
+            outcome.pack == (barcodes::PackAmount { barcodes::PackAmount::Kind::weight, 512, 3 }));
+        outcome = waitForTask(ItemRepository().lookUpScan(QStringLiteral("2512345012344")));
+        QCOMPARE(outcome.result.item->name, QStringLiteral("Ham"));
+        QVERIFY(
+            outcome.pack == (barcodes::PackAmount { barcodes::PackAmount::Kind::price, 1234, 2 }));
+        QCOMPARE(askedFor(), (QStringList { "12345", "2512345000006" }));
+        SavedData::inStoreLabels.clear();
     }
 
     void upcEanAlternatives_data()

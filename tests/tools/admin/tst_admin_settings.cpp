@@ -1,5 +1,6 @@
 #include "box_store/box.h"
 #include "box_store/value.h"
+#include "log_capture.h"
 #include "platform/app_identity.h"
 #include "settings/settings_store.h"
 #include "utils/blocking_wait.h"
@@ -55,50 +56,87 @@ private slots:
                        "str_token: ********\n"
                        "str_org_id: org 7\n"
                        "str_branch_name: \n"
-                       "idle_seconds: 60\n"));
+                       "idle_seconds: 60\n"
+                       "scan_end_gap_ms: 0\n"
+                       "in_store_labels: \n"));
     }
 
-    // price-checker-admin set idle-seconds N: what it accepts, what it refuses, and that the
-    // kiosk's start-up and the settings command read back what it saved.
-    void setIdleSeconds_data()
+    // price-checker-admin set SETTING VALUE...: what it accepts, what it refuses, and that the
+    // kiosk's start-up and the settings command read back what it saved. `line` is the
+    // "key: value" line of the setting after the command, saved or not.
+    void setCommand_data()
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("exitCode");
-        QTest::addColumn<qint64>("saved");
-        const QString key = QStringLiteral("idle-seconds");
-        QTest::newRow("a minute and a half") << QStringList { key, "90" } << 0 << qint64(90);
-        QTest::newRow("0: never") << QStringList { key, "0" } << 0 << qint64(0);
-        QTest::newRow("a day, the most") << QStringList { key, "86400" } << 0 << qint64(86400);
-        QTest::newRow("past a day") << QStringList { key, "86401" } << 64 << qint64(60);
-        QTest::newRow("negative") << QStringList { key, "-5" } << 64 << qint64(60);
-        QTest::newRow("not a number") << QStringList { key, "5s" } << 64 << qint64(60);
-        QTest::newRow("huge") << QStringList { key, "99999999999999999999" } << 64 << qint64(60);
-        QTest::newRow("no value") << QStringList { key } << 64 << qint64(60);
-        QTest::newRow("unknown setting") << QStringList { "language", "2" } << 64 << qint64(60);
+        QTest::addColumn<QString>("line");
+        const QString idle = QStringLiteral("idle-seconds");
+        const QString idleDefault = QStringLiteral("idle_seconds: 60");
+        QTest::newRow("a minute and a half")
+            << QStringList { idle, "90" } << 0 << "idle_seconds: 90";
+        QTest::newRow("0: never") << QStringList { idle, "0" } << 0 << "idle_seconds: 0";
+        QTest::newRow("a day, the most")
+            << QStringList { idle, "86400" } << 0 << "idle_seconds: 86400";
+        QTest::newRow("past a day") << QStringList { idle, "86401" } << 64 << idleDefault;
+        QTest::newRow("negative") << QStringList { idle, "-5" } << 64 << idleDefault;
+        QTest::newRow("not a number") << QStringList { idle, "5s" } << 64 << idleDefault;
+        QTest::newRow("huge") << QStringList { idle, "99999999999999999999" } << 64 << idleDefault;
+        QTest::newRow("no value") << QStringList { idle } << 64 << idleDefault;
+        QTest::newRow("unknown setting") << QStringList { "language", "2" } << 64 << idleDefault;
+
+        const QString gap = QStringLiteral("scan-end-gap-ms");
+        QTest::newRow("gap 150 ms") << QStringList { gap, "150" } << 0 << "scan_end_gap_ms: 150";
+        QTest::newRow("gap off") << QStringList { gap, "0" } << 0 << "scan_end_gap_ms: 0";
+        QTest::newRow("gap, the most")
+            << QStringList { gap, "10000" } << 0 << "scan_end_gap_ms: 10000";
+        QTest::newRow("gap past the most")
+            << QStringList { gap, "10001" } << 64 << "scan_end_gap_ms: 0";
+        QTest::newRow("gap with a unit")
+            << QStringList { gap, "150ms" } << 64 << "scan_end_gap_ms: 0";
+        QTest::newRow("gap twice")
+            << QStringList { gap, "150", "200" } << 64 << "scan_end_gap_ms: 0";
+
+        const QString labels = QStringLiteral("in-store-labels");
+        QTest::newRow("two layouts")
+            << QStringList { labels, "20-24:IIIIIWWwww:item", "25:IIIIIPPPpp:zeroed" } << 0
+            << "in_store_labels: 20-24:IIIIIWWwww:item 25:IIIIIPPPpp:zeroed";
+        QTest::newRow("layouts in one argument")
+            << QStringList { labels, " 20:IIIIIWWwww:item  21:IIIIIPPPPP:item" } << 0
+            << "in_store_labels: 20:IIIIIWWwww:item 21:IIIIIPPPPP:item";
+        QTest::newRow("none") << QStringList { labels } << 0 << "in_store_labels: ";
+        QTest::newRow("a wrong layout saves none of them")
+            << QStringList { labels, "20:IIIIIWWwww:item", "30:IIIIIWWwww:item" } << 64
+            << "in_store_labels: ";
     }
 
-    void setIdleSeconds()
+    void setCommand()
     {
         QFETCH(QStringList, arguments);
         QFETCH(int, exitCode);
-        QFETCH(qint64, saved);
+        QFETCH(QString, line);
         QDir(SettingsStore::settingsDirectory()).removeRecursively();
         QProcess set;
         set.start(QStringLiteral(PC_BINARY_DIR "/tools/admin/price-checker-admin"),
             QStringList { QStringLiteral("set") } + arguments);
         QVERIFY(set.waitForFinished(60000));
         QCOMPARE(set.exitCode(), exitCode);
-        if (exitCode == 0) {
-            QCOMPARE(set.readAllStandardOutput(),
-                QByteArray("idle_seconds: ") + QByteArray::number(saved) + '\n');
-        }
+        if (exitCode == 0)
+            QCOMPARE(QString::fromUtf8(set.readAllStandardOutput()), line + u'\n');
+        else
+            QVERIFY(set.readAllStandardError().contains("usage: price-checker-admin set"));
         std::unique_ptr<QProcess> shown(runAdmin());
-        QVERIFY(shown->readAllStandardOutput().endsWith(
-            QByteArray("idle_seconds: ") + QByteArray::number(saved) + '\n'));
+        QVERIFY(QString::fromUtf8(shown->readAllStandardOutput()).split(u'\n').contains(line));
 
         SavedData::idleSeconds = -1;
+        SavedData::scanEndGapMs = -1;
+        SavedData::inStoreLabels = barcodes::parseLabelLayouts("29:IIIIIPPPPP:item").layouts;
         waitForTask(SettingsStore::instance().initialize());
-        QCOMPARE(SavedData::idleSeconds, saved);
+        const QStringList mirrored {
+            QStringLiteral("idle_seconds: %1").arg(SavedData::idleSeconds),
+            QStringLiteral("scan_end_gap_ms: %1").arg(SavedData::scanEndGapMs),
+            QStringLiteral("in_store_labels: ")
+                + QString::fromStdString(barcodes::formatLabelLayouts(SavedData::inStoreLabels)),
+        };
+        QVERIFY2(mirrored.contains(line), qPrintable(mirrored.join(u'|')));
         // While the kiosk (here: this process) holds the settings, nothing is saved.
         QProcess held;
         held.start(QStringLiteral(PC_BINARY_DIR "/tools/admin/price-checker-admin"),
@@ -106,6 +144,30 @@ private slots:
         QVERIFY(held.waitForFinished(60000));
         QCOMPARE(held.exitCode(), 2);
         QVERIFY(held.readAllStandardError().contains("in use by the running kiosk"));
+        waitForTask(SettingsStore::instance().close());
+    }
+
+    // Layouts and a gap that the set command would refuse (written by some other program) are
+    // not used; start-up says why in the log.
+    void storedLabelsThatAreNoLayouts()
+    {
+        QDir(SettingsStore::settingsDirectory()).removeRecursively();
+        waitForTask(SettingsStore::instance().initialize());
+        waitForTask(myBox().put(box::Key(std::string(kInStoreLabelsKey)),
+            box::Value::string("20:IIIIIWWwww:item 19:IIIII:item")));
+        waitForTask(myBox().put(
+            box::Key(std::string(kScanEndGapMsKey)), box::Value::integer(kMaxScanEndGapMs + 1)));
+        waitForTask(SettingsStore::instance().close());
+        SavedData::inStoreLabels = barcodes::parseLabelLayouts("21:IIIIIPPPPP:item").layouts;
+        LogCapture log;
+        waitForTask(SettingsStore::instance().initialize());
+        QVERIFY(SavedData::inStoreLabels.empty());
+        QCOMPARE(SavedData::scanEndGapMs, 0);
+        QVERIFY2(
+            log.lines().contains(QStringLiteral("The saved in-store label layouts are not used: "
+                                                "\"19:IIIII:item\": the prefixes are one "
+                                                "from 20 to 29, or a range such as 20-24")),
+            qPrintable(log.lines().join(u'\n')));
         waitForTask(SettingsStore::instance().close());
     }
 

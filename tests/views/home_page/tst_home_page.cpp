@@ -1,14 +1,18 @@
 #include "api_fixture.h"
+#include "barcodes/in_store_label.h"
 #include "log_capture.h"
 #include "platform/connectivity.h"
 #include "providers/check_screen_state.h"
 #include "providers/language_provider.h"
 #include "repositories/api/api_exchange.h"
 #include "root_view.h"
+#include "settings/settings_store.h"
 #include "test_http_server.h"
 #include "views/home_page/home_page_controller.h"
 #include "views/home_page/scanner_input.h"
 
+#include <QFile>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
 #include <QPointer>
@@ -31,6 +35,20 @@ QByteArray threePrices()
 {
     return R"({"name":"Retail","value":12345.5},{"name":"Card","value":0},)"
            R"({"name":"","value":1234.567})";
+}
+
+QString failureScreenPath(const QString &name)
+{
+    return QStringLiteral(PC_TEST_DATA_DIR "/failure_screen/") + name;
+}
+
+// A server's reply, or what the failure screen shows of it, from tests/data/failure_screen.
+QString failureScreenFixture(const QString &name)
+{
+    QFile file(failureScreenPath(name));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read the fixture %s", qPrintable(file.fileName()));
+    return QString::fromUtf8(file.readAll());
 }
 
 const QByteArray otherRefusal = R"({"code":7,"message":"Branch closed","data":null})";
@@ -322,15 +340,18 @@ private slots:
         QTest::newRow("reply that is not JSON")
             << "refused" << TestHttpServer::response(200, "<html>") << true << notShownRu
             << notShownUz << "^the reply is not JSON";
-        const QString words = QStringLiteral("Слово ").repeated(1000);
-        const QByteArray longBody = "{\"code\":7,\"message\":\"" + words.toUtf8() + "\"}";
-        QTest::newRow("refusal with a very long message")
-            << "refused" << refusal(400, longBody) << true
-            << words.simplified().left(199) + QChar(0x2026)
-            << words.simplified().left(199) + QChar(0x2026)
-            << QRegularExpression::escape(QString::fromUtf8(longBody).left(4096))
-                + QStringLiteral("… \\[%1 characters in all\\]$")
-                      .arg(QString::fromUtf8(longBody).size());
+        // The server's words on the main line exactly at their bound and one past it, the small
+        // line past its own, and markup shown as the characters it is written with.
+        for (const QString name : { "words_200", "words_201", "markup", "long" }) {
+            const QString body = failureScreenFixture(name + ".json");
+            const QString shown = failureScreenFixture(name + ".shown.txt");
+            const QString detail = QFile::exists(failureScreenPath(name + ".detail.txt"))
+                ? failureScreenFixture(name + ".detail.txt")
+                : body;
+            QTest::newRow(qPrintable("server's words: " + name))
+                << "refused" << refusal(400, body.toUtf8()) << true << shown << shown
+                << "^" + QRegularExpression::escape(detail) + "$";
+        }
     }
 
     void failuresReadAsSentences()
@@ -369,6 +390,17 @@ private slots:
         const QString shownDetail = text("searchDetailText");
         QVERIFY2(
             shownDetail.contains(QRegularExpression(detail)), qPrintable(shownDetail.left(300)));
+        // A line drawn as the characters it holds is as wide as they are: markup taken as
+        // such would draw narrower, without its tags.
+        for (const char *name : { "searchMessageText", "searchDetailText" }) {
+            QQuickItem *line = findItem(page(), QString::fromLatin1(name));
+            if (line->property("lineCount").toInt() != 1)
+                continue;
+            const qreal drawn = line->property("contentWidth").toReal();
+            const qreal literal = QFontMetricsF(line->property("font").value<QFont>())
+                                      .horizontalAdvance(line->property("text").toString());
+            QVERIFY2(qAbs(drawn - literal) < 2.0, name);
+        }
         // The stored message is the description or the whole reply, as it came.
         QVERIFY(CheckScreenState::instance()->searchMessage().startsWith(shownDetail.left(100)));
         QVERIFY(inputReady());
@@ -662,6 +694,167 @@ private slots:
         const QStringList asked = askedAfter(azertyDigits + russianLetters, 2);
         ScannerInput::setKeyRule(ScannerInput::KeyRule::usPositions);
         QCOMPARE(asked, (QStringList { QStringLiteral("12a"), QStringLiteral("SKU-1") }));
+    }
+
+    // A shop's label for weighed goods: the item asked for by its code, its card with the
+    // pack's weight and price (0.512 kg x 25,000 a kilogram) in each language; a price label
+    // shows its printed price alone; the next plain code has no such line.
+    void weighedLabelShowsWeightAndPackPrice()
+    {
+        SavedData::inStoreLabels
+            = barcodes::parseLabelLayouts("20-24:IIIIIWWwww:item 25:IIIIIPPPpp:zeroed").layouts;
+        m_replies.insert(QStringLiteral("12345"),
+            { itemReply(
+                "Cheese", R"({"name":"Per kg","value":25000},{"name":"Card","value":1})") });
+        m_replies.insert(QStringLiteral("2512345000006"), { itemReply("Salad", threePrices()) });
+        QVERIFY(scan(QStringLiteral("2012345005129")));
+        QCOMPARE(askedFor().last(), QStringLiteral("12345"));
+        QCOMPARE(text("itemNameText"), QStringLiteral("Cheese"));
+        QVERIFY(shown("packLine"));
+        QCOMPARE(text("packWeightText"), QStringLiteral("Вес: 0.512 кг"));
+        QCOMPARE(text("packPriceText"), QStringLiteral("Цена упаковки: 12,800"));
+        QCOMPARE(text("scannedBarcodeText"), QStringLiteral("ШтрихКод: 12345"));
+        tapFlag();
+        QTRY_COMPARE(text("packWeightText"), QStringLiteral("Og'irligi: 0.512 kg"));
+        QCOMPARE(text("packPriceText"), QStringLiteral("Qadoq narxi: 12,800"));
+        tapFlag();
+        QTRY_COMPARE(text("packWeightText"), QStringLiteral("Вес: 0.512 кг"));
+
+        QVERIFY(scan(QStringLiteral("2512345012344")));
+        QCOMPARE(text("itemNameText"), QStringLiteral("Salad"));
+        QVERIFY(!shown("packWeightText"));
+        QCOMPARE(text("packPriceText"), QStringLiteral("Цена упаковки: 12.34"));
+
+        // A wrong check digit: asked for as scanned, no pack line.
+        QVERIFY(scan(QStringLiteral("2512345012345")));
+        QCOMPARE(askedFor().last(), QStringLiteral("2512345012345"));
+        QVERIFY(scan(QStringLiteral("4780001")));
+        QCOMPARE(text("itemNameText"), QStringLiteral("Milk"));
+        QVERIFY(!shown("packLine"));
+        QCOMPARE(findItem(page(), "packLine")->height(), 0.0);
+        SavedData::inStoreLabels.clear();
+        m_replies.remove(QStringLiteral("12345"));
+        m_replies.remove(QStringLiteral("2512345000006"));
+    }
+
+    // A scanner set to send a symbology identifier before every code: the card shows the code
+    // asked for without it; a text that only starts with "]" is asked for as it is. A GS1
+    // DataBar with a net weight shows the weight and the pack's price like a weighed label.
+    void symbologyIdentifiersAndNetWeight()
+    {
+        QVERIFY(scan(QStringLiteral("]E04780001")));
+        QCOMPARE(askedFor().last(), QStringLiteral("4780001"));
+        QCOMPARE(text("itemNameText"), QStringLiteral("Milk"));
+        QCOMPARE(text("scannedBarcodeText"), QStringLiteral("ШтрихКод: 4780001"));
+        QVERIFY(!shown("packLine"));
+        QVERIFY(scan(QStringLiteral("]C34780001")));
+        QCOMPARE(askedFor().last(), QStringLiteral("]C34780001"));
+
+        m_replies.insert(QStringLiteral("4603826693850"),
+            { itemReply("Apples", R"({"name":"Per kg","value":14000})") });
+        QVERIFY(scan(QStringLiteral("]e001046038266938503103000750")));
+        QCOMPARE(askedFor().last(), QStringLiteral("4603826693850"));
+        QCOMPARE(text("itemNameText"), QStringLiteral("Apples"));
+        QCOMPARE(text("packWeightText"), QStringLiteral("Вес: 0.750 кг"));
+        QCOMPARE(text("packPriceText"), QStringLiteral("Цена упаковки: 10,500"));
+        m_replies.remove(QStringLiteral("4603826693850"));
+    }
+
+    // A scanner that types its digits on the keypad: with Num Lock on X11 reports the digits,
+    // with Num Lock off arrows, Home, End and page keys (no text), at the same keycodes.
+    void keypadDigitsWhateverNumLock_data()
+    {
+        QTest::addColumn<QList<KeyPress>>("presses");
+        QTest::addColumn<QString>("asked");
+        const Qt::KeyboardModifiers keypad = Qt::KeypadModifier;
+        // 4 6 0 1 by place: keypad 4, 6, 0 and 1.
+        const QList<KeyPress> numLockOn { { 83, keypad, "4", Qt::Key_4 },
+            { 85, keypad, "6", Qt::Key_6 }, { 90, keypad, "0", Qt::Key_0 },
+            { 87, keypad, "1", Qt::Key_1 } };
+        const QList<KeyPress> numLockOff { { 83, keypad, "", Qt::Key_Left },
+            { 85, keypad, "", Qt::Key_Right }, { 90, keypad, "", Qt::Key_Insert },
+            { 87, keypad, "", Qt::Key_End } };
+        QTest::newRow("Num Lock on") << numLockOn + QList { returnKey } << "4601";
+        QTest::newRow("Num Lock off") << numLockOff + QList { returnKey } << "4601";
+        QTest::newRow("Num Lock off, keypad Enter") << numLockOff + QList { keypadEnter } << "4601";
+        QTest::newRow("Num Lock off, letters on the main block")
+            << scannerTypes(QStringLiteral("SKU-"), Layout::ru) + numLockOff + QList { returnKey }
+            << "SKU-4601";
+        // The grey arrow keys beside the keypad are keys of their own: nothing in a code.
+        QTest::newRow("grey arrow keys")
+            << QList<KeyPress> { { 113, {}, "", Qt::Key_Left }, { 115, {}, "", Qt::Key_End } }
+                + numLockOn + QList { returnKey }
+            << "4601";
+    }
+
+    void keypadDigitsWhateverNumLock()
+    {
+        QFETCH(QList<KeyPress>, presses);
+        QFETCH(QString, asked);
+        QCOMPARE(askedAfter(presses, 1), QStringList { asked });
+        QVERIFY(inputReady());
+    }
+
+    // An ALT code: Alt held, keypad digits, Alt let go. Windows then sends the character the
+    // digits stand for, with no key (Qt's key 0); X11 sends nothing. Either way the digits
+    // are no part of the code, and the character, where the platform gives it, is.
+    void altCodes_data()
+    {
+        QTest::addColumn<QList<KeyPress>>("presses");
+        QTest::addColumn<QString>("logged");
+        const Qt::KeyboardModifiers altKeypad = Qt::AltModifier | Qt::KeypadModifier;
+        const KeyPress alt { 64, Qt::AltModifier, "", Qt::Key_Alt };
+        const QList<KeyPress> alt029 { alt, { 90, altKeypad, "", Qt::Key_Insert },
+            { 88, altKeypad, "", Qt::Key_Down }, { 81, altKeypad, "", Qt::Key_PageUp } };
+        const QList<KeyPress> alt029NumLock { alt, { 90, altKeypad, "", Qt::Key_0 },
+            { 88, altKeypad, "", Qt::Key_2 }, { 81, altKeypad, "", Qt::Key_9 } };
+        const KeyPress systemGs { 0, {}, QString(QChar(29)), 0 };
+        const QList<KeyPress> serial
+            = scannerTypes(QStringLiteral("0104603826693850215Qbag!"), Layout::us);
+        const QList<KeyPress> tail = scannerTypes(QStringLiteral("93Zjqw"), Layout::us);
+        QTest::newRow("the character Windows sends")
+            << serial + alt029 + QList { systemGs } + tail + QList { returnKey }
+            << QStringLiteral("barcode: 0104603826693850215Qbag!\u241D93Zjqw");
+        QTest::newRow("the same with Num Lock on")
+            << serial + alt029NumLock + QList { systemGs } + tail + QList { returnKey }
+            << QStringLiteral("barcode: 0104603826693850215Qbag!\u241D93Zjqw");
+        QTest::newRow("X11: no character") << serial + alt029 + tail
+                + QList { returnKey } << QStringLiteral("barcode: 0104603826693850215Qbag!93Zjqw");
+    }
+
+    void altCodes()
+    {
+        QFETCH(QList<KeyPress>, presses);
+        QFETCH(QString, logged);
+        LogCapture log;
+        QCOMPARE(askedAfter(presses, 1), QStringList { QStringLiteral("4603826693850") });
+        QVERIFY2(log.lines().contains(logged), qPrintable(log.lines().join(u'\n')));
+    }
+
+    // With a gap set, a code without an end key ends when no key has come for that long; the
+    // end key of a scanner that sends one still ends its code once. With no gap (the default)
+    // a code waits for its end key however slowly it is typed.
+    void scanEndGap()
+    {
+        SavedData::scanEndGapMs = 100;
+        QCOMPARE(askedAfter(scannerTypes(QStringLiteral("4780001"), Layout::ru), 1),
+            QStringList { QStringLiteral("4780001") });
+        QVERIFY(inputReady());
+        QCOMPARE(
+            askedAfter(scannerTypes(QStringLiteral("SKU-1"), Layout::us) + QList { returnKey }, 1),
+            QStringList { QStringLiteral("SKU-1") });
+        QTest::qWait(300);
+        QCOMPARE(askedFor(), QStringList { QStringLiteral("SKU-1") });
+
+        SavedData::scanEndGapMs = 0;
+        m_server.requests.clear();
+        QSignalSpy finished(controller(), &HomePageController::lookupFinished);
+        for (const KeyPress &key : scannerTypes(QStringLiteral("4780001"), Layout::us)) {
+            press({ key });
+            QTest::qWait(150); // a person typing slowly
+        }
+        QCOMPARE(finished.size(), 0);
+        QCOMPARE(askedAfter({ returnKey }, 1), QStringList { QStringLiteral("4780001") });
     }
 
     // A reply for an older code that arrives after a newer code was submitted is dropped.

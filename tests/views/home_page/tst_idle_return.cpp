@@ -69,6 +69,8 @@ private slots:
             const QString code = askedBarcode(request);
             if (code == u"missing")
                 return ScriptedReply { notFoundReply() };
+            if (code == u"held") // answered when the test says
+                return ScriptedReply { .bytes = itemReply("held"), .held = true };
             return ScriptedReply { itemReply(code.toLatin1()), code == u"slow" ? 1800 : 0 };
         });
         QVERIFY((m_window = m_view.open()));
@@ -115,6 +117,26 @@ private slots:
         QVERIFY(idleTimer()->remainingTime() > 700);
         QVERIFY(shown("itemCard"));
         QTRY_VERIFY_WITH_TIMEOUT(waiting(), 5000);
+    }
+
+    // The wait is counted from when the outcome is shown, also after a lookup that took most
+    // of it: the item stays the whole time.
+    void waitCountsFromTheOutcome()
+    {
+        SavedData::idleSeconds = 3;
+        QSignalSpy finished(controller(), &HomePageController::lookupFinished);
+        type(QStringLiteral("held"));
+        QTRY_COMPARE(m_server.heldCount(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(idleTimer()->remainingTime() < 1500, 5000);
+        QVERIFY(idleTimer()->isActive());
+        m_server.releaseHeld();
+        QVERIFY(finished.wait(10000));
+        QElapsedTimer sinceShown;
+        sinceShown.start();
+        QVERIFY(shown("itemCard"));
+        QCOMPARE(CheckScreenState::instance()->scannedBarcode(), QStringLiteral("held"));
+        QTRY_VERIFY_WITH_TIMEOUT(waiting(), 10000);
+        QVERIFY2(sinceShown.elapsed() >= 2900, qPrintable(QString::number(sinceShown.elapsed())));
     }
 
     // A lookup that ends after the return would bring back an item nobody is looking at.

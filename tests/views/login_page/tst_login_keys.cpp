@@ -32,7 +32,7 @@ class TestLoginKeys : public QObject
 
     TestHttpServer m_server;
     QByteArray m_signInReply;
-    int m_signInDelayMs = 0;
+    bool m_holdSignIn = false; // the sign-in's answer waits for releaseHeld()
     RootView m_view;
     QQuickWindow *m_window = nullptr;
 
@@ -99,7 +99,7 @@ private slots:
         });
         m_server.setHandler([this](const RecordedRequest &request) {
             if (request.target == "/signIn")
-                return ScriptedReply { m_signInReply, m_signInDelayMs };
+                return ScriptedReply { .bytes = m_signInReply, .held = m_holdSignIn };
             return ScriptedReply { json(200,
                 R"({"code":0,"message":"OK","data":[{"id":11,"name":"Chilonzor","price_type":1},)"
                 R"({"id":12,"name":"Yunusobod","price_type":2}]})") };
@@ -109,7 +109,7 @@ private slots:
     void init()
     {
         setSignedIn({});
-        m_signInDelayMs = 0;
+        m_holdSignIn = false;
         m_signInReply = json(200,
             R"({"code":0,"message":"OK","data":{"token":"tok","base_url_http":")"
                 + m_server.url().toUtf8() + R"("}})");
@@ -119,6 +119,7 @@ private slots:
 
     void cleanup()
     {
+        m_server.releaseHeld(); // a case that failed early leaves no answer waiting
         m_view.close();
         m_window = nullptr;
     }
@@ -164,16 +165,18 @@ private slots:
     {
         QFETCH(int, closingKey);
         m_signInReply = json(401, R"({"code":1,"message":"Invalid login","data":null})");
-        m_signInDelayMs = 600;
+        m_holdSignIn = true;
         typeCredentialsAndTabToLogin();
         key(Qt::Key_Return);
         QQuickItem *waiting = nullptr;
         QTRY_VERIFY((waiting = dialogOnTop(QStringLiteral("waitingDialog"))));
+        QTRY_COMPARE(m_server.heldCount(), 1);
         for (Qt::Key pressed : { Qt::Key_Escape, Qt::Key_Return, Qt::Key_Space, Qt::Key_Tab }) {
             key(pressed);
             QCOMPARE(ScreenStack::instance()->top()->item(), waiting);
             QVERIFY(within(focused(), waiting));
         }
+        m_server.releaseHeld();
 
         QQuickItem *message = nullptr;
         QTRY_VERIFY((message = dialogOnTop(QStringLiteral("messageDialog"))));

@@ -10,6 +10,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QDir>
+#include <QFile>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
@@ -20,6 +21,8 @@
 
 using namespace Connectivity;
 using Kind = ConnectivityKind;
+
+class QQuickTextLine;
 
 namespace
 {
@@ -43,6 +46,31 @@ bool hasButton(QQuickItem *item)
     return false;
 }
 } // namespace
+
+// The natural width of each line of a Qt Quick Text, in order, as its layout makes them.
+class LineWidths : public QObject
+{
+    Q_OBJECT
+public:
+    static QList<qreal> of(QQuickItem *text)
+    {
+        LineWidths widths;
+        QObject::connect(
+            text, SIGNAL(lineLaidOut(QQuickTextLine *)), &widths, SLOT(add(QQuickTextLine *)));
+        QMetaObject::invokeMethod(text, "forceLayout");
+        return widths.m_widths;
+    }
+
+private slots:
+    // The line is a QObject whose type has no public header.
+    void add(QQuickTextLine *line)
+    {
+        m_widths << reinterpret_cast<QObject *>(line)->property("implicitWidth").toReal();
+    }
+
+private:
+    QList<qreal> m_widths;
+};
 
 class TestDialogs : public QObject
 {
@@ -215,22 +243,33 @@ private slots:
     }
 
     // Lines break between words: the box grows to the longest word, the dialog with it, and
-    // only a word wider than the window is broken inside.
+    // only a word wider than the window is broken inside. Where each line breaks comes from
+    // the fixture: every line laid out is as wide as the fixture's line.
     void wordsStayWhole_data()
     {
         QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("lines"); // empty: no fixture, a word is broken
         QTest::addColumn<bool>("wordsWhole");
-        QTest::newRow("Russian wrong password")
-            << QStringLiteral("Неверный пароль или еще не зарегистрирован.") << true;
-        QTest::newRow("Uzbek wrong password")
-            << QStringLiteral("Parol noto'g'ri yoki hali ro'yxatdan o'tmagan.") << true;
-        QTest::newRow("a word of 60 letters") << repeated("x", 60) << true;
-        QTest::newRow("a word wider than the window") << repeated("W", 400) << false;
+        QFile fixture(QStringLiteral(PC_TEST_DATA_DIR "/dialogs/message_lines.txt"));
+        QVERIFY(fixture.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QStringList cases
+            = QString::fromUtf8(fixture.readAll()).split(QStringLiteral("\n\n"));
+        for (const QString &block : cases) {
+            QStringList lines = block.trimmed().split(u'\n');
+            if (!lines.first().startsWith(u"== ") || lines.size() < 2)
+                continue;
+            const QString name = lines.takeFirst().mid(3);
+            QTest::newRow(qPrintable(name)) << lines.join(u' ') << lines << true;
+        }
+        QVERIFY2(cases.size() > 1, "the fixture holds no case");
+        QTest::newRow("a word wider than the window")
+            << repeated("W", 400) << QStringList() << false;
     }
 
     void wordsStayWhole()
     {
         QFETCH(QString, text);
+        QFETCH(QStringList, lines);
         QFETCH(bool, wordsWhole);
         showMessageDialog(text);
         QQuickItem *dialog = shownDialog(QStringLiteral("messageDialog"));
@@ -243,8 +282,20 @@ private slots:
             longest = qMax(longest, metrics.horizontalAdvance(word));
         QVERIFY(body->width() >= 100);
         QCOMPARE(shown->width() >= longest, wordsWhole);
-        if (wordsWhole)
-            QVERIFY(shown->property("lineCount").toInt() <= text.count(QLatin1Char(' ')) + 1);
+        if (!lines.isEmpty()) {
+            const QList<qreal> laidOut = LineWidths::of(shown);
+            QCOMPARE(laidOut.size(), lines.size());
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                const qreal expected = metrics.horizontalAdvance(lines[i]);
+                // Less than the narrowest glyph: a line cut elsewhere is a glyph off at least.
+                QVERIFY2(qAbs(laidOut[i] - expected) < 2.0,
+                    qPrintable(QStringLiteral("line %1 is %2 wide, \"%3\" is %4")
+                                   .arg(i + 1)
+                                   .arg(laidOut[i])
+                                   .arg(lines[i])
+                                   .arg(expected)));
+            }
+        }
         // The dialog stays inside the window, the box inside the dialog.
         const QRectF inWindow
             = dialog->mapRectToScene(QRectF(0, 0, dialog->width(), dialog->height()));

@@ -1,0 +1,286 @@
+# shellcheck shell=bash disable=SC2034 # the suites read what is set here
+# What the end-to-end suites share (sourced, never run): the release build, a private home and
+# output folder per suite, the check counter, waits, private X servers, the demo back office,
+# the kiosk's start and stop, screenshots taken when the screen has changed, and OCR.
+#
+#   source "$(dirname "$0")/lib/e2e.sh"
+#   e2e_begin NAME          # builds, makes build/e2e/NAME, a private home, the exit trap
+#   ...checks...
+#   e2e_end                 # prints the counts; exits 1 on any failure
+#
+# Every helper that waits takes its limit in seconds and returns non-zero when the limit
+# passes; a suite counts that as a failure, never as a pass.
+
+e2e_top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+top=$e2e_top
+build="$top/build/release"
+catalogue="$top/tools/demo_backoffice/catalogue.csv"
+backoffice="$build/tools/demo_backoffice/demo-backoffice"
+admin="$build/tools/admin/price-checker-admin"
+kiosk="$build/src/price-checker"
+
+pids=()
+failures=0
+passes=0
+kiosk_pid=
+log=
+window=
+
+e2e_cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; }
+
+# e2e_begin NAME: the release build (scripts/e2e builds it once and sets PRICE_CHECKER_E2E_BUILT),
+# $out = build/e2e/NAME afresh, a home of its own there, and the exit trap.
+e2e_begin() {
+  e2e_name=$1
+  if [[ -z "${PRICE_CHECKER_E2E_BUILT:-}" ]]; then
+    "$top/scripts/setup"
+    cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DPRICE_CHECKER_TESTS=OFF -DPRICE_CHECKER_BENCH=OFF >/dev/null
+    cmake --build "$build" --parallel "${PRICE_CHECKER_JOBS:-$(nproc)}" >/dev/null
+  fi
+  out="$top/build/e2e/$1"
+  rm -rf "$out"
+  home="$out/home"
+  mkdir -p "$home/data" "$home/config" "$home/run"
+  chmod 700 "$home/run"
+  export XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/run"
+  unset QT_QPA_PLATFORM
+  trap e2e_cleanup EXIT
+}
+
+e2e_end() {
+  echo "e2e $e2e_name: screenshots in $out"
+  echo "e2e $e2e_name: $passes passed, $failures failed"
+  ((failures == 0))
+}
+
+check() { # check DESCRIPTION COMMAND...
+  if "${@:2}"; then
+    echo "  ok   $1"
+    passes=$((passes + 1))
+  else
+    echo "  FAIL $1"
+    failures=$((failures + 1))
+  fi
+}
+wait_for() { # wait_for SECONDS COMMAND...
+  local until=$((SECONDS + $1))
+  while ! "${@:2}"; do
+    ((SECONDS < until)) || return 1
+    sleep 0.1
+  done
+}
+# absent FILE PATTERN: FILE exists and PATTERN (fixed text) is nowhere in it. A missing file is
+# a failure, not a pass.
+absent() { [[ -f "$1" ]] && ! grep -qF -- "$2" "$1"; }
+free_port() {
+  /usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'
+}
+port_open() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+
+# start_xvfb NAME SIZE: a private X server (-displayfd picks a free display number), exported
+# as DISPLAY; its pid in $xvfb_pid.
+start_xvfb() {
+  Xvfb -displayfd 6 -screen 0 "${2}x24" -nolisten tcp 6>"$out/$1.display" 2>"$out/$1.xvfb.log" &
+  xvfb_pid=$!
+  pids+=("$xvfb_pid")
+  wait_for 20 test -s "$out/$1.display" || { echo "e2e: Xvfb did not start" >&2; return 1; }
+  DISPLAY=":$(cat "$out/$1.display")"
+  export DISPLAY
+}
+
+# start_office NAME PORT OPTIONS...: the demo back office on PORT (0: a free one), its request
+# log in $out/backoffice-NAME.log, its address in $server (and $office_port), its pid in
+# $office_pid; PRICE_CHECKER_SIGN_IN_URL points at it.
+start_office() {
+  "$backoffice" --port "$2" "${@:3}" >"$out/backoffice-$1.log" 2>&1 &
+  office_pid=$!
+  pids+=("$office_pid")
+  office_log="$out/backoffice-$1.log"
+  wait_for 20 grep -qs '^listening on ' "$office_log" || { echo "e2e: the back office did not start" >&2; return 1; }
+  server=$(sed -n 's/^listening on \(http[^ ]*\).*/\1/p' "$office_log" | head -n 1)
+  office_port=$(sed -n 's|^listening on http://127.0.0.1:\([0-9]*\)/.*|\1|p' "$office_log" | head -n 1)
+  export PRICE_CHECKER_SIGN_IN_URL="${server%/}"
+}
+stop_office() { kill "$office_pid" 2>/dev/null || true; wait "$office_pid" 2>/dev/null || true; }
+office_saw() { grep -c -- "$1" "$office_log" 2>/dev/null || true; }
+office_saw_at_least() { (($(office_saw "$2") >= $1)); }
+
+# --- the catalogue, read as CSV (item names hold commas) -------------------------------------
+# catalogue_field KIND COLUMN [LIMIT]: the column of each row of that kind, in order.
+catalogue_field() {
+  /usr/bin/python3 - "$catalogue" "$@" <<'PY'
+import csv, sys
+path, kind, column = sys.argv[1], sys.argv[2], sys.argv[3]
+limit = int(sys.argv[4]) if len(sys.argv) > 4 else None
+rows = [r[column] for r in csv.DictReader(open(path, encoding="utf-8")) if r["kind"] == kind]
+for value in rows[:limit]:
+    print(value)
+PY
+}
+# catalogue_item CODE COLUMN: that column of the item with that code.
+catalogue_item() {
+  /usr/bin/python3 - "$catalogue" "$1" "$2" <<'PY'
+import csv, sys
+for r in csv.DictReader(open(sys.argv[1], encoding="utf-8")):
+    if r["kind"] == "item" and r["code"] == sys.argv[2]:
+        print(r[sys.argv[3]])
+        break
+PY
+}
+# money_text AMOUNT: an amount as the price check screen writes it, by this test's own rule:
+# thousands grouped with ",", "." before the fraction, trailing fraction zeros dropped
+# (12900.75 -> 12,900.75, 17800.10 -> 17,800.1, 11900 -> 11,900).
+money_text() {
+  local whole=${1%%.*} fraction='' grouped=
+  [[ "$1" == *.* ]] && fraction=${1#*.}
+  while [[ "$fraction" == *0 ]]; do fraction=${fraction%0}; done
+  while ((${#whole} > 3)); do
+    grouped=",${whole: -3}$grouped"
+    whole=${whole:0:${#whole}-3}
+  done
+  printf '%s%s%s\n' "$whole" "$grouped" "${fraction:+.$fraction}"
+}
+# item_prices CODE: the item's prices from the catalogue, as the screen writes them.
+item_prices() {
+  local column value
+  for column in retail wholesale card_price; do
+    value=$(catalogue_item "$1" "$column")
+    [[ -z "$value" ]] || money_text "$value"
+  done
+}
+
+mapfile -t codes < <(catalogue_field item code | awk '!seen[$0]++' | head -n 21)
+known=${codes[0]}
+unknown=2999999999990
+mapfile -t branch_ids < <(catalogue_field branch id)
+mapfile -t branch_names < <(catalogue_field branch name)
+second_branch_id=${branch_ids[1]}
+second_branch_name=${branch_names[1]}
+# The known item's name's first word, lower-cased; never empty (the catalogue is a fixture).
+known_name_word=$(/usr/bin/python3 -c 'import sys; print(sys.argv[1].split()[0].lower())' \
+  "$(catalogue_item "$known" name)")
+mapfile -t known_prices < <(item_prices "$known")
+
+# sign_in [BRANCH_ID]: the device signed in from the command line against $server, as staff
+# would with price-checker-admin; fails unless it exits with 0.
+sign_in() {
+  local branch=${1:-$second_branch_id}
+  "$admin" sign-in --org demo --login demo --branch "$branch" <<<demo >>"$out/sign-in.txt" 2>&1
+}
+
+# --- the kiosk ----------------------------------------------------------------------------
+# start_kiosk NAME [OPTIONS...]: the kiosk on $DISPLAY, its output in $log ($out/kiosk-NAME.log),
+# its window focused in $window.
+start_kiosk() {
+  log="$out/kiosk-$1.log"
+  "$kiosk" "${@:2}" >"$log" 2>&1 &
+  kiosk_pid=$!
+  pids+=("$kiosk_pid")
+  wait_for 30 xdotool search --onlyvisible --pid "$kiosk_pid" >/dev/null 2>&1 || return 1
+  window=$(xdotool search --onlyvisible --pid "$kiosk_pid" | head -n 1)
+  xdotool windowfocus --sync "$window"
+}
+# stop_kiosk: SIGTERM, then waits for its end; its exit status in $kiosk_status.
+stop_kiosk() {
+  kiosk_status=
+  [[ -n "$kiosk_pid" ]] || return 0
+  kill "$kiosk_pid" 2>/dev/null || true
+  kiosk_status=0
+  wait "$kiosk_pid" 2>/dev/null || kiosk_status=$?
+  kiosk_pid=
+}
+# type_code CODE: a code and Return, as a keyboard scanner sends them; scan marks the screen
+# first, for the shot that follows.
+type_code() { xdotool type --delay 2 "$1"; xdotool key Return; }
+scan() { mark; type_code "$1"; }
+scanned() { grep -c "^barcode: " "$log" 2>/dev/null || true; }
+scanned_at_least() { (($(scanned) >= $1)); }
+scanned_code() { grep -qx "barcode: $1" "$log"; }
+# The lookups the kiosk has ended (a found item, or a reply or failure it logs).
+lookups_ended() { grep -c '^item_api --> item --> \|^ITEM FETCH$' "$log" 2>/dev/null || true; }
+lookups_ended_at_least() { (($(lookups_ended) >= $1)); }
+click_at() { mark; xdotool mousemove --window "$window" "$1" "$2" click 1; }
+
+# metric FILE SAMPLE: the value of one sample of a metrics file, or nothing.
+metric() { awk -v s="$2" '$1 == s { print $2 }' "$1"; }
+metric_is() { [[ "$(metric "$1" "$2")" == "$3" ]]; }
+
+# --- screenshots ----------------------------------------------------------------------------
+# A picture counts as changed when more than this many pixels differ: a text cursor's blink
+# stays below it, any new text or card goes above.
+e2e_changed_pixels=400
+grab_to() { import -window root "$1" 2>/dev/null; }
+grab() { grab_to "$out/$1.png"; }
+pixels_differ() { # pixels_differ A B: how many pixels of two pictures differ
+  compare -metric AE -fuzz 4% "$1" "$2" null: 2>&1 >/dev/null | awk '{ printf "%d", $1 }'
+}
+# mark: the picture the next shot must differ from (scan and click_at mark for themselves).
+mark() { grab_to "$out/.mark.png"; }
+screen_changed() {
+  grab_to "$out/.now.png" && (($(pixels_differ "$out/.mark.png" "$out/.now.png") > e2e_changed_pixels))
+}
+# Two grabs a moment apart that look alike: no slide or fade under way.
+screen_settled() {
+  grab_to "$out/.a.png" && sleep 0.15 && grab_to "$out/.b.png" &&
+    (($(pixels_differ "$out/.a.png" "$out/.b.png") <= e2e_changed_pixels))
+}
+read_screen() { # the screen's text as OCR reads it, lower-cased
+  tesseract "$out/$1.png" "$out/$1" -l rus+uzb+eng >/dev/null 2>&1 || true
+  tr '[:upper:]' '[:lower:]' <"$out/$1.txt" >"$out/$1.lower"
+}
+# shot NAME: once the screen differs from the last mark and has come to rest, its picture and
+# text. A screen that does not change within 10 s is a failure of its own.
+shot() {
+  check "$1: the screen changes" wait_for 10 screen_changed
+  wait_for 10 screen_settled || true
+  cp "$out/.b.png" "$out/$1.png" 2>/dev/null || grab "$1"
+  read_screen "$1"
+}
+# shot_still NAME: the screen as it is, once at rest (a start, where nothing was marked).
+shot_still() {
+  check "$1: the screen comes to rest" wait_for 10 screen_settled
+  cp "$out/.b.png" "$out/$1.png" 2>/dev/null || grab "$1"
+  read_screen "$1"
+}
+# Waits until the window has drawn something more than a blank screen.
+drawn() { grab drawn && (($(convert "$out/drawn.png" -format %k info:) > 16)); }
+wait_drawn() { check "the kiosk draws its first screen" wait_for 30 drawn; rm -f "$out/drawn.png"; }
+digits_shown() { tr -cd '0-9' <"$out/$1.txt" | grep -q "$2"; }
+# Case folded as Unicode: the screens speak Russian and Uzbek too. An empty word never passes.
+text_shown() { [[ -n "$2" ]] && LC_ALL=C.UTF-8 grep -qi -- "$2" "$out/$1.lower"; }
+image_size_is() { [[ "$(identify -format %wx%h "$1")" == "$2" ]]; }
+
+# numbers_read IMAGE: the digits of each line of the image that holds figures. A first reading
+# finds the words with a digit; each is read again on its own, cropped with a margin, in black
+# and white, as one line of figures only: read among the other texts, the largest figures come
+# out wrong ("11,900" as "17,900").
+numbers_read() {
+  local word="${1%.png}-word.png" key x y width height text pad
+  tesseract "$1" stdout -l rus+uzb+eng tsv 2>/dev/null |
+    awk -F'\t' 'NR > 1 && $12 ~ /[0-9]/ { print $3 "." $4 "." $5, $7, $8, $9, $10 }' |
+    while read -r key x y width height; do
+      pad=$((height / 4))
+      x=$((x > pad ? x - pad : 0))
+      y=$((y > pad ? y - pad : 0))
+      convert "$1" -crop "$((width + 2 * pad))x$((height + 2 * pad))+$x+$y" +repage \
+        -colorspace Gray -threshold 50% -bordercolor white -border 20 "$word"
+      text=$(tesseract "$word" stdout -l eng --psm 7 -c tessedit_char_whitelist=0123456789,. \
+        2>/dev/null | tr -cd 0-9)
+      echo "$key $text"
+    done |
+    awk '$1 != line && NR > 1 { print digits; digits = "" } { line = $1; digits = digits $2 }
+      END { if (NR) print digits }'
+  rm -f "$word"
+}
+# prices_read IMAGE: every price of the known item (from the catalogue), all its digits, on one
+# line of the image; a price cut off or missing fails.
+prices_read() {
+  ((${#known_prices[@]})) || return 1
+  local numbers price
+  numbers=$(numbers_read "$1")
+  printf '%s\n' "$numbers" >"${1%.png}.numbers"
+  for price in "${known_prices[@]}"; do
+    grep -q -- "$(tr -cd 0-9 <<<"$price")" <<<"$numbers" || return 1
+  done
+}

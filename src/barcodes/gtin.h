@@ -1,0 +1,25 @@
+#pragma once
+
+#include "barcodes/pack_amount.h"
+
+#include <optional>
+#include <string_view>
+
+// Check digits of GTINs and what GS1 element strings carry after the GTIN.
+namespace barcodes
+{
+
+// The check digit (a digit character) of a GTIN's other digits, its last one left out.
+char gtinCheckDigit(std::string_view digitsWithoutCheck);
+
+// Whether the last digit of a GTIN (8, 12, 13 or 14 digits) is its check digit.
+bool gtinCheckDigitIsRight(std::string_view digits);
+
+// The net weight in kilograms (AI 310x: six digits with x decimals) among the element
+// strings that follow the GTIN of a GS1 code: as the symbol carries them (application
+// identifiers and their data one after the other, a group separator after each of variable
+// length), or as printed under it ("(3103)000512"). None when there is no such element, or
+// when an element of variable length without its separator hides where the next one starts.
+std::optional<PackAmount> gs1NetWeight(std::u16string_view elementsAfterGtin, bool printed);
+
+} // namespace barcodes
