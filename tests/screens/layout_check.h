@@ -360,4 +360,32 @@ inline QStringList checkWhole(
     return findings;
 }
 
+// The share of the rows from `top` to `bottom` that none of `spans` (top and bottom edges in
+// scene coordinates) reaches into.
+inline qreal emptyRowShare(qreal top, qreal bottom, QList<QPair<qreal, qreal>> spans)
+{
+    if (bottom <= top)
+        return 0;
+    std::sort(spans.begin(), spans.end());
+    qreal covered = 0;
+    qreal reached = top;
+    for (const auto &[from, to] : spans) {
+        const qreal start = std::max(from, reached);
+        const qreal end = std::min(to, bottom);
+        if (end > start) {
+            covered += end - start;
+            reached = end;
+        }
+    }
+    return 1 - covered / (bottom - top);
+}
+
+// How tall the ink of a text's glyphs is, from the top of its highest to the bottom of its
+// lowest (for an amount: the figures and the comma's tail).
+inline qreal inkHeight(const QQuickItem *text)
+{
+    const QFontMetricsF metrics(text->property("font").value<QFont>());
+    return metrics.tightBoundingRect(text->property("text").toString()).height();
+}
+
 } // namespace layout

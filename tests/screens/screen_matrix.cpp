@@ -36,6 +36,16 @@ namespace
 const QList<QSize> kSizes { { 800, 480 }, { 1024, 600 }, { 1280, 720 }, { 1280, 800 },
     { 1366, 768 }, { 1920, 1080 }, { 2560, 1440 }, { 1080, 1920 }, { 800, 1280 } };
 
+// What the price check screen asks of an item card (shares of rows, and of the screen's
+// shorter side for the figures).
+constexpr qreal kMostAroundCard = 0.03;
+// A single price leaves the lines of a short name; several prices fill more.
+constexpr qreal kMostEmptyInCardOnePrice = 0.55;
+constexpr qreal kMostEmptyInCard = 0.4;
+constexpr qreal kMostEmptyOnScreen = 0.2;
+constexpr qreal kLeastLandscapeFigures = 0.18;
+constexpr qreal kLeastPortraitFigures = 0.145;
+
 struct Language {
     const char *tag;
     qint64 code;
@@ -132,9 +142,10 @@ QList<HomeState> homeStates()
 class ScreenMatrix
 {
 public:
-    ScreenMatrix(QString out, bool sheets)
+    ScreenMatrix(QString out, bool sheets, bool figures)
         : m_out(std::move(out))
         , m_thumbs(sheets)
+        , m_figures(figures)
     {
     }
 
@@ -313,6 +324,68 @@ private:
                 card);
         }
         findings << layout::checkWhole(m_window, { card }, band);
+        findings << fillExpectations(home, band, card, state);
+        return findings;
+    }
+
+    // On a screen of at least 1280x720 (either way round), the item card takes the free area
+    // between the header and the status bar and its texts fill the card; one price's figures
+    // are large. Smaller screens are drawn whole, but these shares are not asked of them.
+    QStringList fillExpectations(
+        QQuickItem *home, QQuickItem *band, QQuickItem *card, const HomeState &state) const
+    {
+        QStringList findings;
+        const QSize size = m_window->size();
+        const bool portrait = size.height() > size.width();
+        const int shorter = std::min(size.width(), size.height());
+        const int longer = std::max(size.width(), size.height());
+        const QRectF area = layout::sceneRect(band);
+        const QRectF cardRect = layout::sceneRect(card);
+        const qreal aroundCard = layout::emptyRowShare(
+            area.top(), area.bottom(), { { cardRect.top(), cardRect.bottom() } });
+        QList<QQuickItem *> texts;
+        layout::collect(card, texts);
+        QList<QPair<qreal, qreal>> spans;
+        for (QQuickItem *text : texts) {
+            const QRectF painted = layout::paintedRect(text);
+            spans << qMakePair(painted.top(), painted.bottom());
+        }
+        const qreal inCard = layout::emptyRowShare(cardRect.top(), cardRect.bottom(), spans);
+        // The screen's rows that hold nothing but background: around the header's texts and
+        // around the card.
+        QList<QPair<qreal, qreal>> screenSpans { { cardRect.top(), cardRect.bottom() } };
+        for (const char *name : { "titleText", "subtitleText", "statusBar" }) {
+            const QRectF rect = layout::paintedRect(findItem(home, QString::fromLatin1(name)));
+            screenSpans << qMakePair(rect.top(), rect.bottom());
+        }
+        const qreal screenEmpty = layout::emptyRowShare(0, size.height(), screenSpans);
+        qreal ink = 0;
+        const QList<QQuickItem *> values = findItems(home, QStringLiteral("priceValueText"), true);
+        if (state.prices == 1 && values.size() == 1)
+            ink = layout::inkHeight(values[0]) / shorter;
+        if (m_figures)
+            std::fprintf(stderr,
+                "figures %s%s: rows empty around the card %.1f %%, in the card %.1f %%, on the "
+                "screen %.1f %%; one price's figures %.1f %% of the shorter side\n",
+                qPrintable(m_prefix), state.name, 100 * aroundCard, 100 * inCard, 100 * screenEmpty,
+                100 * ink);
+        if (shorter < 720 || longer < 1280)
+            return findings;
+        const auto share = [](qreal value) { return QString::number(100 * value, 'f', 1); };
+        if (aroundCard > kMostAroundCard)
+            findings << QStringLiteral("the card leaves %1 % of the free area's rows empty")
+                            .arg(share(aroundCard));
+        if (inCard > (state.prices == 1 ? kMostEmptyInCardOnePrice : kMostEmptyInCard))
+            findings
+                << QStringLiteral("no text reaches %1 % of the card's rows").arg(share(inCard));
+        if (screenEmpty > kMostEmptyOnScreen)
+            findings << QStringLiteral("%1 % of the screen's rows hold only background")
+                            .arg(share(screenEmpty));
+        const qreal least = portrait ? kLeastPortraitFigures : kLeastLandscapeFigures;
+        if (state.prices == 1 && ink < least)
+            findings << QStringLiteral("one price's figures are %1 % of the shorter side, "
+                                       "below %2 %")
+                            .arg(share(ink), share(least));
         return findings;
     }
 
@@ -413,6 +486,7 @@ private:
 
     QString m_out;
     bool m_thumbs = true;
+    bool m_figures = false;
     TestHttpServer m_server;
     QQmlApplicationEngine m_engine;
     QQuickWindow *m_window = nullptr;
@@ -446,6 +520,8 @@ int main(int argc, char *argv[])
     options.addOption({ QStringLiteral("out"), QStringLiteral("Where the PNGs go."),
         QStringLiteral("dir"), QStringLiteral("build/screens") });
     options.addOption({ QStringLiteral("no-thumbs"), QStringLiteral("No contact-sheet copies.") });
+    options.addOption({ QStringLiteral("figures"),
+        QStringLiteral("Print how much of each item screen's rows its texts fill.") });
     options.addPositionalArgument(
         QStringLiteral("screen"), QStringLiteral("Only the screens whose names contain this."));
     options.process(app);
@@ -465,7 +541,7 @@ int main(int argc, char *argv[])
     SavedData::strOrgID = QStringLiteral("organisation-0000-0000-0000-000000000001");
     SavedData::strBranchName = branchName(40);
 
-    ScreenMatrix matrix(out, thumbs);
+    ScreenMatrix matrix(out, thumbs, options.isSet(QStringLiteral("figures")));
     if (!matrix.start()) {
         std::fprintf(stderr, "screens: the kiosk's screens did not come up\n");
         return 2;

@@ -18,6 +18,11 @@ FocusScope {
     // Height kept free under the search message for its small detail text (three lines at
     // size 6).
     readonly property real messageDetailReserve: 4 * 6 * SizeConfig.sp
+    // The search message: large, a little less so on a tall screen, whose width is short.
+    readonly property real messageSize: root.height > root.width ? 14 : 20
+    // Around the item card, and inside it at the left and right of its texts.
+    readonly property real cardMargin: 4
+    readonly property real cardPadding: SizeConfig.horizontal
 
     // A failure or a refusal as a sentence in the current language, or the server's own words;
     // otherwise "item_not_found" in the current language and any other message as it came.
@@ -121,6 +126,8 @@ FocusScope {
         }
     }
 
+    // The free area between the header and the status bar: the item card fills it, and
+    // without an item the barcode picture and the message stand in its middle.
     Item {
         id: middleBand
 
@@ -130,17 +137,19 @@ FocusScope {
         height: root.height * 8 / 11
 
         Column {
-            anchors.horizontalCenter: parent.horizontalCenter
+            id: searchColumn
+
+            anchors.verticalCenter: parent.verticalCenter
             width: parent.width
+            visible: !root.itemShown
 
             TintedImage {
                 id: barcodePicture
 
                 objectName: "barcodePicture"
-                visible: !root.itemShown
                 anchors.horizontalCenter: parent.horizontalCenter
-                width: 20 * SizeConfig.vertical
-                height: 10 * SizeConfig.vertical
+                width: Math.min(root.width * 0.7, 60 * SizeConfig.vertical)
+                height: width / 2
                 source: "qrc:/assets/svg/barcode.svg"
                 color: CheckScreenState.themeModel.cardColor
             }
@@ -151,10 +160,9 @@ FocusScope {
                 id: searchMessageText
 
                 objectName: "searchMessageText"
-                visible: !root.itemShown
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: parent.width - 2 * root.sideMargin
-                size: 12
+                size: root.messageSize
                 fontWeight: Font.Bold
                 // The server's own words may hold markup; it is never rendered.
                 textFormat: Text.PlainText
@@ -176,7 +184,7 @@ FocusScope {
             // The technical reason beneath the sentence, for whoever supports the device.
             Inter500Text {
                 objectName: "searchDetailText"
-                visible: !root.itemShown && text.length > 0
+                visible: text.length > 0
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: parent.width - 8 * SizeConfig.horizontal
                 size: 6
@@ -187,127 +195,160 @@ FocusScope {
                 textFormat: Text.PlainText
                 text: CheckScreenState.noticeDetail
             }
+        }
 
-            Rectangle {
-                id: itemCard
+        // The name at the top, three of its lines tall whatever its length, the prices in
+        // the middle of the room left, then the pack line when there is one (extraLine) and the
+        // SKU line at the bottom. The rows stay where they are from one item to the next with as many
+        // prices, so that a scan repaints only the texts that change.
+        Rectangle {
+            id: itemCard
 
-                objectName: "itemCard"
-                visible: root.itemShown
-                x: 4
-                width: parent.width - 8
-                height: cardContent.height
-                radius: 8
-                color: CheckScreenState.themeModel.cardColor
+            objectName: "itemCard"
+            visible: root.itemShown
+            x: root.cardMargin
+            y: root.cardMargin
+            width: parent.width - 2 * root.cardMargin
+            height: parent.height - 2 * root.cardMargin
+            radius: 8
+            color: CheckScreenState.themeModel.cardColor
 
-                Column {
-                    id: cardContent
+            Item {
+                id: cardContent
 
-                    width: parent.width
+                x: root.cardPadding
+                width: parent.width - 2 * root.cardPadding
+                height: parent.height
 
-                    // A long name wraps between words; past a few lines it ends in "…".
-                    Inter500Text {
-                        id: itemNameText
+                ItemCardSizes {
+                    id: sizes
 
-                        objectName: "itemNameText"
-                        width: cardContent.width
-                        size: 12
-                        fontWeight: Font.Bold
-                        horizontalAlignment: Text.AlignHCenter
-                        wrapMode: Text.Wrap
-                        maximumLineCount: root.nameLines
-                        elide: Text.ElideRight
-                        text: root.item.name
-                    }
+                    cardWidth: cardContent.width
+                    cardHeight: cardContent.height
+                    reservedHeight: skuLine.height + extraLine.height
+                    portrait: root.height > root.width
+                    prices: root.item.prices
+                    unit: SizeConfig.sp
+                }
 
-                    // Every price stays on the card: the rows shrink to the height that the
-                    // name and the SKU line leave in the band.
-                    PricesList {
-                        objectName: "pricesList"
-                        width: cardContent.width
-                        prices: root.item.prices
-                        availableHeight: middleBand.height - itemNameText.height
-                                         - packLine.height - skuLine.height
-                                         - SizeConfig.vertical
-                    }
+                // A long name wraps between words; past three lines it ends in "…".
+                Inter500Text {
+                    id: itemNameText
+
+                    objectName: "itemNameText"
+                    y: (sizes.nameBlockHeight - height) / 2
+                    width: cardContent.width
+                    size: sizes.nameSize
+                    fontWeight: Font.Bold
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    maximumLineCount: root.nameLines
+                    elide: Text.ElideRight
+                    text: root.item.name
+                }
+
+                PricesList {
+                    objectName: "pricesList"
+                    y: sizes.nameBlockHeight
+                       + Math.max(0, (extraLine.y - sizes.nameBlockHeight - height) / 2)
+                    width: cardContent.width
+                    prices: root.item.prices
+                    valueSize: sizes.valueSize
+                    labelSize: sizes.labelSize
+                    labelAbove: sizes.labelAbove
+                    labelLines: sizes.labelLines
+                    gap: sizes.gap
+                }
+
+                // The line under the prices (a weighed or packed item's weight and pack price;
+                // none for other codes); the sizes above leave its height free.
+                Item {
+                    id: extraLine
+
+                    objectName: "extraLine"
+                    y: skuLine.y - height
+                    width: cardContent.width
+                    height: packLine.height
 
                     PackLine {
                         id: packLine
 
-                        width: cardContent.width
+                        width: extraLine.width
+                    }
+                }
+
+                // SKU at the left, the scanned code at the right; on a screen too narrow
+                // for both on one line the code goes under the SKU. The SKU may end in
+                // "…", the code never: alone on its line it goes under its label, then
+                // shrinks (down to half) to fit the card, and a code longer still (a
+                // Code 128 text, a marking code) wraps.
+                Item {
+                    id: skuLine
+
+                    readonly property real gap: 2 * SizeConfig.horizontal
+                    readonly property string label: LanguageProvider.barcode + ": "
+                    readonly property string code: CheckScreenState.scannedBarcode
+                    // Measured at the full size, so that nothing here follows what the
+                    // shrinking changes.
+                    readonly property bool stacked: skuText.implicitWidth + skuLine.gap
+                                                    + labelledCodeMetrics.advanceWidth
+                                                    > skuLine.width
+                    readonly property real codeFit: {
+                        const alone = codeMetrics.advanceWidth
+                        if (alone <= 0 || !skuLine.stacked)
+                            return 1
+                        return Math.max(0.5, Math.min(1, 0.97 * skuLine.width / alone))
                     }
 
-                    // SKU at the left, the scanned code at the right; on a screen too narrow
-                    // for both on one line the code goes under the SKU. The SKU may end in
-                    // "…", the code never: alone on its line it goes under its label, then
-                    // shrinks (down to half) to fit the card, and a code longer still (a
-                    // Code 128 text, a marking code) wraps.
-                    Item {
-                        id: skuLine
+                    y: cardContent.height - height
+                    width: cardContent.width
+                    height: skuLine.stacked
+                            ? skuText.height + scannedBarcodeText.height
+                            : Math.max(skuText.height, scannedBarcodeText.height)
 
-                        readonly property real gap: 2 * SizeConfig.horizontal
-                        readonly property string label: LanguageProvider.barcode + ": "
-                        readonly property string code: CheckScreenState.scannedBarcode
-                        // Measured at the full size, so that nothing here follows what the
-                        // shrinking changes.
-                        readonly property bool stacked: skuText.implicitWidth + skuLine.gap
-                                                        + labelledCodeMetrics.advanceWidth
-                                                        > skuLine.width
-                        readonly property real codeFit: {
-                            const alone = codeMetrics.advanceWidth
-                            if (alone <= 0 || !skuLine.stacked)
-                                return 1
-                            return Math.max(0.5, Math.min(1, 0.97 * skuLine.width / alone))
-                        }
+                    TextMetrics {
+                        id: labelledCodeMetrics
 
-                        width: cardContent.width
-                        height: skuLine.stacked
-                                ? skuText.height + scannedBarcodeText.height
-                                : Math.max(skuText.height, scannedBarcodeText.height)
+                        font: skuText.font
+                        text: skuLine.label + skuLine.code
+                    }
 
-                        TextMetrics {
-                            id: labelledCodeMetrics
+                    TextMetrics {
+                        id: codeMetrics
 
-                            font: skuText.font
-                            text: skuLine.label + skuLine.code
-                        }
+                        font: skuText.font
+                        text: skuLine.code
+                    }
 
-                        TextMetrics {
-                            id: codeMetrics
+                    Inter500Text {
+                        id: skuText
 
-                            font: skuText.font
-                            text: skuLine.code
-                        }
+                        objectName: "skuText"
+                        anchors.left: parent.left
+                        width: Math.min(implicitWidth, skuLine.width)
+                        size: 12
+                        elide: Text.ElideRight
+                        text: "SKU: " + root.item.sku
+                    }
 
-                        Inter500Text {
-                            id: skuText
+                    Inter500Text {
+                        id: scannedBarcodeText
 
-                            objectName: "skuText"
-                            anchors.left: parent.left
-                            width: Math.min(implicitWidth, skuLine.width)
-                            size: 12
-                            elide: Text.ElideRight
-                            text: "SKU: " + root.item.sku
-                        }
+                        // A code is no words: past the least size it breaks anywhere.
+                        readonly property bool breaksAnywhere: true
 
-                        Inter500Text {
-                            id: scannedBarcodeText
-
-                            // A code is no words: past the least size it breaks anywhere.
-                            readonly property bool breaksAnywhere: true
-
-                            objectName: "scannedBarcodeText"
-                            anchors.right: parent.right
-                            y: skuLine.stacked ? skuText.height : 0
-                            width: Math.min(implicitWidth, skuLine.width)
-                            // Whole pixels, rounded down, as measured.
-                            size: skuLine.codeFit >= 1 || SizeConfig.sp <= 0
-                                  ? 12
-                                  : Math.max(1, Math.floor(12 * SizeConfig.sp * skuLine.codeFit))
-                                    / SizeConfig.sp
-                            horizontalAlignment: Text.AlignRight
-                            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
-                            text: skuLine.label + skuLine.code
-                        }
+                        objectName: "scannedBarcodeText"
+                        anchors.right: parent.right
+                        y: skuLine.stacked ? skuText.height : 0
+                        width: Math.min(implicitWidth, skuLine.width)
+                        // Whole pixels, rounded down, as measured.
+                        size: skuLine.codeFit >= 1 || SizeConfig.sp <= 0
+                              ? 12
+                              : Math.max(1, Math.floor(12 * SizeConfig.sp * skuLine.codeFit))
+                                / SizeConfig.sp
+                        horizontalAlignment: Text.AlignRight
+                        wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+                        text: skuLine.label + skuLine.code
                     }
                 }
             }

@@ -3,69 +3,27 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import PriceChecker
 
-// The prices of the item on the card, in the given order: one row per price, the label at
-// the left and the amount, large and bold, at the right, with a thin line between rows. It is
-// exactly as tall as its rows and never scrolls.
+// The prices of the item on the card, in the given order: one row per price, the label and
+// the amount, large and bold, at the right, with a thin line between rows. It is exactly as
+// tall as its rows and never scrolls.
 //
-// An amount is never cut: when the rows would be taller together than availableHeight, or an
-// amount wider than its row leaves room for, every amount's figures shrink alike until all fit
-// (a label shrinks with the height, or a little when it is wide, and then ends in "…").
+// The sizes come from the card (ItemCardSizes), worked out once per card size and item: every
+// amount of an item is drawn at one size, and beside its figures a label takes what width
+// they leave, wrapping to a second line before it ends in "…". With labelAbove the label
+// takes a line of its own over its figures.
 Column {
     id: root
 
     required property list<priceModel> prices
-    // Height the rows may take together; by default as much as they like.
-    property real availableHeight: 1e9
-    readonly property real valueSize: 32
-    readonly property real labelSize: 12
-    // Space kept between a label and its amount.
-    readonly property real gap: 2 * SizeConfig.horizontal
-    // A label keeps at least this share of its row when the amount is wide.
-    readonly property real labelShare: 0.3
-    readonly property real heightFit: {
-        const count = root.prices.length
-        if (count === 0)
-            return 1
-        const rowHeight = Math.max(valueMetrics.height, labelMetrics.height) * 1.02 + 1
-        return Math.min(1, (root.availableHeight - (count - 1)) / (count * rowHeight))
-    }
-    readonly property real widthFit: {
-        let fit = 1
-        for (const price of root.prices) {
-            const value = valueMetrics.advanceWidth(MoneyFormat.moneyFormat(price.value))
-            const label = Math.min(labelMetrics.advanceWidth(price.name + ":"),
-                                   root.width * root.labelShare)
-            if (value > 0)
-                fit = Math.min(fit, 0.97 * (root.width - root.gap - label) / value)
-        }
-        return fit
-    }
-    // A label wider than its share shrinks too, down to 60 %, before it ends in "…".
-    readonly property real labelWidthFit: {
-        let fit = 1
-        const room = root.width * root.labelShare
-        for (const price of root.prices) {
-            const label = labelMetrics.advanceWidth(price.name + ":")
-            if (label > room)
-                fit = Math.min(fit, room / label)
-        }
-        return Math.max(0.6, fit)
-    }
-    // Whole pixels, rounded down, so that what was measured is what is drawn.
-    readonly property real fittedValueSize: root.fitted(root.valueSize,
-                                                        Math.min(root.heightFit, root.widthFit))
-    readonly property real fittedLabelSize: root.fitted(root.labelSize,
-                                                        Math.min(root.heightFit,
-                                                                 root.labelWidthFit))
+    required property real valueSize
+    required property real labelSize
+    required property bool labelAbove
+    required property int labelLines
+    // Space kept between a label and its amount on one line.
+    required property real gap
 
-    function fitted(size: real, fit: real): real {
-        if (fit >= 1 || SizeConfig.sp <= 0)
-            return size
-        return Math.max(1, Math.floor(size * SizeConfig.sp * Math.max(0, fit))) / SizeConfig.sp
-    }
-
-    // One price row: "label:" at the left, the amount at the right edge, centred on each
-    // other, as tall as the taller text.
+    // One price row, as tall as its texts: "label:" at the left and the amount at the right
+    // edge, centred on each other, or the label over the amount.
     component BuildItem: Rectangle {
         id: row
 
@@ -77,7 +35,8 @@ Column {
         required property color rowColor
 
         objectName: "priceRow"
-        height: Math.max(labelLine.implicitHeight, valueLine.implicitHeight)
+        height: root.labelAbove ? labelLine.height + valueLine.height
+                                : Math.max(labelLine.height, valueLine.height)
         color: row.rowColor
 
         Inter500Text {
@@ -85,11 +44,24 @@ Column {
 
             objectName: "priceLabelText"
             anchors.left: parent.left
-            anchors.verticalCenter: parent.verticalCenter
-            width: Math.max(0, Math.min(implicitWidth, row.width - valueLine.width - root.gap))
+            y: root.labelAbove ? 0 : (row.height - height) / 2
+            // As wide as it is on one line where the figures leave room, so that a new amount
+            // beside an unchanged label leaves the label as it was.
+            width: root.labelAbove ? row.width
+                                   : Math.max(0, Math.min(Math.ceil(labelMetrics.advanceWidth),
+                                                          row.width - valueLine.width - root.gap))
+            wrapMode: Text.Wrap
+            maximumLineCount: root.labelLines
             elide: Text.ElideRight
             size: row.labelSize
             text: row.label + ":"
+
+            TextMetrics {
+                id: labelMetrics
+
+                font: labelLine.font
+                text: labelLine.text
+            }
         }
 
         Inter500Text {
@@ -97,7 +69,7 @@ Column {
 
             objectName: "priceValueText"
             anchors.right: parent.right
-            anchors.verticalCenter: parent.verticalCenter
+            y: root.labelAbove ? labelLine.height : (row.height - height) / 2
             size: row.valueSize
             fontWeight: row.valueWeight
             text: row.valueText
@@ -105,18 +77,6 @@ Column {
     }
 
     width: parent ? parent.width : 0
-
-    FontMetrics {
-        id: valueMetrics
-
-        font: CheckScreenState.textStyleInter500(root.valueSize, Font.Bold, SizeConfig.sp).font
-    }
-
-    FontMetrics {
-        id: labelMetrics
-
-        font: CheckScreenState.textStyleInter500(root.labelSize, Font.Normal, SizeConfig.sp).font
-    }
 
     // Counted, not the list itself: a new item with as many prices keeps its rows and changes
     // only the texts that differ, so that a scan repaints only those.
@@ -147,9 +107,9 @@ Column {
                 label: entry.present ? root.prices[entry.index].name : ""
                 valueText: entry.present
                            ? MoneyFormat.moneyFormat(root.prices[entry.index].value) : ""
-                valueSize: root.fittedValueSize
+                valueSize: root.valueSize
                 valueWeight: Font.Bold
-                labelSize: root.fittedLabelSize
+                labelSize: root.labelSize
                 rowColor: CheckScreenState.themeModel.cardColor
             }
         }
