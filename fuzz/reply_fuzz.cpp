@@ -8,8 +8,8 @@
 #include "platform/log_quote.h"
 #include "repositories/api/api_failure.h"
 #include "repositories/api/reply_text.h"
-#include "repositories/branch/branch_model.h"
-#include "repositories/item/item_model.h"
+#include "repositories/branch/branch_record.h"
+#include "repositories/item/item_record.h"
 #include "repositories/sign_in/sign_in_reply.h"
 
 #include <cstdint>
@@ -41,13 +41,13 @@ void readRecords(nlohmann::ordered_json &json)
     if (data == json.end())
         return;
     if (data->is_object()) {
-        expectValueOrFailure([&] { ItemModel::fromJson(*data); });
+        expectValueOrFailure([&] { ItemRecord::fromJson(*data); });
         expectValueOrFailure([&] { readSignInData(json); });
     }
     if (data->is_array()) {
         for (const auto &element : *data) {
             if (element.is_object())
-                expectValueOrFailure([&] { BranchModel::fromJson(element); });
+                expectValueOrFailure([&] { BranchRecord::fromJson(element); });
         }
     }
     const QString masked = maskedSignInReply(json);

@@ -25,7 +25,7 @@ QString decimalText(qint64 units, int decimals)
 
 CheckScreenState::CheckScreenState(QObject *parent)
     : QObject(parent)
-    , m_themeModel(MyThemeModel::getTheme(SavedData::isDarkMode))
+    , m_theme(ThemeColours::getTheme(SavedData::isDarkMode))
 {
 }
 
@@ -43,8 +43,8 @@ CheckScreenState *CheckScreenState::create(QQmlEngine *, QJSEngine *)
     return exposeToQml(instance());
 }
 
-void CheckScreenState::setItemModel(const QString &barcode, const QString &message,
-    const std::optional<ItemModel> &item, Notice notice, const QString &noticeText,
+void CheckScreenState::setLookup(const QString &barcode, const QString &message,
+    const std::optional<ItemRecord> &item, Notice notice, const QString &noticeText,
     const QString &noticeDetail, const std::optional<barcodes::PackAmount> &pack)
 {
     m_packWeight.clear();
@@ -76,5 +76,5 @@ TextStyle CheckScreenState::textStyleInter500(qreal size, int fontWeight, qreal 
     // Text items take whole pixels; 12 units in a 900 px high window give 36.
     font.setPixelSize(qMax(1, qRound(size * sp)));
     font.setWeight(static_cast<QFont::Weight>(fontWeight));
-    return { font, m_themeModel.textColor };
+    return { font, m_theme.textColor };
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "barcodes/pack_amount.h"
-#include "repositories/item/item_model.h"
+#include "repositories/item/item_record.h"
 #include "utils/constants/my_themes.h"
 #include "utils/constants/text_style.h"
 
@@ -21,9 +21,9 @@ class CheckScreenState : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(MyThemeModel themeModel READ themeModel CONSTANT)
+    Q_PROPERTY(ThemeColours theme READ theme CONSTANT)
     // The item of the last lookup; an empty item while hasItem is false.
-    Q_PROPERTY(ItemModel currentItem READ currentItem NOTIFY lookupChanged)
+    Q_PROPERTY(ItemRecord currentItem READ currentItem NOTIFY lookupChanged)
     Q_PROPERTY(bool hasItem READ hasItem NOTIFY lookupChanged)
     Q_PROPERTY(QString searchMessage READ searchMessage NOTIFY lookupChanged)
     Q_PROPERTY(QString scannedBarcode READ scannedBarcode NOTIFY lookupChanged)
@@ -54,8 +54,8 @@ public:
     static CheckScreenState *instance();
     static CheckScreenState *create(QQmlEngine *, QJSEngine *);
 
-    MyThemeModel themeModel() const { return m_themeModel; }
-    ItemModel currentItem() const { return m_currentItem.value_or(ItemModel {}); }
+    ThemeColours theme() const { return m_theme; }
+    ItemRecord currentItem() const { return m_currentItem.value_or(ItemRecord {}); }
     bool hasItem() const { return m_currentItem.has_value(); }
     QString searchMessage() const { return m_searchMessage; }
     QString scannedBarcode() const { return m_scannedBarcode; }
@@ -68,8 +68,8 @@ public:
     QString packPrice() const { return m_packPrice; }
 
     // Replaces all the lookup fields, then notifies once.
-    void setItemModel(const QString &barcode, const QString &message,
-        const std::optional<ItemModel> &item, Notice notice = NoNotice,
+    void setLookup(const QString &barcode, const QString &message,
+        const std::optional<ItemRecord> &item, Notice notice = NoNotice,
         const QString &noticeText = {}, const QString &noticeDetail = {},
         const std::optional<barcodes::PackAmount> &pack = std::nullopt);
 
@@ -83,8 +83,8 @@ signals:
     void lookupChanged();
 
 private:
-    MyThemeModel m_themeModel;
-    std::optional<ItemModel> m_currentItem;
+    ThemeColours m_theme;
+    std::optional<ItemRecord> m_currentItem;
     QString m_searchMessage;
     QString m_scannedBarcode;
     Notice m_notice = NoNotice;

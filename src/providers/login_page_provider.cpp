@@ -74,7 +74,7 @@ void LoginPageProvider::typePassword(const QString &text)
 
 void LoginPageProvider::selectBranch(qint64 id)
 {
-    for (const BranchModel &branch : m_branchList) {
+    for (const BranchRecord &branch : m_branchList) {
         if (branch.id == id) {
             m_selectedBranch = branch;
             break;
@@ -109,7 +109,7 @@ QCoro::Task<> LoginPageProvider::submitCredentials()
     closeWaitingDialog();
 
     if (result == SignInApi::Accepted) {
-        const QList<BranchModel> branches = co_await BranchApi().branches();
+        const QList<BranchRecord> branches = co_await BranchApi().branches();
         if (!self)
             co_return;
         m_branchList = branches;
@@ -139,7 +139,7 @@ QCoro::Task<> LoginPageProvider::submitBranch()
     const LanguageProvider *language = LanguageProvider::instance();
 
     // Read once: every save below describes the same branch.
-    const std::optional<BranchModel> branch = selectedBranch();
+    const std::optional<BranchRecord> branch = selectedBranch();
     QString failure;
     try {
         // Only reachable by a caller that ignores isButtonEnabled; a device without a branch

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "repositories/branch/branch_model.h"
+#include "repositories/branch/branch_record.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -33,7 +33,7 @@ class LoginPageProvider : public QObject
     Q_PROPERTY(QString orgIdText READ orgIdText NOTIFY changed)
     Q_PROPERTY(QString loginText READ loginText NOTIFY changed)
     // The branches in server order.
-    Q_PROPERTY(QList<BranchModel> branchList READ branchList NOTIFY changed)
+    Q_PROPERTY(QList<BranchRecord> branchList READ branchList NOTIFY changed)
     // Index of selectedBranch in branchList; -1 for none (or one no longer in the list).
     Q_PROPERTY(int selectedBranchIndex READ selectedBranchIndex NOTIFY changed)
 
@@ -49,8 +49,8 @@ public:
     QString orgIdText() const { return m_orgIdText; }
     QString loginText() const { return m_loginText; }
     QString passwordText() const { return m_passwordText; }
-    QList<BranchModel> branchList() const { return m_branchList; }
-    std::optional<BranchModel> selectedBranch() const { return m_selectedBranch; }
+    QList<BranchRecord> branchList() const { return m_branchList; }
+    std::optional<BranchRecord> selectedBranch() const { return m_selectedBranch; }
     int selectedBranchIndex() const;
 
     Q_INVOKABLE void typeOrgID(const QString &text);
@@ -85,8 +85,8 @@ private:
     QString m_orgIdText;
     QString m_loginText;
     QString m_passwordText;
-    QList<BranchModel> m_branchList;
-    std::optional<BranchModel> m_selectedBranch;
+    QList<BranchRecord> m_branchList;
+    std::optional<BranchRecord> m_selectedBranch;
 
     static inline int s_instancesCreated = 0;
 };

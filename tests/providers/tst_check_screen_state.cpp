@@ -14,13 +14,13 @@ class TestCheckScreenState : public QObject
 private slots:
     void themes()
     {
-        const MyThemeModel light = MyThemeModel::getTheme(false);
+        const ThemeColours light = ThemeColours::getTheme(false);
         QCOMPARE(light.backgroundColor, QColor("#CECECE"));
         QCOMPARE(light.barColor, QColor("#FFFFFF"));
         QCOMPARE(light.cardColor, QColor("#F7F8FB"));
         QCOMPARE(light.textColor, QColor("#000000"));
         QCOMPARE(light.secondaryTextColor, QColor("#3C3C3C"));
-        const MyThemeModel dark = MyThemeModel::getTheme(true);
+        const ThemeColours dark = ThemeColours::getTheme(true);
         QCOMPARE(dark.backgroundColor, QColor("#18191D"));
         QCOMPARE(dark.barColor, QColor("#33393F"));
         QCOMPARE(dark.cardColor, QColor("#F7F8FB"));
@@ -34,14 +34,14 @@ private slots:
     {
         SavedData::isDarkMode = false;
         CheckScreenState light(nullptr);
-        QCOMPARE(light.themeModel(), MyThemeModel::getTheme(false));
+        QCOMPARE(light.theme(), ThemeColours::getTheme(false));
         QVERIFY(!light.hasItem());
         QVERIFY(light.searchMessage().isEmpty());
         QVERIFY(light.scannedBarcode().isEmpty());
         SavedData::isDarkMode = true;
         CheckScreenState dark(nullptr);
         SavedData::isDarkMode = false;
-        QCOMPARE(dark.themeModel(), MyThemeModel::getTheme(true));
+        QCOMPARE(dark.theme(), ThemeColours::getTheme(true));
     }
 
     // All three fields change before the one notification, and nothing of the previous
@@ -54,8 +54,8 @@ private slots:
             seen << provider.scannedBarcode() + '|' + provider.searchMessage() + '|'
                     + (provider.hasItem() ? provider.currentItem().name : "none");
         });
-        provider.setItemModel("123", "", ItemModel { "milk", "42", {} });
-        provider.setItemModel("456", "item_not_found", std::nullopt);
+        provider.setLookup("123", "", ItemRecord { "milk", "42", {} });
+        provider.setLookup("456", "item_not_found", std::nullopt);
         QCOMPARE(seen, QStringList({ "123||milk", "456|item_not_found|none" }));
         QVERIFY(provider.currentItem().name.isEmpty());
     }
@@ -98,14 +98,14 @@ private slots:
         QFETCH(int, decimals);
         QFETCH(double, pricePerKilogram);
         CheckScreenState provider(nullptr);
-        ItemModel item { "cheese", "7", {} };
+        ItemRecord item { "cheese", "7", {} };
         if (pricePerKilogram >= 0)
-            item.prices = { PriceModel { "Retail", pricePerKilogram }, PriceModel { "Card", 1 } };
-        provider.setItemModel("12345", "", item, CheckScreenState::NoNotice, {}, {},
+            item.prices = { PriceRecord { "Retail", pricePerKilogram }, PriceRecord { "Card", 1 } };
+        provider.setLookup("12345", "", item, CheckScreenState::NoNotice, {}, {},
             barcodes::PackAmount { barcodes::PackAmount::Kind(kind), units, decimals });
         QTEST(provider.packWeight(), "weight");
         QTEST(provider.packPrice(), "price");
-        provider.setItemModel("4780001", "", item);
+        provider.setLookup("4780001", "", item);
         QCOMPARE(provider.packWeight(), QString());
         QCOMPARE(provider.packPrice(), QString());
     }
@@ -131,7 +131,7 @@ private slots:
         QCOMPARE(style.font.family(), QStringLiteral("Inter500"));
         QCOMPARE(style.font.pixelSize(), 36);
         QCOMPARE(style.font.weight(), QFont::Normal);
-        QCOMPARE(style.color, provider.themeModel().textColor);
+        QCOMPARE(style.color, provider.theme().textColor);
         QCOMPARE(provider.getTextStyleInter500(14, 700).font.weight(), QFont::Bold);
         SizeConfig::instance()->setWindowSize(400, 900);
         QCOMPARE(provider.getTextStyleInter500(12).font.pixelSize(), 36);
@@ -152,7 +152,7 @@ private slots:
                 import PriceChecker
                 QtObject {
                     property real sp: SizeConfig.sp
-                    property color card: CheckScreenState.themeModel.cardColor
+                    property color card: CheckScreenState.theme.cardColor
                     property string code: CheckScreenState.scannedBarcode
                     property bool hasItem: CheckScreenState.hasItem
                     property string prices: CheckScreenState.currentItem.prices
@@ -176,13 +176,13 @@ private slots:
             QCOMPARE(object->property("card").value<QColor>(), QColor("#F7F8FB"));
             QCOMPARE(object->property("money").toString(), QStringLiteral("1,234.5"));
             QCOMPARE(object->property("px").toInt(), 20);
-            CheckScreenState::instance()->setItemModel(QString::number(round), "", {});
+            CheckScreenState::instance()->setLookup(QString::number(round), "", {});
             QCOMPARE(object->property("code").toString(), QString::number(round));
             QVERIFY(!object->property("hasItem").toBool());
             QCOMPARE(object->property("prices").toString(), QString());
             // The item's prices are a list of value types that QML reads in place.
-            CheckScreenState::instance()->setItemModel(
-                "1", "", ItemModel { "milk", "42", { { "retail", 1.5 }, { "wholesale", 1200 } } });
+            CheckScreenState::instance()->setLookup(
+                "1", "", ItemRecord { "milk", "42", { { "retail", 1.5 }, { "wholesale", 1200 } } });
             QVERIFY(object->property("hasItem").toBool());
             QCOMPARE(object->property("prices").toString(), "retail=1.5;wholesale=1200");
         }

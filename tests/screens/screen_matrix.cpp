@@ -86,9 +86,9 @@ QString repeatedTo(const QString &unit, int length)
     return text.left(length);
 }
 
-ItemModel item(const QString &name, const QList<PriceModel> &prices)
+ItemRecord item(const QString &name, const QList<PriceRecord> &prices)
 {
-    return ItemModel { name, QStringLiteral("SKU-00012345"), prices };
+    return ItemRecord { name, QStringLiteral("SKU-00012345"), prices };
 }
 
 const QString kLongName = repeatedTo(
@@ -97,7 +97,7 @@ const QString kLongName = repeatedTo(
 struct HomeState {
     const char *name;
     QString message;
-    std::optional<ItemModel> item;
+    std::optional<ItemRecord> item;
     int prices = 0;
     QString code = QStringLiteral("4780012345678");
     // A weighed-goods label's weight, or its printed price.
@@ -107,7 +107,7 @@ struct HomeState {
 QList<HomeState> homeStates()
 {
     const double top = 999'999'999'999.99;
-    const QList<PriceModel> eight { { QStringLiteral("Chakana narx"), top },
+    const QList<PriceRecord> eight { { QStringLiteral("Chakana narx"), top },
         { QStringLiteral("Ulgurji narx"), 888'888'888'888.88 },
         { QStringLiteral("Karta bilan"), top }, { QStringLiteral("Aksiya"), 12'345.5 },
         { QStringLiteral("Klub kartasi"), top }, { QStringLiteral("Xodimlar uchun"), 0 },
@@ -285,7 +285,7 @@ private:
         for (const HomeState &state : homeStates()) {
             if (!wanted(state.name))
                 continue;
-            CheckScreenState::instance()->setItemModel(state.code, state.message, state.item,
+            CheckScreenState::instance()->setLookup(state.code, state.message, state.item,
                 CheckScreenState::NoNotice, {}, {}, state.pack);
             draw(state.name, [&] { return homeExpectations(home, state); });
         }

@@ -19,9 +19,9 @@ int run(const QStringList &args)
     }
     if (!openSettings(err))
         return 3;
-    const QList<BranchModel> branches = waitForTask(BranchApi().branches());
+    const QList<BranchRecord> branches = waitForTask(BranchApi().branches());
     closeSettings();
-    for (const BranchModel &branch : branches)
+    for (const BranchRecord &branch : branches)
         out << branch.id << "\t" << branch.name << "\t" << branch.priceType << "\n";
     if (branches.isEmpty()) {
         err << "No branches.\n";

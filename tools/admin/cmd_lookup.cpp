@@ -12,7 +12,7 @@ namespace
 using Json = nlohmann::ordered_json;
 
 // One price as the command prints it, with the text a customer sees on the screen.
-Json priceJson(const PriceModel &price)
+Json priceJson(const PriceRecord &price)
 {
     return Json { { "name", price.name.toStdString() }, { "value", price.value },
         { "text", MoneyFormat::moneyFormat(price.value).toStdString() } };
@@ -23,7 +23,7 @@ Json resultJson(const ItemLookupResult &result)
     Json item = nullptr;
     if (result.item) {
         Json prices = Json::array();
-        for (const PriceModel &price : result.item->prices)
+        for (const PriceRecord &price : result.item->prices)
             prices.push_back(priceJson(price));
         item = Json { { "name", result.item->name.toStdString() },
             { "sku", result.item->sku.toStdString() }, { "prices", std::move(prices) } };

@@ -85,9 +85,9 @@ QCoro::Task<int> provision(QString org, QString login, QString password,
         co_return exitFailed;
     }
 
-    const QList<BranchModel> branches = co_await BranchApi().branches();
-    const BranchModel *chosen = nullptr;
-    for (const BranchModel &branch : branches) {
+    const QList<BranchRecord> branches = co_await BranchApi().branches();
+    const BranchRecord *chosen = nullptr;
+    for (const BranchRecord &branch : branches) {
         if (!branchId || branch.id == *branchId) {
             chosen = &branch;
             break;
@@ -96,7 +96,7 @@ QCoro::Task<int> provision(QString org, QString login, QString password,
     if (!chosen) {
         err << (branches.isEmpty() ? "The server listed no branches.\n"
                                    : "No branch with that id. The branches are:\n");
-        for (const BranchModel &branch : branches)
+        for (const BranchRecord &branch : branches)
             err << "  " << branch.id << "\t" << branch.name << "\n";
         co_return exitNoBranch;
     }

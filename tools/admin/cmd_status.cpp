@@ -145,7 +145,7 @@ Json checkServer(bool &tokenRefused)
     QElapsedTimer timer;
     timer.start();
     BranchApi api;
-    const QList<BranchModel> branches = waitForTask(api.branches());
+    const QList<BranchRecord> branches = waitForTask(api.branches());
     tokenRefused = api.tokenRefused();
     const qint64 ms = timer.elapsed();
     qInstallMessageHandler(g_previousHandler);

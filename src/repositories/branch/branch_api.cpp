@@ -9,7 +9,7 @@
 #include "repositories/api/reply_text.h"
 #include "settings/settings_store.h"
 
-QCoro::Task<QList<BranchModel>> BranchApi::branches()
+QCoro::Task<QList<BranchRecord>> BranchApi::branches()
 {
     m_tokenRefused = false;
     int status = 0;
@@ -29,15 +29,15 @@ QCoro::Task<QList<BranchModel>> BranchApi::branches()
             = JsonFields::member(JsonFields::object(json, "the reply"), "data");
         if (!data || !data->is_array())
             throw ApiFailure("\"data\" is not an array");
-        QList<BranchModel> list;
+        QList<BranchRecord> list;
         list.reserve(qsizetype(data->size()));
         for (const nlohmann::ordered_json &branch : *data)
-            list.append(BranchModel::fromJson(JsonFields::object(branch, "a branch")));
+            list.append(BranchRecord::fromJson(JsonFields::object(branch, "a branch")));
         co_return list;
     } catch (const std::exception &failure) {
         m_tokenRefused = ApiConst::isTokenRefused(status, &json);
         debugLog(QStringLiteral("branch_api --> branches --> error --> ")
             + quotedForLog(failureDescription(failure)));
-        co_return QList<BranchModel>();
+        co_return QList<BranchRecord>();
     }
 }

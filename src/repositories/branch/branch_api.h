@@ -1,6 +1,6 @@
 #pragma once
 
-#include "repositories/branch/branch_model.h"
+#include "repositories/branch/branch_record.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -11,7 +11,7 @@ class BranchApi
 public:
     // Completes on the calling (UI) thread with the branches in reply order; never throws.
     // Every failure gives the empty list, and so does an empty "data" array.
-    QCoro::Task<QList<BranchModel>> branches();
+    QCoro::Task<QList<BranchRecord>> branches();
 
     // After branches(): whether the server refused the device's token (ApiConst::isTokenRefused).
     bool tokenRefused() const { return m_tokenRefused; }

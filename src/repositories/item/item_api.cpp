@@ -15,7 +15,8 @@ namespace
 constexpr qint64 itemNotFoundCode = 50026;
 
 // A result with the three fields every lookup sets; the rest keep their defaults.
-ItemLookupResult lookupResult(QString message, std::optional<ItemModel> item, LookupOutcome outcome)
+ItemLookupResult lookupResult(
+    QString message, std::optional<ItemRecord> item, LookupOutcome outcome)
 {
     ItemLookupResult result;
     result.message = std::move(message);
@@ -60,7 +61,7 @@ QCoro::Task<ItemLookupResult> ItemApi::itemByBarcode(QString barcode)
             if (data == json.end())
                 throw ApiFailure("\"data\" is missing");
             co_return lookupResult(QString(),
-                ItemModel::fromJson(JsonFields::object(*data, "\"data\"")), LookupOutcome::Found);
+                ItemRecord::fromJson(JsonFields::object(*data, "\"data\"")), LookupOutcome::Found);
         }
         const QString text = rawReplyText(reply);
         debugLog(QStringLiteral("item_api --> item --> response --> ") + quotedForLog(text));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "repositories/item/item_model.h"
+#include "repositories/item/item_record.h"
 
 #include <QString>
 #include <optional>
@@ -13,7 +13,7 @@ enum class LookupOutcome { Found, NotFound, Refused, TimedOut, Failed };
 // ("item_not_found", the server's raw reply, or a failure's description).
 struct ItemLookupResult {
     QString message;
-    std::optional<ItemModel> item;
+    std::optional<ItemRecord> item;
     LookupOutcome outcome = LookupOutcome::Failed;
     // A refusal's "message" member when it is a string; empty otherwise.
     QString serverMessage;

@@ -1,6 +1,6 @@
 #include "utils/constants/my_themes.h"
 
-MyThemeModel MyThemeModel::getTheme(bool isDarkMode)
+ThemeColours ThemeColours::getTheme(bool isDarkMode)
 {
     if (isDarkMode) {
         return { QColor(0x18, 0x19, 0x1D), QColor(0x33, 0x39, 0x3F), QColor(0xF7, 0xF8, 0xFB),

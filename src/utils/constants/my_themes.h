@@ -6,10 +6,10 @@
 
 // The five colour roles of the price check screen. Both themes share the light card colour,
 // so in the dark theme the card's texts are white on a light card.
-class MyThemeModel
+class ThemeColours
 {
     Q_GADGET
-    QML_VALUE_TYPE(myThemeModel)
+    QML_VALUE_TYPE(themeColours)
     Q_PROPERTY(QColor backgroundColor MEMBER backgroundColor)
     Q_PROPERTY(QColor barColor MEMBER barColor)
     Q_PROPERTY(QColor cardColor MEMBER cardColor)
@@ -17,7 +17,7 @@ class MyThemeModel
     Q_PROPERTY(QColor secondaryTextColor MEMBER secondaryTextColor)
 
 public:
-    static MyThemeModel getTheme(bool isDarkMode);
+    static ThemeColours getTheme(bool isDarkMode);
 
     QColor backgroundColor;
     QColor barColor;
@@ -25,5 +25,5 @@ public:
     QColor textColor;
     QColor secondaryTextColor;
 
-    bool operator==(const MyThemeModel &) const = default;
+    bool operator==(const ThemeColours &) const = default;
 };

@@ -9,7 +9,7 @@ import "components"
 FocusScope {
     id: root
 
-    readonly property itemModel item: CheckScreenState.currentItem
+    readonly property itemRecord item: CheckScreenState.currentItem
     readonly property bool itemShown: CheckScreenState.hasItem && root.item.name.length > 0
     // Room left and right of the texts that span the screen.
     readonly property real sideMargin: 2 * SizeConfig.horizontal
@@ -74,7 +74,7 @@ FocusScope {
 
     Rectangle {
         anchors.fill: parent
-        color: CheckScreenState.themeModel.backgroundColor
+        color: CheckScreenState.theme.backgroundColor
     }
 
     // Bands of 2 : 8 : 1 from top to bottom.
@@ -151,7 +151,7 @@ FocusScope {
                 width: Math.min(root.width * 0.7, 60 * SizeConfig.vertical)
                 height: width / 2
                 source: "qrc:/assets/svg/barcode.svg"
-                color: CheckScreenState.themeModel.cardColor
+                color: CheckScreenState.theme.cardColor
             }
 
             // A message of any length (a server may send a whole page) wraps between words
@@ -211,7 +211,7 @@ FocusScope {
             width: parent.width - 2 * root.cardMargin
             height: parent.height - 2 * root.cardMargin
             radius: 8
-            color: CheckScreenState.themeModel.cardColor
+            color: CheckScreenState.theme.cardColor
 
             Item {
                 id: cardContent
@@ -360,7 +360,7 @@ FocusScope {
         y: topBand.height + middleBand.height
         width: root.width
         height: root.height - y
-        color: CheckScreenState.themeModel.barColor
+        color: CheckScreenState.theme.barColor
 
         BottomInformation {
             anchors.fill: parent

@@ -49,7 +49,7 @@ void HomePageController::returnToIdle()
 {
     idleTimer()->stop();
     ++s_lastSubmission;
-    CheckScreenState::instance()->setItemModel(QString(), QString(), std::nullopt);
+    CheckScreenState::instance()->setLookup(QString(), QString(), std::nullopt);
 }
 
 QCoro::Task<> HomePageController::lookUp(QString code)
@@ -72,7 +72,7 @@ QCoro::Task<> HomePageController::lookUp(QString code)
         linkUp = Connectivity::hasUsableConnection(co_await Connectivity::checkConnectivity());
     if (submission == s_lastSubmission) {
         const LookupNotice notice = lookupNotice(result, linkUp);
-        CheckScreenState::instance()->setItemModel(outcome.code, result.message, result.item,
+        CheckScreenState::instance()->setLookup(outcome.code, result.message, result.item,
             notice.kind, notice.text, notice.detail, outcome.pack);
         restartIdleTimer();
     }

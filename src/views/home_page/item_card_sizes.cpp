@@ -204,7 +204,7 @@ ItemCardSizes::Result ItemCardSizes::compute(const Input &input)
     const qreal width = room.width;
     QStringList values;
     QStringList labels;
-    for (const PriceModel &price : input.prices) {
+    for (const PriceRecord &price : input.prices) {
         values << MoneyFormat::moneyFormat(price.value);
         labels << price.name + QLatin1Char(':');
     }
@@ -276,10 +276,10 @@ void ItemCardSizes::setUnit(qreal unit)
     set(m_input.unit, unit);
 }
 
-void ItemCardSizes::setPrices(const QList<PriceModel> &prices)
+void ItemCardSizes::setPrices(const QList<PriceRecord> &prices)
 {
     const bool same = std::equal(prices.cbegin(), prices.cend(), m_input.prices.cbegin(),
-        m_input.prices.cend(), [](const PriceModel &a, const PriceModel &b) {
+        m_input.prices.cend(), [](const PriceRecord &a, const PriceRecord &b) {
             return a.name == b.name && a.value == b.value;
         });
     if (same)

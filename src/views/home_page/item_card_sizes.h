@@ -1,6 +1,6 @@
 #pragma once
 
-#include "repositories/item/price_model.h"
+#include "repositories/item/price_record.h"
 
 #include <QList>
 #include <QObject>
@@ -37,7 +37,7 @@ class ItemCardSizes : public QObject, public QQmlParserStatus
     Q_PROPERTY(
         qreal reservedHeight READ reservedHeight WRITE setReservedHeight NOTIFY inputsChanged)
     Q_PROPERTY(bool portrait READ portrait WRITE setPortrait NOTIFY inputsChanged)
-    Q_PROPERTY(QList<PriceModel> prices READ prices WRITE setPrices NOTIFY inputsChanged)
+    Q_PROPERTY(QList<PriceRecord> prices READ prices WRITE setPrices NOTIFY inputsChanged)
     // Pixels per font unit (SizeConfig.sp).
     Q_PROPERTY(qreal unit READ unit WRITE setUnit NOTIFY inputsChanged)
 
@@ -58,7 +58,7 @@ public:
         qreal height = 0;
         qreal reserved = 0;
         bool portrait = false;
-        QList<PriceModel> prices;
+        QList<PriceRecord> prices;
         qreal unit = 0;
     };
 
@@ -81,13 +81,13 @@ public:
     qreal cardHeight() const { return m_input.height; }
     qreal reservedHeight() const { return m_input.reserved; }
     bool portrait() const { return m_input.portrait; }
-    QList<PriceModel> prices() const { return m_input.prices; }
+    QList<PriceRecord> prices() const { return m_input.prices; }
     qreal unit() const { return m_input.unit; }
     void setCardWidth(qreal width);
     void setCardHeight(qreal height);
     void setReservedHeight(qreal height);
     void setPortrait(bool portrait);
-    void setPrices(const QList<PriceModel> &prices);
+    void setPrices(const QList<PriceRecord> &prices);
     void setUnit(qreal unit);
 
     qreal valueSize() const { return units(m_result.valuePx); }

@@ -128,7 +128,7 @@ private slots:
         QCOMPARE(waitForTask(SignInApi().signIn("l", "o", "p")), SignInApi::Accepted);
         QCOMPARE(SavedData::strToken, QStringLiteral("t"));
         SavedData::strBaseUrl = m_server.url();
-        const QList<BranchModel> branches = waitForTask(BranchApi().branches());
+        const QList<BranchRecord> branches = waitForTask(BranchApi().branches());
         QCOMPARE(branches.size(), 1);
         QCOMPARE(branches[0].id, std::numeric_limits<qint64>::max());
         const ItemLookupResult lookup = waitForTask(ItemRepository().scanBarcode("1"));

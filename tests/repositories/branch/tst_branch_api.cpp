@@ -8,7 +8,7 @@
 #include <QCoro/QCoroTask>
 #include <QTest>
 
-Q_DECLARE_METATYPE(QList<BranchModel>)
+Q_DECLARE_METATYPE(QList<BranchRecord>)
 
 // The branch list: all or nothing, strict integers, defaults, and no success test.
 class TestBranchApi : public QObject
@@ -18,17 +18,17 @@ private slots:
     void branches_data()
     {
         QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<QList<BranchModel>>("expected");
+        QTest::addColumn<QList<BranchRecord>>("expected");
         QTest::addColumn<bool>("errorLogged");
-        const QList<BranchModel> none;
+        const QList<BranchRecord> none;
         QTest::newRow("two in reply order")
             << apiFixture("branches_with_extra_fields")
-            << QList<BranchModel> { { 9, "Чиланзар", 3 }, { 2, "Yunusobod", 1 } } << false;
+            << QList<BranchRecord> { { 9, "Чиланзар", 3 }, { 2, "Yunusobod", 1 } } << false;
         QTest::newRow("defaults") << QByteArray(R"({"data":[{"price_type":null},{}]})")
-                                  << QList<BranchModel> { { 0, "", 1 }, { 0, "", 1 } } << false;
+                                  << QList<BranchRecord> { { 0, "", 1 }, { 0, "", 1 } } << false;
         QTest::newRow("refused envelope still lists")
             << QByteArray(R"({"code":5,"message":"no","data":[{"id":1}]})")
-            << QList<BranchModel> { { 1, "", 1 } } << false;
+            << QList<BranchRecord> { { 1, "", 1 } } << false;
         QTest::newRow("empty data")
             << QByteArray(R"({"code":0,"message":"OK","data":[]})") << none << false;
         QTest::newRow("no data") << QByteArray(R"({"code":0,"message":"OK"})") << none << true;
@@ -45,7 +45,7 @@ private slots:
         QTest::newRow("largest 64-bit id")
             << QByteArray(
                    R"({"data":[{"id":9223372036854775807,"price_type":-9223372036854775808}]})")
-            << QList<BranchModel> { { std::numeric_limits<qint64>::max(), "",
+            << QList<BranchRecord> { { std::numeric_limits<qint64>::max(), "",
                    std::numeric_limits<qint64>::min() } }
             << false;
         QTest::newRow("id beyond 64 bits")
@@ -54,7 +54,7 @@ private slots:
     void branches()
     {
         QFETCH(QByteArray, body);
-        QFETCH(QList<BranchModel>, expected);
+        QFETCH(QList<BranchRecord>, expected);
         QFETCH(bool, errorLogged);
         TestHttpServer server;
         server.reply(TestHttpServer::response(200, body));
@@ -62,7 +62,7 @@ private slots:
         SavedData::strToken = QStringLiteral("tok");
 
         LogCapture log;
-        const QList<BranchModel> list = waitForTask(BranchApi().branches());
+        const QList<BranchRecord> list = waitForTask(BranchApi().branches());
         QCOMPARE(list, expected);
 
         QCOMPARE(server.requests.size(), 1);

@@ -210,11 +210,11 @@ private slots:
         ItemRepository::ScanOutcome outcome
             = waitForTask(ItemRepository().lookUpScan(QStringLiteral("2012345005129")));
         QCOMPARE(outcome.code, QStringLiteral("12345"));
-        QCOMPARE(outcome.result.item.value_or(ItemModel {}).name, QStringLiteral("Cheese"));
+        QCOMPARE(outcome.result.item.value_or(ItemRecord {}).name, QStringLiteral("Cheese"));
         QVERIFY(
             outcome.pack == (barcodes::PackAmount { barcodes::PackAmount::Kind::weight, 512, 3 }));
         outcome = waitForTask(ItemRepository().lookUpScan(QStringLiteral("2512345012344")));
-        QCOMPARE(outcome.result.item.value_or(ItemModel {}).name, QStringLiteral("Ham"));
+        QCOMPARE(outcome.result.item.value_or(ItemRecord {}).name, QStringLiteral("Ham"));
         QVERIFY(
             outcome.pack == (barcodes::PackAmount { barcodes::PackAmount::Kind::price, 1234, 2 }));
         QCOMPARE(askedFor(), (QStringList { "12345", "2512345000006" }));

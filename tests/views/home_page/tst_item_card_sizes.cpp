@@ -8,7 +8,7 @@ namespace
 {
 // The card as the price check screen gives it room on a window of this size: the band between
 // the header and the status bar, less the card's margins and padding, and the SKU line.
-ItemCardSizes::Input card(QSize window, const QList<PriceModel> &prices)
+ItemCardSizes::Input card(QSize window, const QList<PriceRecord> &prices)
 {
     ItemCardSizes::Input input;
     input.unit = window.height() / 300.0;
@@ -22,12 +22,12 @@ ItemCardSizes::Input card(QSize window, const QList<PriceModel> &prices)
     return input;
 }
 
-QList<PriceModel> prices(const QList<double> &values)
+QList<PriceRecord> prices(const QList<double> &values)
 {
-    QList<PriceModel> list;
+    QList<PriceRecord> list;
     const QStringList labels { "Retail", "Card", "Club", "Online", "Staff", "Bulk", "Sale", "" };
     for (qsizetype i = 0; i < values.size(); ++i)
-        list << PriceModel { labels[i % labels.size()], values[i] };
+        list << PriceRecord { labels[i % labels.size()], values[i] };
     return list;
 }
 
@@ -121,7 +121,7 @@ private slots:
     // A label too long for its line takes a second one before it ends in "…".
     void longLabelsTakeTwoLines()
     {
-        const QList<PriceModel> wordy {
+        const QList<PriceRecord> wordy {
             { QStringLiteral("Onlayn buyurtma narxi, yetkazib berish bilan"), 12'345.5 }
         };
         for (const QSize window : { QSize(1080, 1920), QSize(1920, 1080) })

@@ -44,7 +44,7 @@ Item {
 
     component StatusText: Inter500Text {
         size: 8
-        color: CheckScreenState.themeModel.secondaryTextColor
+        color: CheckScreenState.theme.secondaryTextColor
     }
 
     objectName: "bottomInformation"
@@ -75,7 +75,7 @@ Item {
 
             objectName: "statusDivider"
             Layout.alignment: Qt.AlignVCenter
-            color: CheckScreenState.themeModel.secondaryTextColor
+            color: CheckScreenState.theme.secondaryTextColor
         }
 
         StatusText {

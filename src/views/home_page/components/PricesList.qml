@@ -14,7 +14,7 @@ import PriceChecker
 Column {
     id: root
 
-    required property list<priceModel> prices
+    required property list<priceRecord> prices
     required property real valueSize
     required property real labelSize
     required property bool labelAbove
@@ -99,7 +99,7 @@ Column {
                 visible: entry.index > 0
                 width: entry.width
                 height: 1
-                color: CheckScreenState.themeModel.barColor
+                color: CheckScreenState.theme.barColor
             }
 
             BuildItem {
@@ -110,7 +110,7 @@ Column {
                 valueSize: root.valueSize
                 valueWeight: Font.Bold
                 labelSize: root.labelSize
-                rowColor: CheckScreenState.themeModel.cardColor
+                rowColor: CheckScreenState.theme.cardColor
             }
         }
     }

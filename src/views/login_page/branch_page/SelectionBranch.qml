@@ -127,7 +127,7 @@ Column {
                 id: entry
 
                 required property int index
-                required property branchModel modelData
+                required property branchRecord modelData
                 readonly property string name: entry.modelData.name
 
                 objectName: "branchEntry"

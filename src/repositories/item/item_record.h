@@ -1,6 +1,6 @@
 #pragma once
 
-#include "repositories/item/price_model.h"
+#include "repositories/item/price_record.h"
 
 #include <QList>
 #include <QObject>
@@ -10,19 +10,19 @@
 
 // An item as the price lookup returns it: name, stock-keeping code and its prices in reply
 // order. A value type: the price check screen reads it, prices included, as it is.
-struct ItemModel {
+struct ItemRecord {
     Q_GADGET
-    QML_VALUE_TYPE(itemModel)
+    QML_VALUE_TYPE(itemRecord)
     Q_PROPERTY(QString name MEMBER name CONSTANT)
     Q_PROPERTY(QString sku MEMBER sku CONSTANT)
-    Q_PROPERTY(QList<PriceModel> prices MEMBER prices CONSTANT)
+    Q_PROPERTY(QList<PriceRecord> prices MEMBER prices CONSTANT)
 
 public:
     QString name;
     QString sku;
-    QList<PriceModel> prices;
+    QList<PriceRecord> prices;
 
     // Converts "prices" first (all or nothing), then the other members. Throws ApiFailure on a
     // missing or null "prices" or a member of the wrong type.
-    static ItemModel fromJson(const nlohmann::ordered_json &json);
+    static ItemRecord fromJson(const nlohmann::ordered_json &json);
 };

@@ -7,9 +7,9 @@
 
 // One price of an item: its label and its amount. A value type, so that a screen reads the
 // prices of an item as they are, without a copy into maps.
-struct PriceModel {
+struct PriceRecord {
     Q_GADGET
-    QML_VALUE_TYPE(priceModel)
+    QML_VALUE_TYPE(priceRecord)
     Q_PROPERTY(QString name MEMBER name CONSTANT)
     Q_PROPERTY(double value MEMBER value CONSTANT)
 
@@ -18,5 +18,5 @@ public:
     double value = 0.0;
 
     // Throws ApiFailure on a member of the wrong type.
-    static PriceModel fromJson(const nlohmann::ordered_json &json);
+    static PriceRecord fromJson(const nlohmann::ordered_json &json);
 };

@@ -1,29 +1,29 @@
-#include "repositories/item/item_model.h"
+#include "repositories/item/item_record.h"
 
 #include "repositories/api/api_failure.h"
 #include "repositories/api/json_fields.h"
 
-PriceModel PriceModel::fromJson(const nlohmann::ordered_json &json)
+PriceRecord PriceRecord::fromJson(const nlohmann::ordered_json &json)
 {
     JsonFields::integer(json, "id", 0);
-    PriceModel price;
+    PriceRecord price;
     price.name = JsonFields::string(json, "name");
     JsonFields::integer(json, "type", 1);
     price.value = JsonFields::number(json, "value", 0.0);
     return price;
 }
 
-ItemModel ItemModel::fromJson(const nlohmann::ordered_json &json)
+ItemRecord ItemRecord::fromJson(const nlohmann::ordered_json &json)
 {
     const nlohmann::ordered_json *prices = JsonFields::member(json, "prices");
     if (!prices)
         throw ApiFailure("\"prices\" is missing");
     if (!prices->is_array())
         throw ApiFailure("\"prices\" is not an array");
-    ItemModel item;
+    ItemRecord item;
     item.prices.reserve(qsizetype(prices->size()));
     for (const nlohmann::ordered_json &price : *prices)
-        item.prices.append(PriceModel::fromJson(JsonFields::object(price, "a price")));
+        item.prices.append(PriceRecord::fromJson(JsonFields::object(price, "a price")));
 
     JsonFields::integer(json, "id", 0);
     item.name = JsonFields::string(json, "name");

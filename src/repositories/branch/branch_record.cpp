@@ -1,10 +1,10 @@
-#include "repositories/branch/branch_model.h"
+#include "repositories/branch/branch_record.h"
 
 #include "repositories/api/json_fields.h"
 
-BranchModel BranchModel::fromJson(const nlohmann::ordered_json &json)
+BranchRecord BranchRecord::fromJson(const nlohmann::ordered_json &json)
 {
-    BranchModel branch;
+    BranchRecord branch;
     branch.id = JsonFields::integer(json, "id", 0);
     branch.name = JsonFields::string(json, "name");
     JsonFields::string(json, "comment");

@@ -7,9 +7,9 @@
 
 // One branch (shop) of the organisation, as offered on the branch page. A value type, so that
 // the branch dropdown reads the list as it is and a renamed field fails the QML lint.
-struct BranchModel {
+struct BranchRecord {
     Q_GADGET
-    QML_VALUE_TYPE(branchModel)
+    QML_VALUE_TYPE(branchRecord)
     Q_PROPERTY(qint64 id MEMBER id CONSTANT)
     Q_PROPERTY(QString name MEMBER name CONSTANT)
     Q_PROPERTY(qint64 priceType MEMBER priceType CONSTANT)
@@ -19,9 +19,9 @@ public:
     QString name;
     qint64 priceType = 1;
 
-    bool operator==(const BranchModel &) const = default;
+    bool operator==(const BranchRecord &) const = default;
 
     // Throws ApiFailure on a member of the wrong type; "comment", "address" and "inn" are
     // not kept but must be strings when present.
-    static BranchModel fromJson(const nlohmann::ordered_json &json);
+    static BranchRecord fromJson(const nlohmann::ordered_json &json);
 };
