@@ -254,17 +254,19 @@ image_size_is() { [[ "$(identify -format %wx%h "$1")" == "$2" ]]; }
 # numbers_read IMAGE: the digits of each line of the image that holds figures. A first reading
 # finds the words with a digit; each is read again on its own, cropped with a margin, in black
 # and white, as one line of figures only: read among the other texts, the largest figures come
-# out wrong ("11,900" as "17,900").
+# out wrong ("11,900" as "17,900"). A crop taller than 100 px is shrunk to that height first:
+# the reader finds nothing in figures as tall as the big screens draw them. The margin, a tenth
+# of the height, keeps the next line out of the crop.
 numbers_read() {
   local word="${1%.png}-word.png" key x y width height text pad
   tesseract "$1" stdout -l rus+uzb+eng tsv 2>/dev/null |
     awk -F'\t' 'NR > 1 && $12 ~ /[0-9]/ { print $3 "." $4 "." $5, $7, $8, $9, $10 }' |
     while read -r key x y width height; do
-      pad=$((height / 4))
+      pad=$((height / 10))
       x=$((x > pad ? x - pad : 0))
       y=$((y > pad ? y - pad : 0))
       convert "$1" -crop "$((width + 2 * pad))x$((height + 2 * pad))+$x+$y" +repage \
-        -colorspace Gray -threshold 50% -bordercolor white -border 20 "$word"
+        -resize "x100>" -colorspace Gray -threshold 50% -bordercolor white -border 20 "$word"
       text=$(tesseract "$word" stdout -l eng --psm 7 -c tessedit_char_whitelist=0123456789,. \
         2>/dev/null | tr -cd 0-9)
       echo "$key $text"
