@@ -1,6 +1,7 @@
 #include "api_fixture.h"
 #include "barcodes/in_store_label.h"
 #include "log_capture.h"
+#include "native_keys.h"
 #include "platform/connectivity.h"
 #include "providers/check_screen_state.h"
 #include "providers/language_provider.h"
@@ -116,7 +117,8 @@ QList<KeyPress> scannerTypes(const QString &code, Layout layout)
 }
 
 const KeyPress returnKey { 36, {}, QStringLiteral("\r"), Qt::Key_Return };
-const KeyPress keypadEnter { 104, Qt::KeypadModifier, QStringLiteral("\r"), Qt::Key_Enter };
+const KeyPress keypadEnter { xkbKeypadEnter, Qt::KeypadModifier, QStringLiteral("\r"),
+    Qt::Key_Enter };
 const KeyPress tabKey { 23, {}, QStringLiteral("\t"), Qt::Key_Tab };
 const KeyPress controlJ { 44, Qt::ControlModifier, QStringLiteral("\n"), Qt::Key_J };
 const KeyPress controlKey { 37, Qt::ControlModifier, QString(), Qt::Key_Control };
@@ -128,17 +130,6 @@ const KeyPress linefeedKey { 109, {}, QStringLiteral("\n") };
 const QList<KeyPress> lineFeed { linefeedKey };
 #endif
 
-// The key's native scan code on this platform: the XKB keycode on X11; on Windows the set-1
-// scan code, which for the main block is the keycode less 8 (as for evdev), and the keypad's
-// Enter with the extended-key flag.
-quint32 nativeScanCode(quint32 xkbKeycode)
-{
-#ifdef Q_OS_WIN
-    return xkbKeycode == keypadEnter.keycode ? 0x11C : xkbKeycode - 8;
-#else
-    return xkbKeycode;
-#endif
-}
 const QString serverSilentRu
     = QStringLiteral("Сервер цен не отвечает. Пожалуйста, обратитесь к сотруднику магазина.");
 const QString serverSilentUz
