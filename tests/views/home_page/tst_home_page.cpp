@@ -5,6 +5,7 @@
 #include "platform/connectivity.h"
 #include "providers/check_screen_state.h"
 #include "providers/language_provider.h"
+#include "quick_text_layout.h"
 #include "repositories/api/api_exchange.h"
 #include "root_view.h"
 #include "settings/settings_store.h"
@@ -13,7 +14,6 @@
 #include "views/home_page/scanner_input.h"
 
 #include <QFile>
-#include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
 #include <QPointer>
@@ -400,16 +400,23 @@ private slots:
         const QString shownDetail = text("searchDetailText");
         QVERIFY2(
             shownDetail.contains(QRegularExpression(detail)), qPrintable(shownDetail.left(300)));
-        // A line drawn as the characters it holds is as wide as they are: markup taken as
-        // such would draw narrower, without its tags.
+        // The server's words are drawn as the characters they hold, never as markup: as plain
+        // text, and a line is as wide as its characters laid out by the same font engine
+        // (markup taken as such would draw narrower, without its tags).
         for (const char *name : { "searchMessageText", "searchDetailText" }) {
             QQuickItem *line = findItem(page(), QString::fromLatin1(name));
+            QCOMPARE(line->property("textFormat").toInt(), int(Qt::PlainText));
             if (line->property("lineCount").toInt() != 1)
                 continue;
+            const QList<QuickTextLine> literal
+                = quickTextLines(line, line->property("text").toString());
+            QCOMPARE(literal.size(), 1);
             const qreal drawn = line->property("contentWidth").toReal();
-            const qreal literal = QFontMetricsF(line->property("font").value<QFont>())
-                                      .horizontalAdvance(line->property("text").toString());
-            QVERIFY2(qAbs(drawn - literal) < 2.0, name);
+            QVERIFY2(qAbs(drawn - literal[0].width) < 0.5,
+                qPrintable(QStringLiteral("%1 is %2 wide, its characters %3")
+                               .arg(QString::fromLatin1(name))
+                               .arg(drawn)
+                               .arg(literal[0].width)));
         }
         // The stored message is the description or the whole reply, as it came.
         QVERIFY(CheckScreenState::instance()->searchMessage().startsWith(shownDetail.left(100)));
