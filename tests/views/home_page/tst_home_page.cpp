@@ -1,9 +1,11 @@
 #include "api_fixture.h"
 #include "barcodes/in_store_label.h"
 #include "log_capture.h"
+#include "native_keys.h"
 #include "platform/connectivity.h"
 #include "providers/check_screen_state.h"
 #include "providers/language_provider.h"
+#include "quick_text_layout.h"
 #include "repositories/api/api_exchange.h"
 #include "root_view.h"
 #include "settings/settings_store.h"
@@ -12,7 +14,6 @@
 #include "views/home_page/scanner_input.h"
 
 #include <QFile>
-#include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
 #include <QPointer>
@@ -116,7 +117,8 @@ QList<KeyPress> scannerTypes(const QString &code, Layout layout)
 }
 
 const KeyPress returnKey { 36, {}, QStringLiteral("\r"), Qt::Key_Return };
-const KeyPress keypadEnter { 104, Qt::KeypadModifier, QStringLiteral("\r"), Qt::Key_Enter };
+const KeyPress keypadEnter { xkbKeypadEnter, Qt::KeypadModifier, QStringLiteral("\r"),
+    Qt::Key_Enter };
 const KeyPress tabKey { 23, {}, QStringLiteral("\t"), Qt::Key_Tab };
 const KeyPress controlJ { 44, Qt::ControlModifier, QStringLiteral("\n"), Qt::Key_J };
 const KeyPress controlKey { 37, Qt::ControlModifier, QString(), Qt::Key_Control };
@@ -128,17 +130,6 @@ const KeyPress linefeedKey { 109, {}, QStringLiteral("\n") };
 const QList<KeyPress> lineFeed { linefeedKey };
 #endif
 
-// The key's native scan code on this platform: the XKB keycode on X11; on Windows the set-1
-// scan code, which for the main block is the keycode less 8 (as for evdev), and the keypad's
-// Enter with the extended-key flag.
-quint32 nativeScanCode(quint32 xkbKeycode)
-{
-#ifdef Q_OS_WIN
-    return xkbKeycode == keypadEnter.keycode ? 0x11C : xkbKeycode - 8;
-#else
-    return xkbKeycode;
-#endif
-}
 const QString serverSilentRu
     = QStringLiteral("Сервер цен не отвечает. Пожалуйста, обратитесь к сотруднику магазина.");
 const QString serverSilentUz
@@ -409,16 +400,23 @@ private slots:
         const QString shownDetail = text("searchDetailText");
         QVERIFY2(
             shownDetail.contains(QRegularExpression(detail)), qPrintable(shownDetail.left(300)));
-        // A line drawn as the characters it holds is as wide as they are: markup taken as
-        // such would draw narrower, without its tags.
+        // The server's words are drawn as the characters they hold, never as markup: as plain
+        // text, and a line is as wide as its characters laid out by the same font engine
+        // (markup taken as such would draw narrower, without its tags).
         for (const char *name : { "searchMessageText", "searchDetailText" }) {
             QQuickItem *line = findItem(page(), QString::fromLatin1(name));
+            QCOMPARE(line->property("textFormat").toInt(), int(Qt::PlainText));
             if (line->property("lineCount").toInt() != 1)
                 continue;
+            const QList<QuickTextLine> literal
+                = quickTextLines(line, line->property("text").toString());
+            QCOMPARE(literal.size(), 1);
             const qreal drawn = line->property("contentWidth").toReal();
-            const qreal literal = QFontMetricsF(line->property("font").value<QFont>())
-                                      .horizontalAdvance(line->property("text").toString());
-            QVERIFY2(qAbs(drawn - literal) < 2.0, name);
+            QVERIFY2(qAbs(drawn - literal[0].width) < 0.5,
+                qPrintable(QStringLiteral("%1 is %2 wide, its characters %3")
+                               .arg(QString::fromLatin1(name))
+                               .arg(drawn)
+                               .arg(literal[0].width)));
         }
         // The stored message is the description or the whole reply, as it came.
         QVERIFY(CheckScreenState::instance()->searchMessage().startsWith(shownDetail.left(100)));

@@ -1,3 +1,4 @@
+#include "native_keys.h"
 #include "views/home_page/scanner_input.h"
 
 #include <QCoreApplication>
@@ -7,8 +8,8 @@
 
 namespace
 {
-// One key press as X11 reports it: the XKB keycode of its place, the modifiers held, the text
-// the layout made of it and Qt's key.
+// One key press: the XKB keycode of its place (sent as this platform's native scan code), the
+// modifiers held, the text the layout made of it and Qt's key.
 struct Press {
     quint32 keycode;
     Qt::KeyboardModifiers modifiers;
@@ -28,7 +29,7 @@ const Press returnKey { 36, {}, QStringLiteral("\r"), Qt::Key_Return };
 
 void press(ScannerInput &input, const Press &p)
 {
-    QKeyEvent down(QEvent::KeyPress, p.key, p.modifiers, p.keycode, 0, 0, p.text);
+    QKeyEvent down(QEvent::KeyPress, p.key, p.modifiers, nativeScanCode(p.keycode), 0, 0, p.text);
     QCoreApplication::sendEvent(&input, &down);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/app_identity.h"
 #include "platform/connectivity.h"
 #include "providers/language_provider.h"
+#include "quick_text_layout.h"
 #include "screen_stack/routes.h"
 #include "settings/settings_store.h"
 #include "utils/blocking_wait.h"
@@ -13,11 +14,13 @@
 #include <QFile>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QHash>
 #include <QImage>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <algorithm>
 
 using namespace Connectivity;
 using Kind = ConnectivityKind;
@@ -244,7 +247,7 @@ private slots:
 
     // Lines break between words: the box grows to the longest word, the dialog with it, and
     // only a word wider than the window is broken inside. Where each line breaks comes from
-    // the fixture: every line laid out is as wide as the fixture's line.
+    // the fixture: the lines laid out read as the fixture's lines.
     void wordsStayWhole_data()
     {
         QTest::addColumn<QString>("text");
@@ -254,14 +257,35 @@ private slots:
         QVERIFY(fixture.open(QIODevice::ReadOnly | QIODevice::Text));
         const QStringList cases
             = QString::fromUtf8(fixture.readAll()).split(QStringLiteral("\n\n"));
+        // A case marked " (Windows)" stands in for its namesake on Windows, whose font engine
+        // rounds each glyph's advance to whole pixels.
+        const QString windowsMark = QStringLiteral(" (Windows)");
+        QList<std::pair<QString, QStringList>> read;
+        QHash<QString, QStringList> onWindows;
         for (const QString &block : cases) {
             QStringList lines = block.trimmed().split(u'\n');
             if (!lines.first().startsWith(u"== ") || lines.size() < 2)
                 continue;
-            const QString name = lines.takeFirst().mid(3);
+            QString name = lines.takeFirst().mid(3);
+            if (name.endsWith(windowsMark)) {
+                name.chop(windowsMark.size());
+                onWindows.insert(name, lines);
+            } else {
+                read.append({ name, lines });
+            }
+        }
+        QVERIFY2(!read.isEmpty(), "the fixture holds no case");
+        for (auto it = onWindows.cbegin(); it != onWindows.cend(); ++it) {
+            QVERIFY2(std::any_of(read.cbegin(), read.cend(),
+                         [&](const auto &c) { return c.first == it.key(); }),
+                qPrintable("no case for " + it.key() + windowsMark));
+        }
+        for (auto &[name, lines] : read) {
+#ifdef Q_OS_WIN
+            lines = onWindows.value(name, lines);
+#endif
             QTest::newRow(qPrintable(name)) << lines.join(u' ') << lines << true;
         }
-        QVERIFY2(cases.size() > 1, "the fixture holds no case");
         QTest::newRow("a word wider than the window")
             << repeated("W", 400) << QStringList() << false;
     }
@@ -283,17 +307,25 @@ private slots:
         QVERIFY(body->width() >= 100);
         QCOMPARE(shown->width() >= longest, wordsWhole);
         if (!lines.isEmpty()) {
+            // Where the lines break, by their characters: the message laid out with the item's
+            // own font, width and wrap mode reads as the fixture's lines.
+            const QList<QuickTextLine> expected = quickTextLines(shown, text);
+            QStringList expectedTexts;
+            for (const QuickTextLine &line : expected)
+                expectedTexts << line.text;
+            QCOMPARE(expectedTexts, lines);
+            // And the item broke its lines there: each of its lines is as wide as that line,
+            // measured in this process by the same font engine. A line cut elsewhere is a
+            // glyph off at least.
             const QList<qreal> laidOut = LineWidths::of(shown);
-            QCOMPARE(laidOut.size(), lines.size());
-            for (qsizetype i = 0; i < lines.size(); ++i) {
-                const qreal expected = metrics.horizontalAdvance(lines[i]);
-                // Less than the narrowest glyph: a line cut elsewhere is a glyph off at least.
-                QVERIFY2(qAbs(laidOut[i] - expected) < 2.0,
+            QCOMPARE(laidOut.size(), expected.size());
+            for (qsizetype i = 0; i < expected.size(); ++i) {
+                QVERIFY2(qAbs(laidOut[i] - expected[i].width) < 0.5,
                     qPrintable(QStringLiteral("line %1 is %2 wide, \"%3\" is %4")
                                    .arg(i + 1)
                                    .arg(laidOut[i])
                                    .arg(lines[i])
-                                   .arg(expected)));
+                                   .arg(expected[i].width)));
             }
         }
         // The dialog stays inside the window, the box inside the dialog.
@@ -379,7 +411,10 @@ private slots:
         QCOMPARE(ScreenStack::instance()->depth(), 2);
     }
 
-    void noInternetDialogCloses_data() { messageDialogReturnsWhenClosed_data(); }
+    void noInternetDialogCloses_data()
+    {
+        messageDialogReturnsWhenClosed_data();
+    }
 
     void noInternetDialogCloses()
     {
