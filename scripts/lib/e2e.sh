@@ -225,9 +225,12 @@ screen_settled() {
   grab_to "$out/.a.png" && sleep 0.15 && grab_to "$out/.b.png" &&
     (($(pixels_differ "$out/.a.png" "$out/.b.png") <= e2e_changed_pixels))
 }
-read_screen() { # the screen's text as OCR reads it, lower-cased
+# read_screen NAME: the screen's text as OCR reads it (NAME.txt), and lower-cased on one line
+# (NAME.lower), so that a sentence the screen wraps is still found whole.
+read_screen() {
   tesseract "$out/$1.png" "$out/$1" -l rus+uzb+eng >/dev/null 2>&1 || true
-  tr '[:upper:]' '[:lower:]' <"$out/$1.txt" >"$out/$1.lower"
+  tr '[:upper:]' '[:lower:]' <"$out/$1.txt" | tr -s '\n ' '  ' >"$out/$1.lower"
+  echo >>"$out/$1.lower"
 }
 # shot NAME: once the screen differs from the last mark and has come to rest, its picture and
 # text. A screen that does not change within 10 s is a failure of its own.
@@ -246,7 +249,14 @@ shot_still() {
 # Waits until the window has drawn something more than a blank screen.
 drawn() { grab drawn && (($(convert "$out/drawn.png" -format %k info:) > 16)); }
 wait_drawn() { check "the kiosk draws its first screen" wait_for 30 drawn; rm -f "$out/drawn.png"; }
-digits_shown() { tr -cd '0-9' <"$out/$1.txt" | grep -q "$2"; }
+# digits_shown NAME DIGITS: the digits are on the screen, in the reading of the whole screen or,
+# where small bold figures come out short there ("0.512" as ".512"), in a reading of the screen
+# at twice its size.
+digits_shown() {
+  tr -cd '0-9' <"$out/$1.txt" | grep -q "$2" && return 0
+  convert "$out/$1.png" -resize 200% "$out/$1-2x.png" &&
+    tesseract "$out/$1-2x.png" stdout -l rus+uzb+eng 2>/dev/null | tr -cd '0-9' | grep -q "$2"
+}
 # Case folded as Unicode: the screens speak Russian and Uzbek too. An empty word never passes.
 text_shown() { [[ -n "$2" ]] && LC_ALL=C.UTF-8 grep -qi -- "$2" "$out/$1.lower"; }
 image_size_is() { [[ "$(identify -format %wx%h "$1")" == "$2" ]]; }
