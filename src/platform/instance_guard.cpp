@@ -4,6 +4,7 @@
 #include "platform/hand_over_connection.h"
 #include "platform/hand_over_message.h"
 #include "platform/instance_guard_platform.h"
+#include "platform/log_quote.h"
 
 #include <QDeadlineTimer>
 #include <QLocalServer>
@@ -46,6 +47,15 @@ private:
     void acceptAll()
     {
         while (QLocalSocket *socket = m_server.nextPendingConnection()) {
+            QString reason;
+            if (!instance_guard_platform::clientIsOnThisComputer(
+                    socket->socketDescriptor(), &reason)) {
+                debugLog(QStringLiteral("single-instance guard: refused a hand-over from ")
+                    + escapedForLog(reason));
+                socket->abort();
+                socket->deleteLater();
+                continue;
+            }
             // Each connection holds up to a message's bound for up to its time-out; past the
             // cap, a newcomer is turned away at once rather than let memory grow.
             if (m_connections >= InstanceGuard::maxConnections) {

@@ -25,6 +25,11 @@ bool claimServerName(const QString &serverName, QString *reason);
 // listens runs as this user. A handle of the connection: the pipe on Windows.
 bool serverRunsAsThisUser(qintptr connection);
 
+// Called in the first copy for each connection, before anything of it is read: false, with the
+// reason, when the client is not on this computer (Windows: Qt creates the pipe's further
+// instances itself, and may not refuse remote clients). POSIX: a local socket has no remote end.
+bool clientIsOnThisComputer(qintptr connection, QString *reason);
+
 // Called in a later start just before the hand-over, so that the running copy may take the
 // foreground from the process the user has just started.
 void allowRunningCopyToTakeForeground();

@@ -35,6 +35,11 @@ bool serverRunsAsThisUser(qintptr)
     return true;
 }
 
+bool clientIsOnThisComputer(qintptr, QString *)
+{
+    return true;
+}
+
 void allowRunningCopyToTakeForeground() { }
 
 } // namespace instance_guard_platform

@@ -42,6 +42,16 @@ bool serverRunsAsThisUser(qintptr connection)
     return user_session::pipeServerIsThisUser(reinterpret_cast<void *>(connection));
 }
 
+bool clientIsOnThisComputer(qintptr connection, QString *reason)
+{
+    std::string why;
+    if (user_session::pipeClientIsLocal(reinterpret_cast<void *>(connection), &why))
+        return true;
+    if (reason)
+        *reason = QString::fromStdString(why);
+    return false;
+}
+
 // Windows lets only the foreground process hand the foreground on; the later start is that
 // process, as the user has just started it. A refusal costs no more than the running copy
 // staying behind other windows, so it is not reported.

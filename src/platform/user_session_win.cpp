@@ -8,6 +8,7 @@
 #include <sddl.h>
 // clang-format on
 
+#include <cwchar>
 #include <memory>
 #include <vector>
 
@@ -40,6 +41,28 @@ std::vector<unsigned char> tokenUser(HANDLE process)
     if (!GetTokenInformation(raw, TokenUser, user.data(), size, &size))
         return {};
     return user;
+}
+
+// GetNamedPipeClientComputerNameW, or ERROR_CALL_NOT_IMPLEMENTED where the system has no such
+// call. Wine (8.0) lists it but as a stub that raises an exception when called, so under wine
+// it is not called at all; wine's pipes are reachable from this computer only.
+BOOL clientComputerName(HANDLE pipe, wchar_t *name, ULONG bytes)
+{
+    using Call = BOOL(WINAPI *)(HANDLE, LPWSTR, ULONG);
+    static const Call call = []() -> Call {
+        const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+        if (ntdll && GetProcAddress(ntdll, "wine_get_version"))
+            return nullptr;
+        const HMODULE kernel32 = GetModuleHandleW(L"kernel32.dll");
+        return kernel32 ? reinterpret_cast<Call>(reinterpret_cast<void (*)()>(
+                   GetProcAddress(kernel32, "GetNamedPipeClientComputerNameW")))
+                        : nullptr;
+    }();
+    if (!call) {
+        SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
+        return FALSE;
+    }
+    return call(pipe, name, bytes);
 }
 
 PSID sidOf(std::vector<unsigned char> &user)
@@ -115,6 +138,36 @@ bool pipeServerIsThisUser(void *pipe)
     std::vector<unsigned char> server = tokenUser(process.get());
     std::vector<unsigned char> own = tokenUser(GetCurrentProcess());
     return !server.empty() && !own.empty() && EqualSid(sidOf(server), sidOf(own));
+}
+
+bool takesPipeClient(bool named, unsigned long error)
+{
+    return !named && (error == ERROR_PIPE_LOCAL || error == ERROR_CALL_NOT_IMPLEMENTED);
+}
+
+bool pipeClientIsLocal(void *pipe, std::string *reason)
+{
+    const auto refuse = [&](std::string why) {
+        if (reason)
+            *reason = std::move(why);
+        return false;
+    };
+    DWORD flags = 0;
+    if (!pipe || pipe == INVALID_HANDLE_VALUE)
+        return refuse("a handle that is no pipe: " + systemMessage(ERROR_INVALID_HANDLE));
+    if (!GetNamedPipeInfo(pipe, &flags, nullptr, nullptr, nullptr))
+        return refuse("a handle that is no pipe: " + systemMessage(GetLastError()));
+    if (!(flags & PIPE_SERVER_END))
+        return refuse("a handle that is no pipe's server end");
+    // A computer's name is at most 15 characters (NetBIOS) or a DNS name of 255; the size
+    // goes in bytes, leaving the last character for the terminating null.
+    wchar_t name[256] = {};
+    const bool named = clientComputerName(pipe, name, sizeof name - sizeof name[0]);
+    const DWORD error = named ? DWORD(ERROR_SUCCESS) : GetLastError();
+    if (takesPipeClient(named, error))
+        return true;
+    return refuse(named ? "another computer: " + utf8FromWide(name, wcsnlen(name, 255))
+                        : "a client whose computer cannot be told: " + systemMessage(error));
 }
 
 } // namespace user_session

@@ -20,4 +20,17 @@ bool claimPipeName(const std::wstring &name, std::string *error);
 // cannot be told.
 bool pipeServerIsThisUser(void *pipe);
 
+// Whether a listener takes a client, from what the system said when asked for the client's
+// computer: `named` when it named one (the client came over the network), else the error code
+// of the call. Only a client the system reports as local (ERROR_PIPE_LOCAL) is taken, and one
+// on a system without the call (ERROR_CALL_NOT_IMPLEMENTED: wine, whose pipes no other
+// computer can open; Windows has it since Vista). Any other failure leaves the origin untold
+// and refuses the client.
+bool takesPipeClient(bool named, unsigned long error);
+
+// Asks the system about the client at the far end of a pipe this process serves and decides
+// with takesPipeClient. When it refuses, `reason` gets why: the client's computer, or the
+// system's text for the failure.
+bool pipeClientIsLocal(void *pipe, std::string *reason);
+
 } // namespace user_session

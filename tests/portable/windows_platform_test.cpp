@@ -162,3 +162,62 @@ TEST(pipeNameClaimAndServerCheck)
     CHECK(!user_session::pipeServerIsThisUser(INVALID_HANDLE_VALUE));
     CHECK(!user_session::pipeServerIsThisUser(nullptr));
 }
+
+// The listener takes a client only when the system says it is on this computer, or has no
+// record of clients' computers at all; whatever else it answers refuses the client.
+TEST(pipeClientTakenOnlyWhenLocal)
+{
+    const struct {
+        bool named;
+        unsigned long error;
+        bool taken;
+    } rows[] = {
+        { false, ERROR_PIPE_LOCAL, true },
+        { false, ERROR_CALL_NOT_IMPLEMENTED, true },
+        { true, ERROR_SUCCESS, false }, // another computer's name
+        { true, ERROR_PIPE_LOCAL, false }, // a name wins over a stale error code
+        { false, ERROR_SUCCESS, false },
+        { false, ERROR_INVALID_HANDLE, false },
+        { false, ERROR_ACCESS_DENIED, false },
+        { false, ERROR_INSUFFICIENT_BUFFER, false },
+        { false, ERROR_MORE_DATA, false },
+        { false, ERROR_PIPE_NOT_CONNECTED, false },
+        { false, ERROR_BROKEN_PIPE, false },
+        { false, ERROR_NOT_SUPPORTED, false },
+    };
+    for (const auto &row : rows) {
+        const check::Row named(std::to_string(row.named) + " " + std::to_string(row.error));
+        CHECK(user_session::takesPipeClient(row.named, row.error) == row.taken);
+    }
+}
+
+// A client of this process on this computer is taken; a handle that is no pipe's server end
+// is refused, with the system's reason.
+TEST(pipeClientOnThisComputer)
+{
+    const std::wstring name
+        = L"\\\\.\\pipe\\price_checker_client_test-" + std::to_wstring(GetCurrentProcessId());
+    const HANDLE server = CreateNamedPipeW(
+        name.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0, 0, 0, nullptr);
+    CHECK(server != INVALID_HANDLE_VALUE);
+    const HANDLE client = CreateFileW(
+        name.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, SECURITY_SQOS_PRESENT, nullptr);
+    CHECK(client != INVALID_HANDLE_VALUE);
+    std::string reason;
+    CHECK(user_session::pipeClientIsLocal(server, &reason));
+    CHECK(reason.empty());
+    CHECK(!user_session::pipeClientIsLocal(client, &reason));
+    CHECK(!reason.empty() && validUtf8WithoutReplacement(reason));
+    CloseHandle(client);
+    CloseHandle(server);
+
+    const check::TempDir tmp;
+    const HANDLE file = CreateFileW(wide(tmp.path() + "\\not-a-pipe").c_str(), GENERIC_WRITE, 0,
+        nullptr, CREATE_NEW, 0, nullptr);
+    CHECK(file != INVALID_HANDLE_VALUE);
+    CHECK(!user_session::pipeClientIsLocal(file, &reason));
+    CHECK(!reason.empty() && validUtf8WithoutReplacement(reason));
+    CloseHandle(file);
+    CHECK(!user_session::pipeClientIsLocal(INVALID_HANDLE_VALUE, nullptr));
+    CHECK(!user_session::pipeClientIsLocal(nullptr, nullptr));
+}
