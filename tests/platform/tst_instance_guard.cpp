@@ -209,10 +209,11 @@ private slots:
         stalled.clear();
         // The guard frees their places once it has seen them go, a moment later; a later start
         // in that moment is turned away like the extra one, so it tries again until it is heard.
-        for (int attempt = 0; attempt < 10 && g_events.isEmpty(); ++attempt) {
+        for (int attempt = 0; attempt < 10; ++attempt) {
             InstanceGuard::sendHandOver(
                 singleInstanceGuardName, singleInstancePipePath, { QStringLiteral("next") });
-            QTest::qWaitFor([] { return !g_events.isEmpty(); }, 2000);
+            if (QTest::qWaitFor([] { return !g_events.isEmpty(); }, 2000))
+                break;
         }
         QTRY_COMPARE(g_events, (QStringList { QStringLiteral("value = next"), front }));
     }
