@@ -18,26 +18,87 @@
 
 // The requests over HTTPS against a local server whose certificate is self-signed: refused
 // while nothing trusts it, accepted once the test trusts it as its own authority.
+// On Linux the server is the test's own. On Windows scripts/windows-test runs it on the Linux
+// side, as a shop's server would be (wine's Schannel cannot serve a handshake to itself): the
+// certificate, the servers' addresses and the requests they read are files in the folder
+// PRICE_CHECKER_TEST_FILES names.
 class TestTls : public QObject
 {
     Q_OBJECT
-    QTemporaryDir m_dir;
     QSslCertificate m_certificate;
+
+#ifdef Q_OS_WIN
+    static QString madeFile(const char *name)
+    {
+        return QDir(qEnvironmentVariable("PRICE_CHECKER_TEST_FILES")).filePath(name);
+    }
+    static QByteArray readMade(const char *name)
+    {
+        QFile file(madeFile(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
+    }
+    // The requests the server of that kind ("tls" or "plain") has read so far.
+    static QList<QByteArray> requestsTo(const QByteArray &kind)
+    {
+        QList<QByteArray> targets;
+        for (const QByteArray &line : readMade("requests.txt").split('\n')) {
+            if (line.startsWith(kind + ' '))
+                targets.append(line.mid(kind.size() + 1));
+        }
+        return targets;
+    }
+    QString tlsUrl() const
+    {
+        return QString::fromUtf8(readMade("tls_url"));
+    }
+    QList<QByteArray> tlsRequests() const
+    {
+        return requestsTo("tls");
+    }
+    QList<QByteArray> plainRequests() const
+    {
+        return requestsTo("plain");
+    }
+
+    bool makeCertificate()
+    {
+        QFile cert(madeFile("cert.pem"));
+        if (!cert.open(QIODevice::ReadOnly))
+            return false;
+        m_certificate = QSslCertificate(&cert, QSsl::Pem);
+        return !m_certificate.isNull() && !tlsUrl().isEmpty()
+            && QFile::exists(madeFile("requests.txt"));
+    }
+    void answer() { }
+#else
+    QTemporaryDir m_dir;
     // The lookup's base address is fixed at its first read, so every case uses this server.
     TestHttpServer m_server;
     TestHttpServer m_plain;
 
-    // Makes the certificate for 127.0.0.1 and its key with the openssl command. On Windows,
-    // which has none, scripts/windows-test makes them so beforehand, in the folder it names.
+    QString tlsUrl() const
+    {
+        return m_server.url();
+    }
+    QList<QByteArray> tlsRequests() const
+    {
+        return targets(m_server.requests);
+    }
+    QList<QByteArray> plainRequests() const
+    {
+        return targets(m_plain.requests);
+    }
+    static QList<QByteArray> targets(const QList<RecordedRequest> &requests)
+    {
+        QList<QByteArray> list;
+        for (const RecordedRequest &request : requests)
+            list.append(request.target);
+        return list;
+    }
+
+    // Makes the certificate for 127.0.0.1 and its key with the openssl command.
     bool makeCertificate()
     {
-#ifdef Q_OS_WIN
-        const QDir made(qEnvironmentVariable("PRICE_CHECKER_TEST_FILES"));
-        for (const char *name : { "cert.pem", "key.pem" }) {
-            if (!made.exists(name) || !QFile::copy(made.filePath(name), m_dir.filePath(name)))
-                return false;
-        }
-#else
         QProcess openssl;
         openssl.setWorkingDirectory(m_dir.path());
         openssl.start(QStringLiteral("openssl"),
@@ -48,19 +109,12 @@ class TestTls : public QObject
             qWarning() << openssl.readAllStandardError();
             return false;
         }
-#endif
         QFile cert(m_dir.filePath("cert.pem"));
         QFile key(m_dir.filePath("key.pem"));
         if (!cert.open(QIODevice::ReadOnly) || !key.open(QIODevice::ReadOnly))
             return false;
         m_certificate = QSslCertificate(&cert, QSsl::Pem);
-#ifdef Q_OS_WIN
-        // scripts/windows-test makes an RSA key: wine's Schannel cannot serve with an EC one.
-        const QSsl::KeyAlgorithm algorithm = QSsl::Rsa;
-#else
-        const QSsl::KeyAlgorithm algorithm = QSsl::Ec;
-#endif
-        m_server.useTls(m_certificate, QSslKey(&key, algorithm, QSsl::Pem));
+        m_server.useTls(m_certificate, QSslKey(&key, QSsl::Ec, QSsl::Pem));
         return !m_certificate.isNull();
     }
 
@@ -84,20 +138,22 @@ class TestTls : public QObject
         });
         m_plain.reply(TestHttpServer::response(200, "{}"));
     }
+#endif
 
 private slots:
     void initTestCase()
     {
         if (!QSslSocket::supportsSsl())
             QFAIL("no TLS backend: run scripts/setup");
-        QVERIFY(m_dir.isValid());
-        QVERIFY2(makeCertificate(), "no certificate: the openssl command could not make it");
+        QVERIFY2(makeCertificate(),
+            "no certificate or server (made by openssl, or on Windows by "
+            "scripts/windows-test)");
         setApplicationIdentity();
         QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
         waitForTask(SettingsStore::instance().initialize());
         answer();
-        qputenv("PRICE_CHECKER_SIGN_IN_URL", m_server.url().toUtf8());
-        SavedData::strBaseUrl = m_server.url();
+        qputenv("PRICE_CHECKER_SIGN_IN_URL", tlsUrl().toUtf8());
+        SavedData::strBaseUrl = tlsUrl();
     }
 
     void untrustedCertificateFails()
@@ -107,15 +163,16 @@ private slots:
         QVERIFY(waitForTask(BranchApi().branches()).isEmpty());
         const ItemLookupResult lookup = waitForTask(ItemRepository().scanBarcode("1"));
         QVERIFY(!lookup.item);
-        QVERIFY2(!lookup.message.isEmpty(), "a failure without a description");
+        // Refused for its certificate, not broken off for another reason.
+        QVERIFY2(lookup.message.contains("certificate"), qPrintable(lookup.message));
         // A refused certificate is a failure of the network layer, worded on the screen as a
         // server that does not answer.
-        QVERIFY(lookup.networkFailure);
+        QVERIFY2(lookup.networkFailure, qPrintable(lookup.message));
         QCOMPARE(log.lines().size(), 4); // sign-in, branch address, branches, lookup
         QVERIFY(log.lines()[0].startsWith("sign_in_api --> signIn --> error --> "));
         QVERIFY(log.lines()[2].startsWith("branch_api --> branches --> error --> "));
         QCOMPARE(log.lines()[3], "item_api --> item --> error --> " + lookup.message);
-        QVERIFY(m_server.requests.isEmpty()); // nothing got through the handshake
+        QVERIFY(tlsRequests().isEmpty()); // nothing got through the handshake
     }
 
     void trustedAuthoritySucceeds()
@@ -127,7 +184,7 @@ private slots:
 
         QCOMPARE(waitForTask(SignInApi().signIn("l", "o", "p")), SignInApi::Accepted);
         QCOMPARE(SavedData::strToken, QStringLiteral("t"));
-        SavedData::strBaseUrl = m_server.url();
+        SavedData::strBaseUrl = tlsUrl();
         const QList<BranchRecord> branches = waitForTask(BranchApi().branches());
         QCOMPARE(branches.size(), 1);
         QCOMPARE(branches[0].id, std::numeric_limits<qint64>::max());
@@ -140,7 +197,7 @@ private slots:
         QVERIFY(!downgraded.item);
         QVERIFY2(
             downgraded.message.contains("HTTPS to plain HTTP"), qPrintable(downgraded.message));
-        QVERIFY(m_plain.requests.isEmpty());
+        QVERIFY(plainRequests().isEmpty());
 
         QSslConfiguration::setDefaultConfiguration(before);
     }
