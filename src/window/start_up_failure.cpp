@@ -1,5 +1,6 @@
 #include "window/start_up_failure.h"
 
+#include "utils/app_fonts.h"
 #include "window/full_screen_keeper.h"
 #include "window/window_geometry.h"
 
@@ -12,6 +13,8 @@
 bool showStartUpFailure(
     const StartUpFailure &failure, const KioskOptions &options, int closeAfterMs)
 {
+    // The screen is drawn in the sign-in screens' typeface, which is loaded on first use only.
+    registerLoginFonts();
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QVariantMap properties = kioskWindowProperties(options);

@@ -11,6 +11,7 @@
 
 #include <QCursor>
 #include <QFile>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMouseEvent>
@@ -59,15 +60,21 @@ QStringList shippedArguments(const char *file, const char *key)
 }
 
 // Items by objectName through the item tree (not every item is a QObject child of its parent).
-QString textOf(QQuickItem *item, const char *name)
+QQuickItem *itemNamed(QQuickItem *item, const char *name)
 {
     if (item->objectName() == QLatin1String(name))
-        return item->property("text").toString();
+        return item;
     for (QQuickItem *child : item->childItems()) {
-        if (const QString text = textOf(child, name); !text.isNull())
-            return text;
+        if (QQuickItem *found = itemNamed(child, name))
+            return found;
     }
-    return QString();
+    return nullptr;
+}
+
+QString textOf(QQuickItem *item, const char *name)
+{
+    const QQuickItem *found = itemNamed(item, name);
+    return found ? found->property("text").toString() : QString();
 }
 
 // A screen that the test plugs in, turns and pulls out, as when a monitor is connected,
@@ -438,6 +445,7 @@ private slots:
         QString heading;
         QString shownReason;
         QString sentence;
+        QStringList fontsNotFound;
         QWindow::Visibility visibility = QWindow::Hidden;
         QTimer::singleShot(100, this, [&] {
             for (QWindow *window : QGuiApplication::topLevelWindows()) {
@@ -447,6 +455,15 @@ private slots:
                     shownReason = textOf(quick->contentItem(), "failureReason");
                     sentence = textOf(quick->contentItem(), "failureSentence");
                     visibility = quick->visibility();
+                    // The screen comes before anything else has loaded the fonts it asks for.
+                    for (const char *name :
+                        { "failureHeading", "failureReason", "failureSentence" }) {
+                        const QFont font = itemNamed(quick->contentItem(), name)
+                                               ->property("font")
+                                               .value<QFont>();
+                        if (QFontInfo(font).family() != font.family())
+                            fontsNotFound << font.family() + " -> " + QFontInfo(font).family();
+                    }
                 }
             }
         });
@@ -456,6 +473,7 @@ private slots:
         QCOMPARE(shownReason, reason);
         QCOMPARE(sentence, QStringLiteral("The settings file is in use by another program."));
         QCOMPARE(visibility, fullscreen ? QWindow::FullScreen : QWindow::Windowed);
+        QVERIFY2(fontsNotFound.isEmpty(), qPrintable(fontsNotFound.join(", ")));
     }
 };
 
