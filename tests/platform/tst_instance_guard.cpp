@@ -8,7 +8,9 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QTest>
 #include <QWindow>
 #include <memory>
@@ -62,13 +64,10 @@ private slots:
     void init()
     {
         g_events.clear();
-        m_guard = InstanceGuard::tryBecomeFirst(
-            singleInstanceGuardName, singleInstancePipePath, onSecondInstance);
-        QVERIFY(m_guard);
-        connect(m_guard.get(), &InstanceGuard::handOverHandled, this, [] { g_events << front; });
         m_window = std::make_unique<QWindow>();
         m_window->showMinimized();
-        m_guard->setMainWindow(m_window.get());
+        becomeFirst();
+        QVERIFY(m_guard);
         m_previousHandler = qInstallMessageHandler(capture);
     }
 
@@ -218,6 +217,64 @@ private slots:
         QTRY_COMPARE(g_events, (QStringList { QStringLiteral("value = next"), front }));
     }
 
+    // A later start whose connection the first copy ends before it has read the message (it
+    // took that connection before it was listening) tries again, and its message is handled
+    // once. One whose connections are all ended says so and still ends with exit code 0,
+    // within the bound of a hand-over.
+    void endedConnectionIsTriedAgain_data()
+    {
+        QTest::addColumn<bool>("listenerComes");
+        QTest::newRow("then the listener") << true;
+        QTest::newRow("every connection ended") << false;
+    }
+
+    void endedConnectionIsTriedAgain()
+    {
+        QFETCH(bool, listenerComes);
+        m_guard.reset();
+        QLockFile held(InstanceGuard::lockFilePath(singleInstanceGuardName));
+        held.setStaleLockTime(0);
+        QVERIFY(held.tryLock(0));
+        auto dropper = std::make_unique<QLocalServer>();
+        int dropped = 0;
+        connect(dropper.get(), &QLocalServer::newConnection, this, [&] {
+            while (QLocalSocket *socket = dropper->nextPendingConnection()) {
+                socket->abort();
+                socket->deleteLater();
+                ++dropped;
+            }
+        });
+        QVERIFY(dropper->listen(serverName()));
+        QElapsedTimer started;
+        started.start();
+        Kiosk later({ QStringLiteral("after a drop") });
+        QVERIFY(QTest::qWaitFor([&] { return dropped > 0; }, Kiosk::endWithinMs));
+        if (listenerComes) {
+            dropper.reset();
+            held.unlock();
+            becomeFirst();
+            QVERIFY(m_guard);
+        }
+        // The dropper needs the event loop to see each new connection.
+        QVERIFY(QTest::qWaitFor([&] { return !later.running(); }, Kiosk::endWithinMs));
+        QCOMPARE(later.exitCode(), 0);
+        if (listenerComes) {
+            // A second copy of the message would come before this one.
+            InstanceGuard::sendHandOver(
+                singleInstanceGuardName, singleInstancePipePath, { QStringLiteral("next") });
+            QTRY_COMPARE(g_events,
+                (QStringList { QStringLiteral("value = after a drop"), front,
+                    QStringLiteral("value = next"), front }));
+        } else {
+            QVERIFY(dropped > 1);
+            QVERIFY2(later.lines().contains(QStringLiteral(
+                         "single-instance guard: the running copy did not confirm the hand-over "
+                         "within 5 s; the arguments may not have arrived")),
+                qPrintable(later.lines().join(u'\n')));
+            QVERIFY(started.elapsed() < Kiosk::endWithinMs);
+        }
+    }
+
     // Several later starts at once: each message is handled whole, with its own lines and
     // its own bring-to-front, one after the other.
     void burstOfLaterStarts()
@@ -245,6 +302,16 @@ private slots:
     }
 
 private:
+    void becomeFirst()
+    {
+        m_guard = InstanceGuard::tryBecomeFirst(
+            singleInstanceGuardName, singleInstancePipePath, onSecondInstance);
+        if (!m_guard)
+            return;
+        connect(m_guard.get(), &InstanceGuard::handOverHandled, this, [] { g_events << front; });
+        m_guard->setMainWindow(m_window.get());
+    }
+
     std::unique_ptr<InstanceGuard> m_guard;
     std::unique_ptr<QWindow> m_window;
     QtMessageHandler m_previousHandler = nullptr;
