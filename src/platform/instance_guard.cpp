@@ -105,10 +105,10 @@ public:
     bool listen(const QString &name)
     {
         m_server.setSocketOptions(QLocalServer::UserAccessOption);
-        if (!m_server.listen(name))
-            return false;
+        // Connected first: on Windows a later start that connects while listen() is still
+        // setting up its pipe instances is reported from within listen() itself, and only once.
         connect(&m_server, &QLocalServer::newConnection, this, &HandOverListener::acceptAll);
-        return true;
+        return m_server.listen(name);
     }
 
     QString errorString() const { return m_server.errorString(); }

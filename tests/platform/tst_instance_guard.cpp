@@ -6,6 +6,7 @@
 #include "startup.h"
 #include "user_data_home.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLocalServer>
@@ -13,7 +14,9 @@
 #include <QLockFile>
 #include <QTest>
 #include <QWindow>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -215,6 +218,39 @@ private slots:
                 break;
         }
         QTRY_COMPARE(g_events, (QStringList { QStringLiteral("value = next"), front }));
+    }
+
+    // A later start that connects while the first copy is still setting up its listener (it
+    // has just taken the lock) is served like any other. The start here tries to connect
+    // without a pause, so that it gets in at the first moment it can.
+    void connectionWhileTheListenerStartsIsServed()
+    {
+        m_guard.reset();
+        QByteArray answer;
+        std::atomic<bool> ready = false;
+        std::thread early([&] {
+            const QByteArray message = HandOverMessage::encode({ QStringLiteral("early") });
+            QDeadlineTimer deadline(10000);
+            QLocalSocket socket;
+            ready = true;
+            while (answer.isEmpty() && !deadline.hasExpired()) {
+                socket.connectToServer(serverName());
+                if (!socket.waitForConnected(1000))
+                    continue;
+                socket.write(message);
+                while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(1000)) { }
+                if (socket.waitForReadyRead(int(deadline.remainingTime())))
+                    answer = socket.readAll();
+                socket.abort();
+            }
+        });
+        while (!ready)
+            std::this_thread::yield();
+        becomeFirst();
+        early.join();
+        QVERIFY(m_guard);
+        QCOMPARE(answer, QByteArray(1, HandOverMessage::received));
+        QTRY_COMPARE(g_events, (QStringList { QStringLiteral("value = early"), front }));
     }
 
     // A later start whose connection the first copy ends before it has read the message (it
