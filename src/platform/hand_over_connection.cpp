@@ -28,9 +28,19 @@ void HandOverConnection::take()
 {
     if (m_over)
         return;
-    m_bytes += m_socket->read(HandOverMessage::maxBytes + 1 - m_bytes.size());
-    if (m_bytes.size() > HandOverMessage::maxBytes)
+    const QByteArray more = m_socket->read(HandOverMessage::maxBytes + 1 - m_bytes.size());
+    m_bytes += more;
+    if (m_bytes.size() > HandOverMessage::maxBytes) {
         cutOff();
+        return;
+    }
+    // A message is a JSON array, so only bytes that end in its closing bracket can be whole.
+    // More bytes after the answer still count: the sender's close decides what is offered.
+    if (!m_answered && !more.isEmpty() && m_socket->state() == QLocalSocket::ConnectedState
+        && m_bytes.endsWith(']') && HandOverMessage::decode(m_bytes)) {
+        m_answered = true;
+        m_socket->write(&HandOverMessage::received, 1);
+    }
 }
 
 void HandOverConnection::senderClosed()

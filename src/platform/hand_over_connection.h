@@ -10,7 +10,9 @@ class QLocalSocket;
 // One later start's connection to the single-instance listener, on the listener's thread. A
 // message ends when its sender closes the connection; whichever comes first of that, the size
 // bound and the time-out decides the connection's fate, once: the whole message is decoded and
-// offered, or the peer is cut off. Either way the connection then deletes itself.
+// offered, or the peer is cut off. Either way the connection then deletes itself. As soon as
+// the bytes read so far decode as a message, the sender is told so (HandOverMessage::received),
+// so that it closes only once its message is here.
 class HandOverConnection : public QObject
 {
     Q_OBJECT
@@ -41,4 +43,5 @@ private:
     QByteArray m_bytes;
     QTimer m_timeout;
     bool m_over = false;
+    bool m_answered = false;
 };

@@ -13,6 +13,11 @@ namespace HandOverMessage
 // A larger message is dropped, so that no later start can make the listener hold more.
 inline constexpr qsizetype maxBytes = 1024 * 1024;
 
+// The reader's one-byte answer once the bytes it has read so far form a whole message: the
+// sender then knows the message arrived and closes the connection, which ends it. A sender
+// whose connection ends without this byte knows its message was not taken.
+inline constexpr char received = '\x06';
+
 QByteArray encode(const QStringList &arguments);
 
 // A JSON array becomes the text form of each element; anything else is no message.

@@ -34,7 +34,10 @@ public:
     static std::unique_ptr<InstanceGuard> tryBecomeFirst(
         const QString &guardName, const QString &pipePath, Callback callback);
 
-    // The later-start half: one connection, one message, bounded in time. Reports nothing.
+    // The later-start half: one message, which the running copy confirms before the later start
+    // closes the connection; a connection the running copy ends first is tried again. Bounded
+    // in time. Logs a line when a running copy was reached but the message was not confirmed,
+    // and nothing when none listens.
     static void sendHandOver(
         const QString &guardName, const QString &pipePath, const QStringList &arguments);
 

@@ -6,12 +6,17 @@
 #include "startup.h"
 #include "user_data_home.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QTest>
 #include <QWindow>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -62,13 +67,10 @@ private slots:
     void init()
     {
         g_events.clear();
-        m_guard = InstanceGuard::tryBecomeFirst(
-            singleInstanceGuardName, singleInstancePipePath, onSecondInstance);
-        QVERIFY(m_guard);
-        connect(m_guard.get(), &InstanceGuard::handOverHandled, this, [] { g_events << front; });
         m_window = std::make_unique<QWindow>();
         m_window->showMinimized();
-        m_guard->setMainWindow(m_window.get());
+        becomeFirst();
+        QVERIFY(m_guard);
         m_previousHandler = qInstallMessageHandler(capture);
     }
 
@@ -218,6 +220,97 @@ private slots:
         QTRY_COMPARE(g_events, (QStringList { QStringLiteral("value = next"), front }));
     }
 
+    // A later start that connects while the first copy is still setting up its listener (it
+    // has just taken the lock) is served like any other. The start here tries to connect
+    // without a pause, so that it gets in at the first moment it can.
+    void connectionWhileTheListenerStartsIsServed()
+    {
+        m_guard.reset();
+        QByteArray answer;
+        std::atomic<bool> ready = false;
+        std::thread early([&] {
+            const QByteArray message = HandOverMessage::encode({ QStringLiteral("early") });
+            QDeadlineTimer deadline(10000);
+            QLocalSocket socket;
+            ready = true;
+            while (answer.isEmpty() && !deadline.hasExpired()) {
+                socket.connectToServer(serverName());
+                if (!socket.waitForConnected(1000))
+                    continue;
+                socket.write(message);
+                while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(1000)) { }
+                if (socket.waitForReadyRead(int(deadline.remainingTime())))
+                    answer = socket.readAll();
+                socket.abort();
+            }
+        });
+        while (!ready)
+            std::this_thread::yield();
+        becomeFirst();
+        early.join();
+        QVERIFY(m_guard);
+        QCOMPARE(answer, QByteArray(1, HandOverMessage::received));
+        QTRY_COMPARE(g_events, (QStringList { QStringLiteral("value = early"), front }));
+    }
+
+    // A later start whose connection the first copy ends before it has read the message (it
+    // took that connection before it was listening) tries again, and its message is handled
+    // once. One whose connections are all ended says so and still ends with exit code 0,
+    // within the bound of a hand-over.
+    void endedConnectionIsTriedAgain_data()
+    {
+        QTest::addColumn<bool>("listenerComes");
+        QTest::newRow("then the listener") << true;
+        QTest::newRow("every connection ended") << false;
+    }
+
+    void endedConnectionIsTriedAgain()
+    {
+        QFETCH(bool, listenerComes);
+        m_guard.reset();
+        QLockFile held(InstanceGuard::lockFilePath(singleInstanceGuardName));
+        held.setStaleLockTime(0);
+        QVERIFY(held.tryLock(0));
+        auto dropper = std::make_unique<QLocalServer>();
+        int dropped = 0;
+        connect(dropper.get(), &QLocalServer::newConnection, this, [&] {
+            while (QLocalSocket *socket = dropper->nextPendingConnection()) {
+                socket->abort();
+                socket->deleteLater();
+                ++dropped;
+            }
+        });
+        QVERIFY(dropper->listen(serverName()));
+        QElapsedTimer started;
+        started.start();
+        Kiosk later({ QStringLiteral("after a drop") });
+        QVERIFY(QTest::qWaitFor([&] { return dropped > 0; }, Kiosk::endWithinMs));
+        if (listenerComes) {
+            dropper.reset();
+            held.unlock();
+            becomeFirst();
+            QVERIFY(m_guard);
+        }
+        // The dropper needs the event loop to see each new connection.
+        QVERIFY(QTest::qWaitFor([&] { return !later.running(); }, Kiosk::endWithinMs));
+        QCOMPARE(later.exitCode(), 0);
+        if (listenerComes) {
+            // A second copy of the message would come before this one.
+            InstanceGuard::sendHandOver(
+                singleInstanceGuardName, singleInstancePipePath, { QStringLiteral("next") });
+            QTRY_COMPARE(g_events,
+                (QStringList { QStringLiteral("value = after a drop"), front,
+                    QStringLiteral("value = next"), front }));
+        } else {
+            QVERIFY(dropped > 1);
+            QVERIFY2(later.lines().contains(QStringLiteral(
+                         "single-instance guard: the running copy did not confirm the hand-over "
+                         "within 5 s; the arguments may not have arrived")),
+                qPrintable(later.lines().join(u'\n')));
+            QVERIFY(started.elapsed() < Kiosk::endWithinMs);
+        }
+    }
+
     // Several later starts at once: each message is handled whole, with its own lines and
     // its own bring-to-front, one after the other.
     void burstOfLaterStarts()
@@ -245,6 +338,16 @@ private slots:
     }
 
 private:
+    void becomeFirst()
+    {
+        m_guard = InstanceGuard::tryBecomeFirst(
+            singleInstanceGuardName, singleInstancePipePath, onSecondInstance);
+        if (!m_guard)
+            return;
+        connect(m_guard.get(), &InstanceGuard::handOverHandled, this, [] { g_events << front; });
+        m_guard->setMainWindow(m_window.get());
+    }
+
     std::unique_ptr<InstanceGuard> m_guard;
     std::unique_ptr<QWindow> m_window;
     QtMessageHandler m_previousHandler = nullptr;
