@@ -1,7 +1,6 @@
 #include "widgets/figure_glyphs.h"
 
 #include <QGlyphRun>
-#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -11,6 +10,7 @@
 #include <QSGTexture>
 #include <QTextLayout>
 #include <cmath>
+#include <memory>
 
 namespace
 {
@@ -18,69 +18,38 @@ namespace
 // glyph stands where the text's layout puts it within a quarter of a pixel.
 constexpr int kSteps = 4;
 
-struct GlyphPicture {
-    QSGTexture *texture = nullptr; // none for a glyph that draws nothing (a space)
-    QPoint origin; // the picture's top left from the whole pixel of the glyph's place
-};
-
-// The key of one glyph picture: the glyph in its font, and its place within a pixel.
-struct GlyphKey {
-    QString family;
-    QString style;
-    quint32 glyph;
-    int stepX;
-    int stepY;
-    bool operator==(const GlyphKey &other) const = default;
-};
-
-size_t qHash(const GlyphKey &key, size_t seed = 0)
-{
-    return qHashMulti(seed, key.family, key.style, key.glyph, key.stepX, key.stepY);
-}
-
-// The item's node: the pictures made so far (for one font, colour and pixel ratio), owned here
-// so that they go with the node, on the thread that renders; under it one image node a glyph.
-class GlyphsNode : public QSGNode
-{
-public:
-    ~GlyphsNode() override { forget(); }
-
-    void forget()
-    {
-        for (const GlyphPicture &picture : std::as_const(pictures))
-            delete picture.texture;
-        pictures.clear();
-    }
-
-    QFont font;
-    QColor color;
-    qreal ratio = 1;
-    QHash<GlyphKey, GlyphPicture> pictures;
-};
-
 int step(qreal fraction)
 {
     return std::min(kSteps - 1, static_cast<int>(std::lround(fraction * kSteps)) % kSteps);
 }
 
-GlyphPicture makePicture(QQuickWindow *window, const QRawFont &font, quint32 glyph,
-    const QPointF &within, qreal ratio, const QColor &color)
+// The item's node: one picture of the whole text, made anew from the glyph pictures at each
+// change of the text, and the texture that holds it, owned here.
+class FigureNode : public QSGNode
 {
-    QPainterPath path = font.pathForGlyph(glyph);
-    path = QTransform::fromScale(ratio, ratio).map(path).translated(within);
-    const QRect box = path.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1);
-    if (path.isEmpty() || box.isEmpty())
-        return {};
-    QImage image(box.size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(-box.topLeft());
-    painter.fillPath(path, color);
-    painter.end();
-    return { window->createTextureFromImage(image), box.topLeft() };
-}
+public:
+    explicit FigureNode(QSGImageNode *image)
+        : image(image)
+    {
+        appendChildNode(image);
+    }
+
+    void show(QSGTexture *picture, const QRectF &rect)
+    {
+        image->setTexture(picture);
+        image->setRect(rect);
+        texture.reset(picture);
+    }
+
+    QSGImageNode *image;
+    std::unique_ptr<QSGTexture> texture;
+};
 } // namespace
+
+size_t qHash(const FigureGlyphs::GlyphKey &key, size_t seed)
+{
+    return qHashMulti(seed, key.family, key.style, key.glyph, key.stepX, key.stepY);
+}
 
 FigureGlyphs::FigureGlyphs(QQuickItem *parent)
     : QQuickItem(parent)
@@ -115,59 +84,87 @@ void FigureGlyphs::setColor(const QColor &color)
     update();
 }
 
+const FigureGlyphs::GlyphPicture &FigureGlyphs::picture(
+    const QRawFont &font, const GlyphKey &key, qreal ratio)
+{
+    auto found = m_pictures.find(key);
+    if (found != m_pictures.end())
+        return *found;
+    const QPointF within(qreal(key.stepX) / kSteps, qreal(key.stepY) / kSteps);
+    const QPainterPath path
+        = QTransform::fromScale(ratio, ratio).map(font.pathForGlyph(key.glyph)).translated(within);
+    GlyphPicture picture;
+    const QRect box = path.boundingRect().toAlignedRect();
+    if (!path.isEmpty() && !box.isEmpty()) {
+        picture.image = QImage(box.size(), QImage::Format_ARGB32_Premultiplied);
+        picture.image.fill(Qt::transparent);
+        QPainter painter(&picture.image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(-box.topLeft());
+        painter.fillPath(path, m_color);
+        picture.origin = box.topLeft();
+    }
+    return *m_pictures.insert(key, picture);
+}
+
 QSGNode *FigureGlyphs::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 {
-    auto *node = static_cast<GlyphsNode *>(old);
-    if (m_text.isEmpty() || !window()) {
-        delete node;
-        return nullptr;
-    }
-    if (!node)
-        node = new GlyphsNode;
-    const qreal ratio = window()->effectiveDevicePixelRatio();
-    if (node->font != m_font || node->color != m_color || node->ratio != ratio) {
-        node->forget();
-        node->font = m_font;
-        node->color = m_color;
-        node->ratio = ratio;
-    }
-    while (QSGNode *child = node->firstChild()) {
-        node->removeChildNode(child);
-        delete child;
+    auto *node = static_cast<FigureNode *>(old);
+    const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1;
+    if (m_pictureFont != m_font || m_pictureColor != m_color || m_pictureRatio != ratio) {
+        m_pictures.clear();
+        m_pictureFont = m_font;
+        m_pictureColor = m_color;
+        m_pictureRatio = ratio;
     }
 
+    // Where each glyph's picture goes, in device pixels from the item's top left.
+    struct Placed {
+        const GlyphPicture *picture;
+        QPoint at;
+    };
+    QList<Placed> placed;
+    QRect bounds;
     QTextLayout layout(m_text, m_font);
     layout.beginLayout();
-    QTextLine line = layout.createLine();
+    const QTextLine line = layout.createLine();
     layout.endLayout();
-    if (!line.isValid())
-        return node;
-    for (const QGlyphRun &run : line.glyphRuns()) {
+    const QList<QGlyphRun> runs = line.isValid() ? line.glyphRuns() : QList<QGlyphRun>();
+    for (const QGlyphRun &run : runs) {
         const QRawFont font = run.rawFont();
         const QList<quint32> glyphs = run.glyphIndexes();
         const QList<QPointF> places = run.positions();
         for (qsizetype i = 0; i < glyphs.size() && i < places.size(); ++i) {
-            // In device pixels: the whole pixel of the glyph's place, and the step within it.
             const QPointF place = places[i] * ratio;
-            const QPointF whole(std::floor(place.x()), std::floor(place.y()));
-            const GlyphKey key { font.familyName(), font.styleName(), glyphs[i],
-                step(place.x() - whole.x()), step(place.y() - whole.y()) };
-            auto found = node->pictures.find(key);
-            if (found == node->pictures.end()) {
-                const QPointF within(qreal(key.stepX) / kSteps, qreal(key.stepY) / kSteps);
-                found = node->pictures.insert(
-                    key, makePicture(window(), font, glyphs[i], within, ratio, m_color));
-            }
-            if (!found->texture)
+            const QPoint whole(qFloor(place.x()), qFloor(place.y()));
+            const GlyphPicture &glyph = picture(font,
+                { font.familyName(), font.styleName(), glyphs[i], step(place.x() - whole.x()),
+                    step(place.y() - whole.y()) },
+                ratio);
+            if (glyph.image.isNull())
                 continue;
-            QSGImageNode *image = window()->createImageNode();
-            image->setTexture(found->texture);
-            image->setOwnsTexture(false);
-            image->setFiltering(QSGTexture::Nearest);
-            const QPointF topLeft = (whole + found->origin) / ratio;
-            image->setRect(QRectF(topLeft, QSizeF(found->texture->textureSize()) / ratio));
-            node->appendChildNode(image);
+            placed.append({ &glyph, whole + glyph.origin });
+            bounds |= QRect(whole + glyph.origin, glyph.image.size());
         }
     }
+    if (bounds.isEmpty() || !window()) {
+        delete node;
+        return nullptr;
+    }
+
+    QImage text(bounds.size(), QImage::Format_ARGB32_Premultiplied);
+    text.fill(Qt::transparent);
+    QPainter painter(&text);
+    for (const Placed &glyph : std::as_const(placed))
+        painter.drawImage(glyph.at - bounds.topLeft(), glyph.picture->image);
+    painter.end();
+
+    if (!node) {
+        QSGImageNode *image = window()->createImageNode();
+        image->setFiltering(QSGTexture::Nearest);
+        node = new FigureNode(image);
+    }
+    node->show(window()->createTextureFromImage(text),
+        QRectF(QPointF(bounds.topLeft()) / ratio, QSizeF(bounds.size()) / ratio));
     return node;
 }
