@@ -9,6 +9,7 @@
 #include <QSGImageNode>
 #include <QSGTexture>
 #include <QTextLayout>
+#include <QtMath>
 #include <cmath>
 #include <memory>
 
