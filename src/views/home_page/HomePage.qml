@@ -340,14 +340,24 @@ FocusScope {
                         objectName: "scannedBarcodeText"
                         anchors.right: parent.right
                         y: skuLine.stacked ? skuText.height : 0
-                        width: Math.min(implicitWidth, skuLine.width)
+                        // Beside the SKU the code fits on one line (that is what `stacked`
+                        // measures, at this size) and never wraps; alone on its line it takes
+                        // the whole line. A wrapping width that followed the code would lay a
+                        // new, wider code out in the width of the one before: two lines for a
+                        // moment, whose height would change the card's sizes and redraw every
+                        // price.
+                        width: skuLine.stacked
+                               ? skuLine.width
+                               : Math.min(Math.ceil(labelledCodeMetrics.advanceWidth),
+                                          skuLine.width)
                         // Whole pixels, rounded down, as measured.
                         size: skuLine.codeFit >= 1 || SizeConfig.sp <= 0
                               ? 12
                               : Math.max(1, Math.floor(12 * SizeConfig.sp * skuLine.codeFit))
                                 / SizeConfig.sp
                         horizontalAlignment: Text.AlignRight
-                        wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+                        wrapMode: skuLine.stacked ? Text.WrapAtWordBoundaryOrAnywhere
+                                                  : Text.NoWrap
                         text: skuLine.label + skuLine.code
                     }
                 }

@@ -11,6 +11,7 @@
 #include "settings/settings_store.h"
 #include "test_http_server.h"
 #include "views/home_page/home_page_controller.h"
+#include "views/home_page/item_card_sizes.h"
 #include "views/home_page/scanner_input.h"
 
 #include <QFile>
@@ -585,6 +586,29 @@ private slots:
         QVERIFY(scan(QStringLiteral("rows-c")));
         QTRY_COMPARE(findItems(page(), "priceRow", true).size(), 1);
         QCOMPARE(labels(), QStringList({ "Bulk:" }));
+    }
+
+    // The card's sizes are worked out once per item: the next item with as many prices leaves
+    // them as they are, even for a wider code, which the line under the prices must take
+    // without a moment on two lines (that would change the room for the prices and redraw
+    // every row twice). Proportional digits: the code of 4s is wider than the code of 1s.
+    void sizesStayForACodeOfAnotherWidth()
+    {
+        const QString narrow = QStringLiteral("1111111111111");
+        const QString wide = QStringLiteral("4444444444444");
+        m_replies.insert(narrow, { itemReply("Tea", threePrices()) });
+        m_replies.insert(wide, { itemReply("Salt", threePrices()) });
+        QVERIFY(scan(narrow));
+        auto *sizes = page()->findChild<ItemCardSizes *>();
+        QVERIFY(sizes);
+        const qreal valueSize = sizes->valueSize();
+        QSignalSpy changes(sizes, &ItemCardSizes::sizesChanged);
+        QVERIFY(scan(wide));
+        QCOMPARE(text("scannedBarcodeText"), QStringLiteral("ШтрихКод: ") + wide);
+        QVERIFY(scan(narrow));
+        QCOMPARE(changes.size(), 0);
+        QCOMPARE(sizes->valueSize(), valueSize);
+        QCOMPARE(findItem(page(), "scannedBarcodeText")->property("lineCount").toInt(), 1);
     }
 
     // The input is emptied when a code is submitted, so characters of the next code that

@@ -73,6 +73,16 @@ Column {
             size: row.valueSize
             fontWeight: row.valueWeight
             text: row.valueText
+            // Drawn by the glyph pictures over it; the text keeps the layout.
+            color: "transparent"
+
+            FigureGlyphs {
+                objectName: "priceValueGlyphs"
+                anchors.fill: parent
+                text: valueLine.text
+                font: valueLine.font
+                color: valueLine.style.color
+            }
         }
     }
 

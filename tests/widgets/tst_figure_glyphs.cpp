@@ -1,0 +1,151 @@
+#include <QImage>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+
+namespace
+{
+// A Text drawn by Qt beside the same text drawn in no colour with glyph pictures over it, on
+// white, as the item card draws its figures.
+const QByteArray scene = R"(
+import QtQuick
+import PriceChecker
+
+Rectangle {
+    property alias text: reference.text
+    property alias pixelSize: reference.font.pixelSize
+    property real textX: 8
+
+    width: 1600
+    height: 1000
+    color: "white"
+
+    Text {
+        id: reference
+
+        objectName: "reference"
+        x: parent.textX
+        y: 8
+        font.family: "Inter500"
+        font.bold: true
+        color: "#202020"
+    }
+
+    Text {
+        id: drawn
+
+        objectName: "drawn"
+        x: parent.textX
+        y: 500
+        font: reference.font
+        text: reference.text
+        color: "transparent"
+
+        FigureGlyphs {
+            anchors.fill: parent
+            text: drawn.text
+            font: drawn.font
+            color: reference.color
+        }
+    }
+}
+)";
+
+// Pixels of `a` and `b` (of one size) whose grey differs by more than half the range, and the
+// dark ones of `a`.
+struct Difference {
+    int differing = 0;
+    int dark = 0;
+};
+
+Difference compare(const QImage &a, const QImage &b)
+{
+    Difference d;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const int ga = qGray(a.pixel(x, y));
+            d.dark += ga < 128;
+            d.differing += std::abs(ga - qGray(b.pixel(x, y))) > 128;
+        }
+    }
+    return d;
+}
+} // namespace
+
+class TestFigureGlyphs : public QObject
+{
+    Q_OBJECT
+
+    QQuickView m_view;
+    QQuickItem *m_root = nullptr;
+
+    QRect box(const char *name) const
+    {
+        auto *item = m_root->findChild<QQuickItem *>(QString::fromLatin1(name));
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()))
+            .toAlignedRect()
+            .adjusted(-2, -2, 2, 2);
+    }
+
+    // What Qt drew of the text and what the glyph pictures drew of it.
+    std::pair<QImage, QImage> drawings()
+    {
+        const QImage shot = m_view.grabWindow();
+        return { shot.copy(box("reference")), shot.copy(box("drawn")) };
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // The kiosk's scene graph on a machine without a graphics adapter.
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        m_view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(m_view.engine());
+        component.setData(scene, QUrl());
+        m_root = qobject_cast<QQuickItem *>(component.create());
+        QVERIFY2(m_root, qPrintable(component.errorString()));
+        m_view.setContent(QUrl(), nullptr, m_root);
+        m_view.resize(1600, 1000);
+        m_view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&m_view));
+    }
+
+    // Every size, small (from Qt's glyph cache) to far past it, at whole and part pixels, with
+    // every sign an amount has; one text after another in the same pictures, and new ones for
+    // a new size.
+    void drawsWhatTheTextDraws_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("pixelSize");
+        QTest::addColumn<qreal>("left");
+        QTest::newRow("small") << "12,400.75" << 40 << 8.0;
+        QTest::newRow("card figures") << "12,400.75" << 171 << 8.0;
+        QTest::newRow("another amount, same size") << "-98,316.02" << 171 << 8.0;
+        QTest::newRow("part of a pixel") << "13,500" << 171 << 8.4;
+        QTest::newRow("larger than any cache") << "0.5 ∞" << 380 << 8.75;
+    }
+
+    void drawsWhatTheTextDraws()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, pixelSize);
+        QFETCH(qreal, left);
+        m_root->setProperty("text", text);
+        m_root->setProperty("pixelSize", pixelSize);
+        m_root->setProperty("textX", left);
+        const auto [reference, drawn] = drawings();
+        QCOMPARE(drawn.size(), reference.size());
+        const Difference d = compare(reference, drawn);
+        QVERIFY2(d.dark > pixelSize * pixelSize / 10, qPrintable(QString::number(d.dark)));
+        // Glyphs stand within a quarter of a pixel of Qt's places, and Qt hints small sizes:
+        // only some edges differ.
+        QVERIFY2(d.differing * 25 < d.dark,
+            qPrintable(QStringLiteral("%1 of %2 dark pixels differ").arg(d.differing).arg(d.dark)));
+        const Difference none = compare(drawn, reference);
+        QVERIFY(std::abs(none.dark - d.dark) * 25 < d.dark);
+    }
+};
+
+QTEST_MAIN(TestFigureGlyphs)
+#include "tst_figure_glyphs.moc"
