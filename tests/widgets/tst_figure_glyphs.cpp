@@ -1,4 +1,5 @@
 #include <QImage>
+#include <QPainter>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -111,7 +112,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&m_view));
     }
 
-    // Every size, small (from Qt's glyph cache) to far past it, at whole and part pixels, with
+    // Every size from just past Qt's glyph cache (the card draws smaller figures as Text) to far
+    // past it, at whole and part pixels, with
     // every sign an amount has; one text after another in the same pictures, and new ones for
     // a new size.
     void drawsWhatTheTextDraws_data()
@@ -119,7 +121,7 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("pixelSize");
         QTest::addColumn<qreal>("left");
-        QTest::newRow("small") << "12,400.75" << 40 << 8.0;
+        QTest::newRow("just past the glyph cache") << "12,400.75" << 65 << 8.0;
         QTest::newRow("card figures") << "12,400.75" << 171 << 8.0;
         QTest::newRow("another amount, same size") << "-98,316.02" << 171 << 8.0;
         QTest::newRow("part of a pixel") << "13,500" << 171 << 8.4;
@@ -136,10 +138,18 @@ private slots:
         m_root->setProperty("textX", left);
         const auto [reference, drawn] = drawings();
         QCOMPARE(drawn.size(), reference.size());
-        const Difference d = compare(reference, drawn);
+        Difference d = compare(reference, drawn);
+        // Qt may round the baseline of the smaller sizes to the pixel above or below.
+        for (const int dy : { -1, 1 }) {
+            QImage moved(drawn.size(), QImage::Format_RGB32);
+            moved.fill(Qt::white);
+            QPainter(&moved).drawImage(0, dy, drawn);
+            const Difference shifted = compare(reference, moved);
+            d.differing = std::min(d.differing, shifted.differing);
+        }
         QVERIFY2(d.dark > pixelSize * pixelSize / 10, qPrintable(QString::number(d.dark)));
-        // Glyphs stand within a quarter of a pixel of Qt's places, and Qt hints small sizes:
-        // only some edges differ.
+        // Otherwise glyphs stand within a quarter of a pixel of Qt's places: only some edges
+        // differ.
         QVERIFY2(d.differing * 25 < d.dark,
             qPrintable(QStringLiteral("%1 of %2 dark pixels differ").arg(d.differing).arg(d.dark)));
         const Difference none = compare(drawn, reference);

@@ -73,13 +73,18 @@ Column {
             size: row.valueSize
             fontWeight: row.valueWeight
             text: row.valueText
-            // Drawn by the glyph pictures over it; the text keeps the layout.
-            color: "transparent"
+            // Above 64 device pixels Qt's raster engine fills each glyph from its outline at
+            // every repaint: there the glyph pictures over it draw the figures and the text
+            // only keeps the layout. Smaller figures come from Qt's glyph cache as they are,
+            // hinted as the platform hints them.
+            readonly property bool fromPictures: font.pixelSize * Screen.devicePixelRatio > 64
+            color: fromPictures ? "transparent" : style.color
 
             FigureGlyphs {
                 objectName: "priceValueGlyphs"
                 anchors.fill: parent
-                text: valueLine.text
+                visible: valueLine.fromPictures
+                text: visible ? valueLine.text : ""
                 font: valueLine.font
                 color: valueLine.style.color
             }
