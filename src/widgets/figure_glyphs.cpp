@@ -9,6 +9,7 @@
 #include <QSGImageNode>
 #include <QSGTexture>
 #include <QTextLayout>
+#include <QTextOption>
 #include <QtMath>
 #include <cmath>
 #include <memory>
@@ -127,6 +128,11 @@ QSGNode *FigureGlyphs::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
     QList<Placed> placed;
     QRect bounds;
     QTextLayout layout(m_text, m_font);
+    // Placed as the Text under it places them: with the font's design advances. Hinted ones
+    // (Windows' font engines round them to whole pixels) would move each glyph a little more.
+    QTextOption option;
+    option.setUseDesignMetrics(true);
+    layout.setTextOption(option);
     layout.beginLayout();
     const QTextLine line = layout.createLine();
     layout.endLayout();
