@@ -1,6 +1,7 @@
 #include "widgets/figure_glyphs.h"
 
 #include <QGlyphRun>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -8,11 +9,11 @@
 #include <QRawFont>
 #include <QSGImageNode>
 #include <QSGTexture>
+#include <QSGTransformNode>
 #include <QTextLayout>
 #include <QTextOption>
 #include <QtMath>
 #include <cmath>
-#include <memory>
 
 namespace
 {
@@ -20,38 +21,101 @@ namespace
 // glyph stands where the text's layout puts it within a quarter of a pixel.
 constexpr int kSteps = 4;
 
+// At most this many glyph pictures are kept; past it they are made anew. A price has few
+// glyphs (digits, separators, currency), each at up to kSteps * kSteps places in a pixel.
+constexpr qsizetype kMaxPictures = 256;
+
 int step(qreal fraction)
 {
     return std::min(kSteps - 1, static_cast<int>(std::lround(fraction * kSteps)) % kSteps);
 }
 
-// The item's node: one picture of the whole text, made anew from the glyph pictures at each
-// change of the text, and the texture that holds it, owned here.
-class FigureNode : public QSGNode
-{
-public:
-    explicit FigureNode(QSGImageNode *image)
-        : image(image)
-    {
-        appendChildNode(image);
-    }
-
-    void show(QSGTexture *picture, const QRectF &rect)
-    {
-        image->setTexture(picture);
-        image->setRect(rect);
-        texture.reset(picture);
-    }
-
-    QSGImageNode *image;
-    std::unique_ptr<QSGTexture> texture;
+// One glyph picture's key: the glyph in its font, and its place within a pixel.
+struct GlyphKey {
+    QString family;
+    QString style;
+    quint32 glyph = 0;
+    int stepX = 0;
+    int stepY = 0;
+    bool operator==(const GlyphKey &other) const = default;
 };
-} // namespace
 
-size_t qHash(const FigureGlyphs::GlyphKey &key, size_t seed)
+size_t qHash(const GlyphKey &key, size_t seed = 0)
 {
     return qHashMulti(seed, key.family, key.style, key.glyph, key.stepX, key.stepY);
 }
+
+struct GlyphPicture {
+    QSGTexture *texture = nullptr; // none for a glyph that draws nothing (a space)
+    QPoint origin; // its top left from the whole pixel of the glyph's place
+};
+
+// The item's node: the glyph pictures made so far for one font, colour and pixel ratio, as
+// textures owned here, so that they are made and deleted on the thread that renders and go
+// with the node; under it one image node a drawn glyph, kept from one text to the next.
+//
+// A transform node (of no transform), not a plain one: the software renderer takes the place,
+// opacity and clip of a node added later from the state it kept for the node's parent, and it
+// keeps none for plain nodes, so glyph nodes added under one would stand at the window's top
+// left.
+class GlyphsNode : public QSGTransformNode
+{
+public:
+    ~GlyphsNode() override
+    {
+        dropGlyphNodes(0);
+        forget();
+    }
+
+    // Deletes the glyph nodes from the index-th on.
+    void dropGlyphNodes(int index)
+    {
+        while (childCount() > index) {
+            QSGNode *child = lastChild();
+            removeChildNode(child);
+            delete child;
+        }
+    }
+
+    // Deletes the pictures; no glyph node may show one.
+    void forget()
+    {
+        for (const GlyphPicture &picture : std::as_const(pictures))
+            delete picture.texture;
+        pictures.clear();
+    }
+
+    const GlyphPicture &picture(QQuickWindow *window, const QRawFont &font, const GlyphKey &key)
+    {
+        auto found = pictures.find(key);
+        if (found != pictures.end())
+            return *found;
+        const QPointF within(qreal(key.stepX) / kSteps, qreal(key.stepY) / kSteps);
+        const QPainterPath path = QTransform::fromScale(ratio, ratio)
+                                      .map(font.pathForGlyph(key.glyph))
+                                      .translated(within);
+        GlyphPicture picture;
+        const QRect box = path.boundingRect().toAlignedRect();
+        if (!path.isEmpty() && !box.isEmpty()) {
+            QImage image(box.size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.translate(-box.topLeft());
+            painter.fillPath(path, color);
+            painter.end();
+            picture.texture = window->createTextureFromImage(image);
+            picture.origin = box.topLeft();
+        }
+        return *pictures.insert(key, picture);
+    }
+
+    QFont font;
+    QColor color;
+    qreal ratio = 0;
+    QHash<GlyphKey, GlyphPicture> pictures;
+};
+} // namespace
 
 FigureGlyphs::FigureGlyphs(QQuickItem *parent)
     : QQuickItem(parent)
@@ -86,47 +150,26 @@ void FigureGlyphs::setColor(const QColor &color)
     update();
 }
 
-const FigureGlyphs::GlyphPicture &FigureGlyphs::picture(
-    const QRawFont &font, const GlyphKey &key, qreal ratio)
-{
-    auto found = m_pictures.find(key);
-    if (found != m_pictures.end())
-        return *found;
-    const QPointF within(qreal(key.stepX) / kSteps, qreal(key.stepY) / kSteps);
-    const QPainterPath path
-        = QTransform::fromScale(ratio, ratio).map(font.pathForGlyph(key.glyph)).translated(within);
-    GlyphPicture picture;
-    const QRect box = path.boundingRect().toAlignedRect();
-    if (!path.isEmpty() && !box.isEmpty()) {
-        picture.image = QImage(box.size(), QImage::Format_ARGB32_Premultiplied);
-        picture.image.fill(Qt::transparent);
-        QPainter painter(&picture.image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.translate(-box.topLeft());
-        painter.fillPath(path, m_color);
-        picture.origin = box.topLeft();
-    }
-    return *m_pictures.insert(key, picture);
-}
-
 QSGNode *FigureGlyphs::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 {
-    auto *node = static_cast<FigureNode *>(old);
-    const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1;
-    if (m_pictureFont != m_font || m_pictureColor != m_color || m_pictureRatio != ratio) {
-        m_pictures.clear();
-        m_pictureFont = m_font;
-        m_pictureColor = m_color;
-        m_pictureRatio = ratio;
+    auto *node = static_cast<GlyphsNode *>(old);
+    if (m_text.isEmpty() || !window()) {
+        delete node;
+        return nullptr;
+    }
+    if (!node)
+        node = new GlyphsNode;
+    const qreal ratio = window()->effectiveDevicePixelRatio();
+    if (node->font != m_font || node->color != m_color || node->ratio != ratio
+        || node->pictures.size() > kMaxPictures) {
+        // The glyph nodes show the pictures about to go: they go first.
+        node->dropGlyphNodes(0);
+        node->forget();
+        node->font = m_font;
+        node->color = m_color;
+        node->ratio = ratio;
     }
 
-    // Where each glyph's picture goes, in device pixels from the item's top left.
-    struct Placed {
-        const GlyphPicture *picture;
-        QPoint at;
-    };
-    QList<Placed> placed;
-    QRect bounds;
     QTextLayout layout(m_text, m_font);
     // Placed as the Text under it places them: with the font's design advances. Hinted ones
     // (Windows' font engines round them to whole pixels) would move each glyph a little more.
@@ -137,41 +180,41 @@ QSGNode *FigureGlyphs::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
     const QTextLine line = layout.createLine();
     layout.endLayout();
     const QList<QGlyphRun> runs = line.isValid() ? line.glyphRuns() : QList<QGlyphRun>();
+    int drawn = 0;
+    QSGNode *next = node->firstChild();
     for (const QGlyphRun &run : runs) {
         const QRawFont font = run.rawFont();
         const QList<quint32> glyphs = run.glyphIndexes();
         const QList<QPointF> places = run.positions();
         for (qsizetype i = 0; i < glyphs.size() && i < places.size(); ++i) {
+            // In device pixels: the whole pixel of the glyph's place, and the step within it.
             const QPointF place = places[i] * ratio;
             const QPoint whole(qFloor(place.x()), qFloor(place.y()));
-            const GlyphPicture &glyph = picture(font,
+            const GlyphPicture &glyph = node->picture(window(), font,
                 { font.familyName(), font.styleName(), glyphs[i], step(place.x() - whole.x()),
-                    step(place.y() - whole.y()) },
-                ratio);
-            if (glyph.image.isNull())
+                    step(place.y() - whole.y()) });
+            if (!glyph.texture)
                 continue;
-            placed.append({ &glyph, whole + glyph.origin });
-            bounds |= QRect(whole + glyph.origin, glyph.image.size());
+            const QRectF rect(QPointF(whole + glyph.origin) / ratio,
+                QSizeF(glyph.texture->textureSize()) / ratio);
+            ++drawn;
+            if (auto *image = static_cast<QSGImageNode *>(next)) {
+                next = next->nextSibling();
+                if (image->texture() != glyph.texture)
+                    image->setTexture(glyph.texture);
+                if (image->rect() != rect)
+                    image->setRect(rect);
+                continue;
+            }
+            // Complete before it joins the tree: the renderer reads its texture then.
+            QSGImageNode *image = window()->createImageNode();
+            image->setOwnsTexture(false);
+            image->setFiltering(QSGTexture::Nearest);
+            image->setTexture(glyph.texture);
+            image->setRect(rect);
+            node->appendChildNode(image);
         }
     }
-    if (bounds.isEmpty() || !window()) {
-        delete node;
-        return nullptr;
-    }
-
-    QImage text(bounds.size(), QImage::Format_ARGB32_Premultiplied);
-    text.fill(Qt::transparent);
-    QPainter painter(&text);
-    for (const Placed &glyph : std::as_const(placed))
-        painter.drawImage(glyph.at - bounds.topLeft(), glyph.picture->image);
-    painter.end();
-
-    if (!node) {
-        QSGImageNode *image = window()->createImageNode();
-        image->setFiltering(QSGTexture::Nearest);
-        node = new FigureNode(image);
-    }
-    node->show(window()->createTextureFromImage(text),
-        QRectF(QPointF(bounds.topLeft()) / ratio, QSizeF(bounds.size()) / ratio));
+    node->dropGlyphNodes(drawn);
     return node;
 }

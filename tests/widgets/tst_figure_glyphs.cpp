@@ -1,9 +1,11 @@
+#include <QColor>
 #include <QImage>
 #include <QPainter>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
+#include <algorithm>
 
 namespace
 {
@@ -16,6 +18,7 @@ import PriceChecker
 Rectangle {
     property alias text: reference.text
     property alias pixelSize: reference.font.pixelSize
+    property alias textColor: reference.color
     property real textX: 8
 
     width: 1600
@@ -53,8 +56,8 @@ Rectangle {
 }
 )";
 
-// Pixels of `a` and `b` (of one size) whose grey differs by more than half the range, and the
-// dark ones of `a`.
+// Pixels of `a` and `b` (of one size) of which a colour differs by more than half the range, and
+// the dark ones of `a`.
 struct Difference {
     int differing = 0;
     int dark = 0;
@@ -67,7 +70,11 @@ Difference compare(const QImage &a, const QImage &b)
         for (int x = 0; x < a.width(); ++x) {
             const int ga = qGray(a.pixel(x, y));
             d.dark += ga < 128;
-            d.differing += std::abs(ga - qGray(b.pixel(x, y))) > 128;
+            const QRgb pa = a.pixel(x, y);
+            const QRgb pb = b.pixel(x, y);
+            d.differing += std::max({ std::abs(qRed(pa) - qRed(pb)),
+                               std::abs(qGreen(pa) - qGreen(pb)), std::abs(qBlue(pa) - qBlue(pb)) })
+                > 128;
         }
     }
     return d;
@@ -113,19 +120,24 @@ private slots:
     }
 
     // Every size from just past Qt's glyph cache (the card draws smaller figures as Text) to far
-    // past it, at whole and part pixels, with
-    // every sign an amount has; one text after another in the same pictures, and new ones for
-    // a new size.
+    // past it, at whole and part pixels, with every sign an amount has; one text after another in
+    // the same pictures, and new ones for a new size or colour (then another text in them: more
+    // glyphs than before, fewer).
     void drawsWhatTheTextDraws_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("pixelSize");
         QTest::addColumn<qreal>("left");
-        QTest::newRow("just past the glyph cache") << "12,400.75" << 65 << 8.0;
-        QTest::newRow("card figures") << "12,400.75" << 171 << 8.0;
-        QTest::newRow("another amount, same size") << "-98,316.02" << 171 << 8.0;
-        QTest::newRow("part of a pixel") << "13,500" << 171 << 8.4;
-        QTest::newRow("larger than any cache") << "0.5 ∞" << 380 << 8.75;
+        QTest::addColumn<QColor>("color");
+        const QColor ink(0x20, 0x20, 0x20);
+        const QColor red(0xd0, 0, 0);
+        QTest::newRow("just past the glyph cache") << "12,400.75" << 65 << 8.0 << ink;
+        QTest::newRow("card figures") << "12,400.75" << 171 << 8.0 << ink;
+        QTest::newRow("another amount, same size") << "-98,316.02" << 171 << 8.0 << ink;
+        QTest::newRow("another colour") << "-98,316.02" << 171 << 8.0 << red;
+        QTest::newRow("another amount, same colour") << "7.5" << 171 << 8.0 << red;
+        QTest::newRow("part of a pixel") << "13,500" << 171 << 8.4 << ink;
+        QTest::newRow("larger than any cache") << "0.5 ∞" << 380 << 8.75 << ink;
     }
 
     void drawsWhatTheTextDraws()
@@ -133,6 +145,8 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, pixelSize);
         QFETCH(qreal, left);
+        QFETCH(QColor, color);
+        m_root->setProperty("textColor", color);
         m_root->setProperty("text", text);
         m_root->setProperty("pixelSize", pixelSize);
         m_root->setProperty("textX", left);
