@@ -108,7 +108,13 @@ private slots:
         QVERIFY(QFile::exists(lockPath()));
 
         Kiosk next({});
-        QVERIFY(becameFirst(next));
+        // What the next start did instead, should it not become the first.
+        QVERIFY2(becameFirst(next),
+            qPrintable(
+                QStringLiteral("%1; lock held by %2; its log: %3")
+                    .arg(next.running() ? QStringLiteral("running") : QStringLiteral("ended"))
+                    .arg(lockHolder())
+                    .arg(next.lines().join(QStringLiteral(" | ")))));
         const QStringList arguments { QStringLiteral("after the kill"), QStringLiteral("ёжик ü") };
         QCOMPARE(runKiosk(arguments), 0);
         QVERIFY(logged(
