@@ -40,9 +40,9 @@ struct GlyphKey {
     bool operator==(const GlyphKey &other) const = default;
 };
 
-size_t qHash(const GlyphKey &key, size_t seed = 0)
+size_t qHash(const GlyphKey &key, size_t hashSeed = 0)
 {
-    return qHashMulti(seed, key.family, key.style, key.glyph, key.stepX, key.stepY);
+    return qHashMulti(hashSeed, key.family, key.style, key.glyph, key.stepX, key.stepY);
 }
 
 struct GlyphPicture {
