@@ -23,6 +23,20 @@ QString decimalText(qint64 units, int decimals)
 }
 } // namespace
 
+CheckScreenState::PackTexts CheckScreenState::packTexts(
+    const std::optional<barcodes::PackAmount> &pack, const std::optional<ItemRecord> &item)
+{
+    PackTexts texts;
+    if (pack && pack->kind == barcodes::PackAmount::Kind::weight) {
+        texts.weight = decimalText(pack->units, pack->decimals);
+        if (item && !item->prices.isEmpty())
+            texts.price = MoneyFormat::moneyFormat(pack->value() * item->prices.front().value);
+    } else if (pack) {
+        texts.price = MoneyFormat::moneyFormat(pack->value());
+    }
+    return texts;
+}
+
 CheckScreenState::CheckScreenState(QObject *parent)
     : QObject(parent)
     , m_theme(ThemeColours::getTheme(SavedData::isDarkMode))
@@ -47,15 +61,9 @@ void CheckScreenState::setLookup(const QString &barcode, const QString &message,
     const std::optional<ItemRecord> &item, Notice notice, const QString &noticeText,
     const QString &noticeDetail, const std::optional<barcodes::PackAmount> &pack)
 {
-    m_packWeight.clear();
-    m_packPrice.clear();
-    if (pack && pack->kind == barcodes::PackAmount::Kind::weight) {
-        m_packWeight = decimalText(pack->units, pack->decimals);
-        if (item && !item->prices.isEmpty())
-            m_packPrice = MoneyFormat::moneyFormat(pack->value() * item->prices.front().value);
-    } else if (pack) {
-        m_packPrice = MoneyFormat::moneyFormat(pack->value());
-    }
+    PackTexts texts = packTexts(pack, item);
+    m_packWeight = std::move(texts.weight);
+    m_packPrice = std::move(texts.price);
     m_currentItem = item;
     m_searchMessage = message;
     m_scannedBarcode = barcode;

@@ -67,6 +67,15 @@ public:
     QString packWeight() const { return m_packWeight; }
     QString packPrice() const { return m_packPrice; }
 
+    // The pack line's weight and price as the card writes them for a code that carries a pack
+    // (the price: the weight times the item's first price, or the label's own price).
+    struct PackTexts {
+        QString weight;
+        QString price;
+    };
+    static PackTexts packTexts(
+        const std::optional<barcodes::PackAmount> &pack, const std::optional<ItemRecord> &item);
+
     // Replaces all the lookup fields, then notifies once.
     void setLookup(const QString &barcode, const QString &message,
         const std::optional<ItemRecord> &item, Notice notice = NoNotice,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QRegularExpression>
+
 #include <QStringList>
 #include <QtGlobal>
 
@@ -31,3 +33,13 @@ private:
 
     QtMessageHandler m_previous = nullptr;
 };
+
+// The captured lines without the line each price lookup ends with ("item CODE: OUTCOME in N
+// ms"), whose time differs from run to run, for tests about the request's own lines.
+inline QStringList requestLines(const LogCapture &log)
+{
+    static const QRegularExpression lookupEnd(QStringLiteral("^item .*: [a-z ]+ in \\d+ ms$"));
+    QStringList lines = log.lines();
+    lines.removeIf([](const QString &line) { return lookupEnd.match(line).hasMatch(); });
+    return lines;
+}

@@ -22,6 +22,19 @@ inline bool openSettings(QTextStream &err)
     return false;
 }
 
+// Exit code of a command that asks the organisation server on a device not signed in.
+inline constexpr int exitNotSignedIn = 5;
+
+// Whether the settings name a server and a token to ask it with; says so on err otherwise.
+inline bool requireSignIn(QTextStream &err)
+{
+    if (!SavedData::strBaseUrl.isEmpty() && !SavedData::strToken.isEmpty())
+        return true;
+    err << "This device is not signed in: there is no server to ask. Sign it in first "
+           "(price-checker-admin sign-in).\n";
+    return false;
+}
+
 // Lets go of the settings files once a command is done with them.
 inline void closeSettings()
 {

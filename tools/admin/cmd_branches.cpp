@@ -19,6 +19,10 @@ int run(const QStringList &args)
     }
     if (!openSettings(err))
         return 3;
+    if (!requireSignIn(err)) {
+        closeSettings();
+        return exitNotSignedIn;
+    }
     const QList<BranchRecord> branches = waitForTask(BranchApi().branches());
     closeSettings();
     for (const BranchRecord &branch : branches)
@@ -38,5 +42,5 @@ const AdminCommand command("branches",
     "and prints one line per branch: id, tab, name, tab, price type. The request's log lines\n"
     "go to standard error.\n"
     "Exit codes: 0 branches listed; 3 no branches (the request failed, or the list is empty,\n"
-    "or the settings cannot be opened); 64 wrong arguments.\n");
+    "or the settings cannot be opened); 5 the device is not signed in; 64 wrong arguments.\n");
 } // namespace

@@ -1,5 +1,7 @@
 #include "admin_command.h"
+#include "box_store/box_file.h"
 #include "box_store/box_store.h"
+#include "box_store/file_layer.h"
 #include "utils/blocking_wait.h"
 
 #include <QTextStream>
@@ -133,9 +135,18 @@ int run(const QStringList &args)
         QTextStream(stderr) << "usage: price-checker-admin dump-box DIR NAME\n";
         return exitUsage;
     }
+    const std::string name = args[1].toStdString();
+    // An open makes a box that is not there; a mistyped name would print an empty box and
+    // leave new files behind.
+    const box::BoxPaths paths = box::boxPaths(args[0].toStdString(), name);
+    box::FileLayer &files = box::defaultFileLayer();
+    if (!files.exists(paths.data) && !files.exists(paths.compaction)) {
+        std::cerr << "There is no box \"" << name << "\" in " << args[0].toStdString()
+                  << " (no file " << paths.data << ").\n";
+        return 3;
+    }
     box::BoxStore store;
     store.init(args[0].toStdString());
-    const std::string name = args[1].toStdString();
     try {
         const box::Box *b = waitForTask(store.openBox(name));
         for (const auto &[key, value] : b->values()) {
@@ -155,6 +166,7 @@ const AdminCommand command("dump-box", "dump-box DIR NAME     print every live e
     "Opens the box NAME in the folder DIR (repairing a damaged tail, as every open does) and\n"
     "prints one JSON line per live key: {\"key\", \"type\", \"value\"}; the value of\n"
     "\"str_token\" (the access token) is masked, as settings shows it.\n"
-    "Exit codes: 0 printed; 3 the box cannot be opened; 64 wrong arguments.\n");
+    "Exit codes: 0 printed; 3 there is no such box in DIR, or it cannot be opened; 64 wrong\n"
+    "arguments.\n");
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "admin_command.h"
 #include "admin_settings.h"
 #include "platform/console_text.h"
+#include "repositories/api/api_exchange.h"
 #include "repositories/branch/branch_api.h"
 #include "repositories/sign_in/sign_in_api.h"
 #include "settings/settings_store.h"
@@ -72,20 +73,62 @@ QString readPassword(QTextStream &err)
     return password;
 }
 
+// The settings that the requests read, held in memory only while the sign-in is tried, so
+// that the branch list is asked with the new token and server before anything is saved.
+struct HeldSignIn {
+    QString token = SavedData::strToken;
+    QString orgId = SavedData::strOrgID;
+    QString baseUrl = SavedData::strBaseUrl;
+    void restore() const
+    {
+        SavedData::strToken = token;
+        SavedData::strOrgID = orgId;
+        SavedData::strBaseUrl = baseUrl;
+    }
+};
+
 QCoro::Task<int> provision(QString org, QString login, QString password,
     std::optional<qint64> branchId, QTextStream &out, QTextStream &err)
 {
-    const SignInApi::Result signedIn = co_await SignInApi().signIn(login, org, password);
+    SignInApi signIn;
+    signIn.setSavesAcceptance(false);
+    const SignInApi::Result signedIn = co_await signIn.signIn(login, org, password);
     if (signedIn == SignInApi::Refused) {
-        err << "The sign-in service refused the organisation, login or password.\n";
+        err << "The sign-in service refused the organisation, login or password. Nothing was "
+               "saved.\n";
         co_return exitRefused;
     }
     if (signedIn != SignInApi::Accepted) {
-        err << "The sign-in failed (see the log line above).\n";
+        if (signIn.failureKind() == ApiFailure::Kind::TimedOut)
+            err << "The sign-in service did not answer within "
+                << timeLimitText(ApiTimeLimit::signIn) << ". Nothing was saved.\n";
+        else
+            err << "The sign-in failed: " << signIn.failure() << ". Nothing was saved.\n";
+        co_return exitFailed;
+    }
+    const SignInData data = signIn.accepted().value_or(SignInData {});
+    if (data.token.isEmpty() || data.baseUrl.isEmpty()) {
+        err << "The sign-in service accepted the sign-in but handed over no "
+            << (data.token.isEmpty() ? "token" : "server address") << ". Nothing was saved.\n";
         co_return exitFailed;
     }
 
-    const QList<BranchRecord> branches = co_await BranchApi().branches();
+    const HeldSignIn held;
+    SavedData::strToken = data.token;
+    SavedData::strOrgID = org;
+    SavedData::strBaseUrl = data.baseUrl;
+    BranchApi branchApi;
+    const QList<BranchRecord> branches = co_await branchApi.branches();
+    held.restore();
+    if (!branchApi.failure().isEmpty()) {
+        if (branchApi.timedOut())
+            err << "The organisation server did not list its branches within "
+                << timeLimitText(ApiTimeLimit::branchList) << ". Nothing was saved.\n";
+        else
+            err << "The organisation server did not list its branches: " << branchApi.failure()
+                << ". Nothing was saved.\n";
+        co_return exitFailed;
+    }
     const BranchRecord *chosen = nullptr;
     for (const BranchRecord &branch : branches) {
         if (!branchId || branch.id == *branchId) {
@@ -94,17 +137,19 @@ QCoro::Task<int> provision(QString org, QString login, QString password,
         }
     }
     if (!chosen) {
-        err << (branches.isEmpty() ? "The server listed no branches.\n"
-                                   : "No branch with that id. The branches are:\n");
+        err << (branches.isEmpty() ? "The server listed no branches. Nothing was saved.\n"
+                                   : "No branch with that id; nothing was saved. The branches "
+                                     "are:\n");
         for (const BranchRecord &branch : branches)
             err << "  " << branch.id << "\t" << branch.name << "\n";
         co_return exitNoBranch;
     }
 
     try {
+        co_await SettingsStore::instance().saveSignIn(data.token, org, data.baseUrl);
         co_await SettingsStore::instance().saveBranch(chosen->id, chosen->name, chosen->priceType);
     } catch (const std::exception &e) {
-        err << "Cannot save the branch: " << e.what() << "\n";
+        err << "Cannot save the sign-in: " << e.what() << "\n";
         co_return exitFailed;
     }
     out << "Signed in to " << org << ", branch " << chosen->id << " " << chosen->name << "\n";
@@ -158,6 +203,8 @@ const AdminCommand command("sign-in", usage, run,
     "token, organisation ID and server address, then the branch (--branch ID, or the first\n"
     "one listed). The password is read from standard input, never from the command line.\n"
     "PRICE_CHECKER_SIGN_IN_URL in the environment overrides the sign-in service's address.\n"
-    "Exit codes: 0 signed in; 2 refused; 3 failed (see the log line above); 4 no such branch;\n"
-    "64 wrong arguments.\n");
+    "Nothing is saved unless the sign-in and the branch list both succeed.\n"
+    "Exit codes: 0 signed in; 2 refused; 3 failed (no answer within the time limit, which the\n"
+    "message names; a network failure; the settings cannot be saved); 4 no such branch, or\n"
+    "the server listed none; 64 wrong arguments.\n");
 } // namespace

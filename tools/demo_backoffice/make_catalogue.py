@@ -131,6 +131,11 @@ def rows():
     item_id += 1
     yield ["item", item_id, upc_a("08123456789"), f"SKU-{item_id}", "Арахисовая паста 340 г", "",
            1, "45900", "42200", ""]
+    # Cheese sold by weight under its item code alone, for the shop's own labels of weighed
+    # goods (20-24:IIIIIWWwww:item asks for the five digits after the prefix).
+    item_id += 1
+    yield ["item", item_id, "12345", f"SKU-{item_id}", "Сыр Российский, 1 кг", "", 1,
+           "98000", "91000", ""]
 
 
 def main():

@@ -12,6 +12,8 @@
 QCoro::Task<QList<BranchRecord>> BranchApi::branches()
 {
     m_tokenRefused = false;
+    m_failure.clear();
+    m_timedOut = false;
     int status = 0;
     nlohmann::ordered_json json;
     try {
@@ -36,6 +38,8 @@ QCoro::Task<QList<BranchRecord>> BranchApi::branches()
         co_return list;
     } catch (const std::exception &failure) {
         m_tokenRefused = ApiConst::isTokenRefused(status, &json);
+        m_failure = failureDescription(failure);
+        m_timedOut = failureKind(failure) == ApiFailure::Kind::TimedOut;
         debugLog(QStringLiteral("branch_api --> branches --> error --> ")
             + quotedForLog(failureDescription(failure)));
         co_return QList<BranchRecord>();

@@ -15,7 +15,13 @@ public:
 
     // After branches(): whether the server refused the device's token (ApiConst::isTokenRefused).
     bool tokenRefused() const { return m_tokenRefused; }
+    // After branches(): why the list could not be had (empty when the server answered, even
+    // with no branches), and whether it was the time limit.
+    const QString &failure() const { return m_failure; }
+    bool timedOut() const { return m_timedOut; }
 
 private:
     bool m_tokenRefused = false;
+    QString m_failure;
+    bool m_timedOut = false;
 };

@@ -8,6 +8,7 @@
 #include "repositories/api/json_fields.h"
 #include "repositories/api/reply_text.h"
 
+#include <QElapsedTimer>
 #include <QUrl>
 
 namespace
@@ -47,7 +48,40 @@ QString ItemApi::address(const QString &baseUrl, const QString &barcode)
         + QString::fromLatin1(QUrl::toPercentEncoding(barcode));
 }
 
+namespace
+{
+const char *outcomeText(LookupOutcome outcome)
+{
+    switch (outcome) {
+    case LookupOutcome::Found:
+        return "found";
+    case LookupOutcome::NotFound:
+        return "not found";
+    case LookupOutcome::Refused:
+        return "refused";
+    case LookupOutcome::TimedOut:
+        return "timed out";
+    case LookupOutcome::Failed:
+        break;
+    }
+    return "failed";
+}
+} // namespace
+
 QCoro::Task<ItemLookupResult> ItemApi::itemByBarcode(QString barcode)
+{
+    QElapsedTimer time;
+    time.start();
+    ItemLookupResult result = co_await askForItem(barcode);
+    // Which code, how it ended and how long the customer waited, for support to read beside
+    // "ITEM FETCH" and the failure lines.
+    debugLog(QStringLiteral("item %1: %2 in %3 ms")
+                 .arg(escapedForLog(barcode), QLatin1String(outcomeText(result.outcome)))
+                 .arg(time.elapsed()));
+    co_return result;
+}
+
+QCoro::Task<ItemLookupResult> ItemApi::askForItem(QString barcode)
 {
     int status = 0;
     try {

@@ -12,10 +12,13 @@ public:
     ItemApi() = delete;
 
     // Completes on the calling (UI) thread; never throws. A refusal with code 50026 gives
-    // the message "item_not_found".
+    // the message "item_not_found". Logs the code, the outcome and the time taken.
     static QCoro::Task<ItemLookupResult> itemByBarcode(QString barcode);
 
     // The lookup address for a barcode: the base address, "priceCheck?barcode=" and the
     // barcode's UTF-8 bytes percent-encoded except letters, digits, "-", ".", "_" and "~".
     static QString address(const QString &baseUrl, const QString &barcode);
+
+private:
+    static QCoro::Task<ItemLookupResult> askForItem(QString barcode);
 };

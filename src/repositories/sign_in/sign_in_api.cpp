@@ -21,6 +21,9 @@ QString SignInApi::address()
 
 QCoro::Task<SignInApi::Result> SignInApi::signIn(QString login, QString orgId, QString password)
 {
+    m_accepted.reset();
+    m_failure.clear();
+    m_failureKind = ApiFailure::Kind::Other;
     try {
         const nlohmann::ordered_json body = { { "org_id", orgId.toStdString() },
             { "login", login.toStdString() }, { "password", password.toStdString() } };
@@ -34,7 +37,8 @@ QCoro::Task<SignInApi::Result> SignInApi::signIn(QString login, QString orgId, Q
         }
         debugLog(maskedSignInReply(json));
         const SignInData data = readSignInData(json);
-        if (!data.token.isEmpty() && !data.baseUrl.isEmpty()) {
+        m_accepted = data;
+        if (m_saves && !data.token.isEmpty() && !data.baseUrl.isEmpty()) {
             // The organisation ID is the one the user typed, whatever the reply says.
             co_await SettingsStore::instance().saveSignIn(data.token, orgId, data.baseUrl);
         }
@@ -42,6 +46,9 @@ QCoro::Task<SignInApi::Result> SignInApi::signIn(QString login, QString orgId, Q
     } catch (const std::exception &failure) {
         debugLog(QStringLiteral("sign_in_api --> signIn --> error --> ")
             + quotedForLog(failureDescription(failure)));
+        m_accepted.reset();
+        m_failure = failureDescription(failure);
+        m_failureKind = ::failureKind(failure);
         co_return Failed;
     }
 }

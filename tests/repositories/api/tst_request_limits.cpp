@@ -205,7 +205,7 @@ private slots:
         LogCapture log;
         const ItemLookupResult result = waitForTask(ItemRepository().scanBarcode("1"));
         QCOMPARE(result.message, QString::fromLatin1(refusal));
-        QCOMPARE(log.lines().size(), 1);
+        QCOMPARE(requestLines(log).size(), 1);
         QVERIFY2(log.lines()[0].size() < 5000, QByteArray::number(log.lines()[0].size()));
         QVERIFY(
             log.lines()[0].contains(QStringLiteral("[%1 characters in all]").arg(refusal.size())));

@@ -168,7 +168,7 @@ private slots:
         // A refused certificate is a failure of the network layer, worded on the screen as a
         // server that does not answer.
         QVERIFY2(lookup.networkFailure, qPrintable(lookup.message));
-        QCOMPARE(log.lines().size(), 4); // sign-in, branch address, branches, lookup
+        QCOMPARE(requestLines(log).size(), 4); // sign-in, branch address, branches, lookup
         QVERIFY(log.lines()[0].startsWith("sign_in_api --> signIn --> error --> "));
         QVERIFY(log.lines()[2].startsWith("branch_api --> branches --> error --> "));
         QCOMPARE(log.lines()[3], "item_api --> item --> error --> " + lookup.message);

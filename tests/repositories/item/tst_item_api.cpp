@@ -53,7 +53,12 @@ private slots:
         QCOMPARE(result.item->prices[0].value, 12.0);
         QCOMPARE(result.item->prices[1].value, 10500.75);
         QCOMPARE(result.item->prices[2].value, 0.0);
-        QCOMPARE(log.lines(), QStringList { QStringLiteral("ITEM FETCH") });
+        QCOMPARE(log.lines().size(), 2);
+        QCOMPARE(log.lines()[0], QStringLiteral("ITEM FETCH"));
+        QVERIFY2(QRegularExpression("^item 4780000000017: found in \\d+ ms$")
+                     .match(log.lines()[1])
+                     .hasMatch(),
+            qPrintable(log.lines()[1]));
 
         QCOMPARE(m_server.requests.size(), 1);
         const RecordedRequest &request = m_server.requests[0];
@@ -114,7 +119,7 @@ private slots:
         const ItemLookupResult result = lookup(QStringLiteral("2"));
         QVERIFY(!result.item);
         QCOMPARE(result.message, description);
-        QCOMPARE(log.lines(),
+        QCOMPARE(requestLines(log),
             QStringList({ QStringLiteral("ITEM FETCH"),
                 "item_api --> item --> error --> " + description }));
     }
@@ -156,7 +161,7 @@ private slots:
         QCOMPARE(result.message, message);
         QCOMPARE(result.outcome,
             message == u"item_not_found" ? LookupOutcome::NotFound : LookupOutcome::Refused);
-        QCOMPARE(log.lines().size(), 1);
+        QCOMPARE(requestLines(log).size(), 1);
         QVERIFY(log.lines()[0].startsWith("item_api --> item --> response --> {\"code\":"));
     }
 
@@ -238,7 +243,7 @@ private slots:
         QCOMPARE(result.outcome, LookupOutcome::Failed);
         QVERIFY(!result.networkFailure);
         QVERIFY(!result.tokenRefused);
-        QCOMPARE(log.lines(), QStringList { "item_api --> item --> error --> " + result.message });
+        QCOMPARE(requestLines(log), QStringList { "item_api --> item --> error --> " + result.message });
     }
 
     void barcodeArrivesWhole_data()
@@ -353,7 +358,7 @@ private slots:
         QVERIFY2(
             result.message.contains("refused", Qt::CaseInsensitive), qPrintable(result.message));
         QVERIFY(result.networkFailure);
-        QCOMPARE(log.lines(), QStringList { "item_api --> item --> error --> " + result.message });
+        QCOMPARE(requestLines(log), QStringList { "item_api --> item --> error --> " + result.message });
     }
 };
 

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace
@@ -61,6 +62,18 @@ private slots:
         QCOMPARE(run.exitCode, 64);
         QVERIFY(run.err.contains("unknown command no-such-command"));
         QVERIFY(run.err.contains("  status "));
+    }
+
+    // A mistyped box name is an error, and leaves no new box behind.
+    void dumpBoxOfNoSuchBox()
+    {
+        QTemporaryDir dir;
+        const AdminRun run
+            = runAdmin({ QStringLiteral("dump-box"), dir.path(), QStringLiteral("wrongname") });
+        QCOMPARE(run.exitCode, 3);
+        QVERIFY2(run.err.contains("There is no box \"wrongname\""), run.err.constData());
+        QCOMPARE(run.out, QByteArray());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), {});
     }
 
     void logsWithoutAFile()

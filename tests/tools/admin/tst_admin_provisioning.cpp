@@ -5,6 +5,8 @@
 #include <QCoro/QCoroTask>
 #include <QDir>
 #include <QProcess>
+#include <QTcpServer>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 #include <nlohmann/json.hpp>
@@ -66,6 +68,22 @@ private slots:
     {
         QCOMPARE(admin({ "sign-in", "--org", "demo" }).exitCode, 64);
         QCOMPARE(admin({ "lookup" }).exitCode, 64);
+        const Run empty = admin({ "lookup", "" });
+        QCOMPARE(empty.exitCode, 64);
+        QVERIFY(empty.err.contains("BARCODE is from 1 to 256 characters"));
+        QCOMPARE(admin({ "lookup", QString(257, u'1') }).exitCode, 64);
+    }
+
+    // Before any sign-in there is no server to ask, and the commands say so.
+    void notSignedIn()
+    {
+        for (const QStringList &args : { QStringList { "lookup", "4603826693850" },
+                 QStringList { "branches" } }) {
+            const Run run = admin(args);
+            QCOMPARE(run.exitCode, 5);
+            QVERIFY2(run.err.startsWith("This device is not signed in"), qPrintable(run.err));
+            QVERIFY(!run.err.contains("absolute"));
+        }
     }
 
     void refusedAndUnknownBranch()
@@ -113,14 +131,79 @@ private slots:
         QCOMPARE(found.exitCode, 0);
         const auto item = nlohmann::ordered_json::parse(found.out.toStdString());
         QCOMPARE(item.dump(),
-            R"({"message":"","item":{"name":"Молоко 3,2% 1 л","sku":"SKU-1001","prices":)"
+            R"({"code":"4603826693850","message":"","item":{"name":"Молоко 3,2% 1 л","sku":"SKU-1001","prices":)"
             R"([{"name":"Розничная цена","value":12900.75,"text":"12,900.75"},)"
             R"({"name":"Оптовая цена","value":11900.0,"text":"11,900"}]}})");
-        QCOMPARE(found.err, QStringLiteral("ITEM FETCH\n"));
+        QVERIFY2(QRegularExpression("^ITEM FETCH\nitem 4603826693850: found in \\d+ ms\n$")
+                     .match(found.err)
+                     .hasMatch(),
+            qPrintable(found.err));
 
         const Run unknown = admin({ "lookup", "0000000000000" });
         QCOMPARE(unknown.exitCode, 1);
-        QCOMPARE(unknown.out, QStringLiteral("{\"message\":\"item_not_found\",\"item\":null}\n"));
+        QCOMPARE(unknown.out,
+            QStringLiteral(
+                "{\"code\":\"000000000000\",\"message\":\"item_not_found\",\"item\":null}\n"));
+
+        // A weighed label, as the screen reads it with the saved layouts: the item code asked
+        // for, the pack's weight and its price (0.512 kg x 98,000).
+        QCOMPARE(admin({ "set", "in-store-labels", "20-24:IIIIIWWwww:item" }).exitCode, 0);
+        const Run weighed = admin({ "lookup", "2012345005129" });
+        QCOMPARE(weighed.exitCode, 0);
+        const auto label = nlohmann::ordered_json::parse(weighed.out.toStdString());
+        QCOMPARE(QString::fromStdString(label["code"].get<std::string>()), "12345");
+        QCOMPARE(QString::fromStdString(label["item"]["name"].get<std::string>()),
+            QStringLiteral("Сыр Российский, 1 кг"));
+        QCOMPARE(QString::fromStdString(label["pack"].dump()),
+            QStringLiteral(R"({"weight":"0.512","price":"50,176"})"));
+        QCOMPARE(admin({ "set", "in-store-labels" }).exitCode, 0);
+    }
+
+    // A service that takes the request and never answers: the sign-in ends at its time limit,
+    // says which, and keeps the sign-in saved before. The sign-in service and the
+    // organisation server time out in two runs side by side.
+    void silentServersSaveNothing()
+    {
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        const QString silentUrl = QStringLiteral("http://127.0.0.1:%1/").arg(silent.serverPort());
+        QProcess otherBackOffice;
+        otherBackOffice.start(backOffice,
+            { "--port", "0", "--quiet", "--password", "s3cret", "--base-url", silentUrl });
+        QVERIFY(otherBackOffice.waitForReadyRead(30000));
+        const QString otherUrl = QString::fromUtf8(otherBackOffice.readLine())
+                                     .trimmed()
+                                     .mid(QStringLiteral("listening on ").size());
+
+        QProcess toSilentSignIn;
+        QProcess toSilentServer;
+        const auto start = [&](QProcess &process, const QString &signInUrl) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("PRICE_CHECKER_SIGN_IN_URL"), signInUrl);
+            process.setProcessEnvironment(env);
+            process.start(::admin, { "sign-in", "--org", "demo", "--login", "demo" });
+            process.write("s3cret\n");
+            process.closeWriteChannel();
+        };
+        start(toSilentSignIn, silentUrl);
+        start(toSilentServer, otherUrl);
+        QVERIFY(toSilentSignIn.waitForFinished(60000));
+        QVERIFY(toSilentServer.waitForFinished(60000));
+        otherBackOffice.kill();
+        otherBackOffice.waitForFinished();
+
+        QCOMPARE(toSilentSignIn.exitCode(), 3);
+        QCOMPARE(QString::fromUtf8(toSilentSignIn.readAllStandardError()).section('\n', -2),
+            QStringLiteral("The sign-in service did not answer within 30 s. Nothing was saved.\n"));
+        QCOMPARE(toSilentServer.exitCode(), 3);
+        QCOMPARE(QString::fromUtf8(toSilentServer.readAllStandardError()).section('\n', -2),
+            QStringLiteral("The organisation server did not list its branches within 30 s. "
+                           "Nothing was saved.\n"));
+
+        waitForTask(SettingsStore::instance().initialize());
+        QCOMPARE(SavedData::strBaseUrl, m_url);
+        QCOMPARE(SavedData::branchId, 3);
+        waitForTask(SettingsStore::instance().close());
     }
 
     void serverDown()
