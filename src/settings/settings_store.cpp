@@ -1,5 +1,7 @@
 #include "settings/settings_store.h"
 
+#include "settings/settings_table.h"
+
 #include "box_store/box_file.h"
 #include "box_store/box_store.h"
 #include "platform/debug_log.h"
@@ -24,49 +26,19 @@ constexpr char kStrToken[] = "str_token";
 constexpr char kStrOrgId[] = "str_org_id";
 constexpr char kStrBranchName[] = "str_branch_name";
 
-struct Setting {
-    const char *key;
-    box::Type type;
-    QVariant defaultValue;
-};
+using settings_table::Setting;
 
-const std::vector<Setting> &settings()
+const Setting &setting(const char *key)
 {
-    static const std::vector<Setting> table {
-        { kIsAuthenticated, box::Type::Bool, false },
-        { kIsDarkMode, box::Type::Bool, false },
-        { kLanguage, box::Type::Int, qint64(1) },
-        { kBranchId, box::Type::Int, qint64(0) },
-        { kCurrentPriceType, box::Type::Int, qint64(1) },
-        { kBaseUrl, box::Type::String, QString() },
-        { kStrToken, box::Type::String, QString() },
-        { kStrOrgId, box::Type::String, QString() },
-        { kStrBranchName, box::Type::String, QString() },
-    };
-    return table;
+    const Setting *s = settings_table::byKey(QString::fromLatin1(key));
+    Q_ASSERT(s);
+    return *s;
 }
 
 box::BoxStore &store()
 {
     static box::BoxStore s;
     return s;
-}
-
-// A value of another type than the setting's (written by some other program) reads as the
-// default, like an absent one.
-QVariant readSetting(const box::Box &b, const Setting &s)
-{
-    const std::optional<box::Value> v = b.get(box::Key(std::string(s.key)));
-    if (!v || v->type() != s.type)
-        return s.defaultValue;
-    switch (s.type) {
-    case box::Type::Bool:
-        return v->as<bool>();
-    case box::Type::Int:
-        return qint64(v->as<std::int64_t>());
-    default:
-        return QString::fromStdString(v->as<std::string>());
-    }
 }
 
 std::atomic<quint64> g_settingsErrors { 0 };
@@ -221,8 +193,10 @@ SettingsMap SavedData::getData()
 SettingsMap SavedData::getData(const box::Box &b)
 {
     SettingsMap map;
-    for (const Setting &s : settings()) {
-        QVariant v = readSetting(b, s);
+    for (const Setting &s : settings_table::all()) {
+        if (s.group != settings_table::Group::SignIn)
+            continue;
+        QVariant v = settings_table::read(b, s);
         if (QLatin1String(s.key) == QLatin1String(kStrToken))
             v = unprotectToken(v.toString());
         map.emplace_back(QLatin1String(s.key), v);
@@ -324,54 +298,121 @@ QCoro::Task<> SettingsStore::saveBranch(qint64 id, QString name, qint64 priceTyp
 
 qint64 SavedData::getIdleSeconds(const box::Box &b)
 {
-    const std::optional<box::Value> v = b.get(box::Key(std::string(kIdleSecondsKey)));
-    if (!v || v->type() != box::Type::Int)
-        return kDefaultIdleSeconds;
-    const qint64 seconds = v->as<std::int64_t>();
-    return seconds >= 0 && seconds <= kMaxIdleSeconds ? seconds : kDefaultIdleSeconds;
+    return settings_table::read(b, setting(kIdleSecondsKey)).toLongLong();
 }
 
 QCoro::Task<> SettingsStore::saveIdleSeconds(qint64 seconds)
 {
-    if (seconds < 0 || seconds > kMaxIdleSeconds)
-        throw std::out_of_range(
-            "idle seconds must be from 0 to " + std::to_string(kMaxIdleSeconds));
-    co_await save(kIdleSecondsKey, box::Value::integer(seconds));
-    SavedData::idleSeconds = seconds;
+    co_await saveSetting(setting(kIdleSecondsKey), seconds);
 }
 
 qint64 SavedData::getScanEndGapMs(const box::Box &b)
 {
-    const std::optional<box::Value> v = b.get(box::Key(std::string(kScanEndGapMsKey)));
-    if (!v || v->type() != box::Type::Int)
-        return 0;
-    const qint64 ms = v->as<std::int64_t>();
-    return ms >= 0 && ms <= kMaxScanEndGapMs ? ms : 0;
+    return settings_table::read(b, setting(kScanEndGapMsKey)).toLongLong();
 }
 
 std::vector<barcodes::LabelLayout> SavedData::getInStoreLabels(
     const box::Box &b, std::string *error)
 {
-    const std::optional<box::Value> v = b.get(box::Key(std::string(kInStoreLabelsKey)));
-    if (!v || v->type() != box::Type::String)
-        return {};
-    barcodes::LabelLayoutsParse parse = barcodes::parseLabelLayouts(v->as<std::string>());
+    std::string why;
+    const QString text = settings_table::read(b, setting(kInStoreLabelsKey), &why).toString();
     if (error)
-        *error = parse.error;
-    return std::move(parse.layouts);
+        *error = why;
+    return barcodes::parseLabelLayouts(text.toStdString()).layouts;
 }
 
 QCoro::Task<> SettingsStore::saveScanEndGapMs(qint64 milliseconds)
 {
-    if (milliseconds < 0 || milliseconds > kMaxScanEndGapMs)
-        throw std::out_of_range(
-            "the scan end gap must be from 0 to " + std::to_string(kMaxScanEndGapMs) + " ms");
-    co_await save(kScanEndGapMsKey, box::Value::integer(milliseconds));
-    SavedData::scanEndGapMs = milliseconds;
+    co_await saveSetting(setting(kScanEndGapMsKey), milliseconds);
 }
 
 QCoro::Task<> SettingsStore::saveInStoreLabels(std::vector<barcodes::LabelLayout> layouts)
 {
-    co_await save(kInStoreLabelsKey, box::Value::string(barcodes::formatLabelLayouts(layouts)));
-    SavedData::inStoreLabels = std::move(layouts);
+    co_await saveSetting(setting(kInStoreLabelsKey),
+        QString::fromStdString(barcodes::formatLabelLayouts(layouts)));
+}
+
+QVariant SavedData::value(const settings_table::Setting &s)
+{
+    using settings_table::Kind;
+    const QLatin1String key(s.key);
+    if (key == QLatin1String(kIsAuthenticated))
+        return isAuthenticated;
+    if (key == QLatin1String(kIsDarkMode))
+        return isDarkMode;
+    if (key == QLatin1String(kLanguage))
+        return language;
+    if (key == QLatin1String(kBranchId))
+        return branchId;
+    if (key == QLatin1String(kBaseUrl))
+        return strBaseUrl;
+    if (key == QLatin1String(kStrToken))
+        return strToken;
+    if (key == QLatin1String(kStrOrgId))
+        return strOrgID;
+    if (key == QLatin1String(kStrBranchName))
+        return strBranchName;
+    if (key == QLatin1String(kIdleSecondsKey))
+        return idleSeconds;
+    if (key == QLatin1String(kScanEndGapMsKey))
+        return scanEndGapMs;
+    if (key == QLatin1String(kInStoreLabelsKey))
+        return QString::fromStdString(barcodes::formatLabelLayouts(inStoreLabels));
+    // Kept in the box alone (the price type): read from it.
+    try {
+        return settings_table::read(myBox(), s);
+    } catch (const std::exception &) {
+        return s.defaultValue;
+    }
+}
+
+QCoro::Task<> SettingsStore::saveSetting(const settings_table::Setting &s, QVariant value)
+{
+    using settings_table::Kind;
+    const QLatin1String key(s.key);
+    // Checked before anything is written: a refused value changes nothing.
+    if (s.kind == Kind::Whole && s.max > s.min
+        && (value.toLongLong() < s.min || value.toLongLong() > s.max))
+        throw std::out_of_range(std::string(s.name) + " must be from "
+            + settings_table::rangeText(s).toStdString());
+    if (s.kind == Kind::Language && (value.toLongLong() < s.min || value.toLongLong() > s.max))
+        throw std::out_of_range("language must be one of en, ru, uz");
+    std::vector<barcodes::LabelLayout> layouts;
+    if (s.kind == Kind::Layouts) {
+        barcodes::LabelLayoutsParse parse
+            = barcodes::parseLabelLayouts(value.toString().toStdString());
+        if (!parse.error.empty())
+            throw std::invalid_argument(parse.error);
+        layouts = std::move(parse.layouts);
+    }
+    if (s.kind == Kind::Token || s.kind == Kind::PinHash)
+        throw std::invalid_argument(std::string(s.name) + " has a save of its own");
+
+    box::Value stored = s.kind == Kind::Flag ? box::Value::boolean(value.toBool())
+        : s.kind == Kind::Whole || s.kind == Kind::Language
+        ? box::Value::integer(value.toLongLong())
+        : text(value.toString());
+    co_await save(s.key, std::move(stored));
+
+    // The mirror only once the file holds the value.
+    if (key == QLatin1String(kIsAuthenticated))
+        SavedData::isAuthenticated = value.toBool();
+    else if (key == QLatin1String(kIsDarkMode))
+        SavedData::isDarkMode = value.toBool();
+    else if (key == QLatin1String(kLanguage))
+        SavedData::language = value.toLongLong();
+    else if (key == QLatin1String(kBranchId))
+        SavedData::branchId = value.toLongLong();
+    else if (key == QLatin1String(kBaseUrl))
+        SavedData::strBaseUrl = value.toString();
+    else if (key == QLatin1String(kStrOrgId))
+        SavedData::strOrgID = value.toString();
+    else if (key == QLatin1String(kStrBranchName))
+        SavedData::strBranchName = value.toString();
+    else if (key == QLatin1String(kIdleSecondsKey))
+        SavedData::idleSeconds = value.toLongLong();
+    else if (key == QLatin1String(kScanEndGapMsKey))
+        SavedData::scanEndGapMs = value.toLongLong();
+    else if (key == QLatin1String(kInStoreLabelsKey))
+        SavedData::inStoreLabels = std::move(layouts);
 }

@@ -17,6 +17,11 @@ namespace box
 class Box;
 }
 
+namespace settings_table
+{
+struct Setting;
+}
+
 // Name of the box that holds the settings.
 inline constexpr char kSettingsBoxName[] = "zelt_price_checker_box";
 
@@ -78,6 +83,10 @@ public:
     // The flag alone is not enough: a device whose token or address got lost must be signed
     // in again. The start screen, the metrics and the admin tool's status all go by this.
     static bool signInIsComplete();
+
+    // The mirror's value of a setting of the table (settings/settings_table.h), in the
+    // table's type; the token itself, not its sealed form.
+    static QVariant value(const settings_table::Setting &setting);
 };
 
 // The settings files are there but this user cannot open, read, write or lock them (a file
@@ -148,6 +157,11 @@ public:
     QCoro::Task<> saveScanEndGapMs(qint64 milliseconds);
     // Saves the layouts as their text; none clears them.
     QCoro::Task<> saveInStoreLabels(std::vector<barcodes::LabelLayout> layouts);
+    // Saves one setting of the table in its type (settings_table::parse gives it), then sets
+    // its mirror. A value out of the table's range throws std::out_of_range, and layouts that
+    // are none std::invalid_argument, before anything is written; a failed write throws and
+    // leaves the mirror as it was. The token and the staff PIN have saves of their own.
+    QCoro::Task<> saveSetting(const settings_table::Setting &setting, QVariant value);
 
     // Closes the settings box after its pending saves; initialize() opens it again. The kiosk
     // never closes it; tools and tests that need to let go of the files do.

@@ -2,101 +2,44 @@
 #include "barcodes/in_store_label.h"
 #include "box_store/box_store.h"
 #include "settings/settings_store.h"
+#include "settings/settings_table.h"
 #include "utils/blocking_wait.h"
 
 #include <QTextStream>
 #include <exception>
-#include <functional>
+#include <optional>
 
 namespace
 {
 constexpr int exitKioskRunning = 2;
 constexpr int exitNotSaved = 3;
 
-const char usage[]
-    = "set idle-seconds N     how long a scan's outcome stays on the price check\n"
-      "                        screen without a new scan (0: until the next scan)\n"
-      "  set scan-end-gap-ms N  end a code after N ms without a key (0: only an end key)\n"
-      "  set in-store-labels [LAYOUT...]  the layouts of the shop's labels for weighed goods";
-
-// A whole number in 0..max, written in plain decimal digits.
-bool parseWhole(const QString &text, qint64 max, qint64 &value)
+QString usageText()
 {
-    if (text.isEmpty() || text.size() > 9)
-        return false;
-    for (const QChar c : text) {
-        if (c < u'0' || c > u'9')
-            return false;
+    QString text = QStringLiteral("set NAME VALUE...      change a setting; NAME is one of");
+    for (const settings_table::Setting &s : settings_table::all()) {
+        if (s.changedBy & settings_table::byAdmin)
+            text += u' ' + QLatin1String(s.name);
     }
-    value = text.toLongLong();
-    return value <= max;
+    return text;
 }
 
-// One setting: reads its arguments (false, with the reason on err, when they are wrong),
-// then saves them and prints what was saved.
-struct Setting {
-    const char *name;
-    std::function<bool(const QStringList &, QTextStream &err)> read;
-    std::function<QCoro::Task<>()> save;
-    std::function<void(QTextStream &out)> print;
-};
+const QByteArray usage = usageText().toUtf8();
 
 int run(const QStringList &args)
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
-    qint64 number = 0;
-    std::vector<barcodes::LabelLayout> layouts;
-    const Setting settings[] = {
-        { "idle-seconds",
-            [&](const QStringList &values, QTextStream &e) {
-                if (values.size() == 1 && parseWhole(values[0], kMaxIdleSeconds, number))
-                    return true;
-                e << "N is a whole number of seconds from 0 to " << kMaxIdleSeconds << ".\n";
-                return false;
-            },
-            [&] { return SettingsStore::instance().saveIdleSeconds(number); },
-            [](QTextStream &o) {
-                o << kIdleSecondsKey << ": " << SavedData::idleSeconds << "\n";
-            } },
-        { "scan-end-gap-ms",
-            [&](const QStringList &values, QTextStream &e) {
-                if (values.size() == 1 && parseWhole(values[0], kMaxScanEndGapMs, number))
-                    return true;
-                e << "N is a whole number of milliseconds from 0 to " << kMaxScanEndGapMs << ".\n";
-                return false;
-            },
-            [&] { return SettingsStore::instance().saveScanEndGapMs(number); },
-            [](QTextStream &o) {
-                o << kScanEndGapMsKey << ": " << SavedData::scanEndGapMs << "\n";
-            } },
-        { "in-store-labels",
-            [&](const QStringList &values, QTextStream &e) {
-                const barcodes::LabelLayoutsParse parse
-                    = barcodes::parseLabelLayouts(values.join(u' ').toStdString());
-                if (parse.error.empty()) {
-                    layouts = parse.layouts;
-                    return true;
-                }
-                e << QString::fromStdString(parse.error) << ".\n"
-                  << "A LAYOUT is PREFIXES:PATTERN:ASK, for example 20-24:IIIIIWWwww:item "
-                     "(see --help).\n";
-                return false;
-            },
-            [&] { return SettingsStore::instance().saveInStoreLabels(layouts); },
-            [](QTextStream &o) {
-                o << kInStoreLabelsKey << ": "
-                  << QString::fromStdString(barcodes::formatLabelLayouts(SavedData::inStoreLabels))
-                  << "\n";
-            } },
-    };
-
-    const Setting *setting = nullptr;
-    for (const Setting &s : settings) {
-        if (!args.isEmpty() && args[0] == QLatin1String(s.name))
-            setting = &s;
-    }
-    if (!setting || !setting->read(args.mid(1), err)) {
+    const settings_table::Setting *setting
+        = args.isEmpty() ? nullptr : settings_table::byName(args[0]);
+    QString why;
+    const std::optional<QVariant> value
+        = setting ? settings_table::parse(*setting, args.mid(1), &why) : std::nullopt;
+    if (!value) {
+        if (!setting && !args.isEmpty())
+            why = QStringLiteral("there is no setting named ") + args[0];
+        if (!why.isEmpty())
+            err << why << ".\n";
         err << "usage: price-checker-admin " << usage << "\n";
         return exitUsage;
     }
@@ -112,17 +55,18 @@ int run(const QStringList &args)
     }
     int code = 0;
     try {
-        waitForTask(setting->save());
-        setting->print(out);
+        waitForTask(SettingsStore::instance().saveSetting(*setting, *value));
+        out << setting->name << ": "
+            << settings_table::shown(*setting, SavedData::value(*setting)) << "\n";
     } catch (const std::exception &e) {
-        err << "Cannot save the setting: " << e.what() << "\n";
+        err << "Not saved: " << e.what() << "\n";
         code = exitNotSaved;
     }
     waitForTask(SettingsStore::instance().close());
     return code;
 }
 
-const AdminCommand command("set", usage, run,
+const AdminCommand command("set", usage.constData(), run,
     "idle-seconds N: after a scan the price check screen shows the item (or the message) until\n"
     "the next scan, or until N seconds have passed without one; then it returns to its waiting\n"
     "look. 0 keeps it until the next scan; the default is 60.\n"
@@ -141,8 +85,9 @@ const AdminCommand command("set", usage, run,
     "item code alone) or zeroed (for the label with weight, price and X digits made 0 and its\n"
     "check digit made anew). For example:\n"
     "    set in-store-labels 20-24:IIIIIWWwww:item 25-29:IIIIIPPPPP:item\n"
-    "The kiosk reads these settings at start. Prints the saved value as \"key: value\"\n"
-    "(idle_seconds, scan_end_gap_ms, in_store_labels).\n"
+    "language en|ru|uz: the language the screens start in (the flag button still switches).\n"
+    "Prints the saved value as \"name: value\", as settings shows it. The README lists every\n"
+    "setting with its key, range and default.\n"
     "Exit codes: 0 saved; 2 the running kiosk holds the settings (stop it first);\n"
     "3 the settings cannot be opened or saved; 64 wrong arguments.\n");
 } // namespace

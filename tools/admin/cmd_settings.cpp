@@ -1,6 +1,7 @@
 #include "admin_command.h"
 #include "box_store/box_store.h"
 #include "settings/settings_store.h"
+#include "settings/settings_table.h"
 #include "utils/blocking_wait.h"
 
 #include <QTextStream>
@@ -15,30 +16,19 @@ int run(const QStringList &args)
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
-    if (!args.isEmpty()) {
-        err << "usage: price-checker-admin settings\n";
+    const bool raw = args == QStringList { QStringLiteral("--raw") };
+    if (!args.isEmpty() && !raw) {
+        err << "usage: price-checker-admin settings [--raw]\n";
         return exitUsage;
     }
     box::BoxStore store;
     try {
         store.init(SettingsStore::settingsDirectory().toStdString());
         const box::Box *settingsBox = waitForTask(store.openBox(kSettingsBoxName));
-        for (const auto &[key, value] : SavedData::getData(*settingsBox)) {
-            QString shown;
-            if (key == QLatin1String("str_token"))
-                shown = value.toString().isEmpty() ? QString() : QStringLiteral("********");
-            else if (value.typeId() == QMetaType::Bool)
-                shown = value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-            else
-                shown = value.toString();
-            out << key << ": " << shown << "\n";
+        for (const settings_table::Setting &s : settings_table::all()) {
+            out << (raw ? s.key : s.name) << ": "
+                << settings_table::shown(s, settings_table::read(*settingsBox, s), raw) << "\n";
         }
-        out << kIdleSecondsKey << ": " << SavedData::getIdleSeconds(*settingsBox) << "\n";
-        out << kScanEndGapMsKey << ": " << SavedData::getScanEndGapMs(*settingsBox) << "\n";
-        out << kInStoreLabelsKey << ": "
-            << QString::fromStdString(
-                   barcodes::formatLabelLayouts(SavedData::getInStoreLabels(*settingsBox)))
-            << "\n";
         out.flush();
         waitForTask(store.closeBox(kSettingsBoxName));
     } catch (const box::LockedError &) {
@@ -51,10 +41,12 @@ int run(const QStringList &args)
     return 0;
 }
 
-const AdminCommand command("settings", "settings              show this user's saved settings", run,
-    "Prints each of the nine settings as \"key: value\", the token masked, then the\n"
-    "price check screen's idle time as \"idle_seconds: N\", the scan end gap as\n"
-    "\"scan_end_gap_ms: N\" and the in-store label layouts as \"in_store_labels: ...\" (see set).\n"
+const AdminCommand command("settings",
+    "settings [--raw]      show this user's saved settings", run,
+    "Prints each setting as \"name: value\", by the names that set takes, the token masked and\n"
+    "the language as en, ru or uz. --raw prints the keys and values as the settings file holds\n"
+    "them (\"is_authenticated: true\", \"language: 1\"), for scripts; the token stays masked.\n"
+    "A stored value out of its range is shown as the default the kiosk uses in its place.\n"
     "Exit codes: 0 shown; 2 the running kiosk holds the settings (use status instead);\n"
     "3 the settings cannot be read; 64 wrong arguments.\n");
 

@@ -16,10 +16,10 @@ class TestAdminSettings : public QObject
 {
     Q_OBJECT
 
-    static QProcess *runAdmin()
+    static QProcess *runAdmin(const QStringList &options = {})
     {
         auto *p = new QProcess;
-        p->start(QStringLiteral(PC_ADMIN_PROGRAM), { QStringLiteral("settings") });
+        p->start(QStringLiteral(PC_ADMIN_PROGRAM), QStringList { QStringLiteral("settings") } + options);
         p->waitForFinished(60000);
         return p;
     }
@@ -46,6 +46,21 @@ private slots:
         QCOMPARE(p->readAllStandardError(), QByteArray());
         QCOMPARE(p->exitCode(), 0);
         QCOMPARE(p->readAllStandardOutput(),
+            QByteArray("signed-in: true\n"
+                       "dark-mode: false\n"
+                       "language: uz\n"
+                       "branch-id: 0\n"
+                       "price-type: 1\n"
+                       "server: \n"
+                       "token: ********\n"
+                       "organisation: org 7\n"
+                       "branch-name: \n"
+                       "idle-seconds: 60\n"
+                       "scan-end-gap-ms: 0\n"
+                       "in-store-labels: \n"));
+        p.reset(runAdmin({ QStringLiteral("--raw") }));
+        QCOMPARE(p->exitCode(), 0);
+        QCOMPARE(p->readAllStandardOutput(),
             QByteArray("is_authenticated: true\n"
                        "is_dark_mode: false\n"
                        "language: 2\n"
@@ -62,49 +77,54 @@ private slots:
 
     // price-checker-admin set SETTING VALUE...: what it accepts, what it refuses, and that the
     // kiosk's start-up and the settings command read back what it saved. `line` is the
-    // "key: value" line of the setting after the command, saved or not.
+    // "name: value" line of the setting after the command, saved or not.
     void setCommand_data()
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("line");
         const QString idle = QStringLiteral("idle-seconds");
-        const QString idleDefault = QStringLiteral("idle_seconds: 60");
+        const QString idleDefault = QStringLiteral("idle-seconds: 60");
         QTest::newRow("a minute and a half")
-            << QStringList { idle, "90" } << 0 << "idle_seconds: 90";
-        QTest::newRow("0: never") << QStringList { idle, "0" } << 0 << "idle_seconds: 0";
+            << QStringList { idle, "90" } << 0 << "idle-seconds: 90";
+        QTest::newRow("0: never") << QStringList { idle, "0" } << 0 << "idle-seconds: 0";
         QTest::newRow("a day, the most")
-            << QStringList { idle, "86400" } << 0 << "idle_seconds: 86400";
+            << QStringList { idle, "86400" } << 0 << "idle-seconds: 86400";
         QTest::newRow("past a day") << QStringList { idle, "86401" } << 64 << idleDefault;
         QTest::newRow("negative") << QStringList { idle, "-5" } << 64 << idleDefault;
         QTest::newRow("not a number") << QStringList { idle, "5s" } << 64 << idleDefault;
         QTest::newRow("huge") << QStringList { idle, "99999999999999999999" } << 64 << idleDefault;
         QTest::newRow("no value") << QStringList { idle } << 64 << idleDefault;
-        QTest::newRow("unknown setting") << QStringList { "language", "2" } << 64 << idleDefault;
+        QTest::newRow("unknown setting") << QStringList { "idle_seconds", "2" } << 64 << idleDefault;
+        QTest::newRow("one the sign-in sets")
+            << QStringList { "branch-id", "2" } << 64 << "branch-id: 0";
+        QTest::newRow("language") << QStringList { "language", "uz" } << 0 << "language: uz";
+        QTest::newRow("language by its number")
+            << QStringList { "language", "2" } << 64 << "language: ru";
 
         const QString gap = QStringLiteral("scan-end-gap-ms");
-        QTest::newRow("gap 150 ms") << QStringList { gap, "150" } << 0 << "scan_end_gap_ms: 150";
-        QTest::newRow("gap off") << QStringList { gap, "0" } << 0 << "scan_end_gap_ms: 0";
+        QTest::newRow("gap 150 ms") << QStringList { gap, "150" } << 0 << "scan-end-gap-ms: 150";
+        QTest::newRow("gap off") << QStringList { gap, "0" } << 0 << "scan-end-gap-ms: 0";
         QTest::newRow("gap, the most")
-            << QStringList { gap, "10000" } << 0 << "scan_end_gap_ms: 10000";
+            << QStringList { gap, "10000" } << 0 << "scan-end-gap-ms: 10000";
         QTest::newRow("gap past the most")
-            << QStringList { gap, "10001" } << 64 << "scan_end_gap_ms: 0";
+            << QStringList { gap, "10001" } << 64 << "scan-end-gap-ms: 0";
         QTest::newRow("gap with a unit")
-            << QStringList { gap, "150ms" } << 64 << "scan_end_gap_ms: 0";
+            << QStringList { gap, "150ms" } << 64 << "scan-end-gap-ms: 0";
         QTest::newRow("gap twice")
-            << QStringList { gap, "150", "200" } << 64 << "scan_end_gap_ms: 0";
+            << QStringList { gap, "150", "200" } << 64 << "scan-end-gap-ms: 0";
 
         const QString labels = QStringLiteral("in-store-labels");
         QTest::newRow("two layouts")
             << QStringList { labels, "20-24:IIIIIWWwww:item", "25:IIIIIPPPpp:zeroed" } << 0
-            << "in_store_labels: 20-24:IIIIIWWwww:item 25:IIIIIPPPpp:zeroed";
+            << "in-store-labels: 20-24:IIIIIWWwww:item 25:IIIIIPPPpp:zeroed";
         QTest::newRow("layouts in one argument")
             << QStringList { labels, " 20:IIIIIWWwww:item  21:IIIIIPPPPP:item" } << 0
-            << "in_store_labels: 20:IIIIIWWwww:item 21:IIIIIPPPPP:item";
-        QTest::newRow("none") << QStringList { labels } << 0 << "in_store_labels: ";
+            << "in-store-labels: 20:IIIIIWWwww:item 21:IIIIIPPPPP:item";
+        QTest::newRow("none") << QStringList { labels } << 0 << "in-store-labels: ";
         QTest::newRow("a wrong layout saves none of them")
             << QStringList { labels, "20:IIIIIWWwww:item", "30:IIIIIWWwww:item" } << 64
-            << "in_store_labels: ";
+            << "in-store-labels: ";
     }
 
     void setCommand()
@@ -130,9 +150,11 @@ private slots:
         SavedData::inStoreLabels = barcodes::parseLabelLayouts("29:IIIIIPPPPP:item").layouts;
         waitForTask(SettingsStore::instance().initialize());
         const QStringList mirrored {
-            QStringLiteral("idle_seconds: %1").arg(SavedData::idleSeconds),
-            QStringLiteral("scan_end_gap_ms: %1").arg(SavedData::scanEndGapMs),
-            QStringLiteral("in_store_labels: ")
+            QStringLiteral("idle-seconds: %1").arg(SavedData::idleSeconds),
+            QStringLiteral("scan-end-gap-ms: %1").arg(SavedData::scanEndGapMs),
+            QStringLiteral("language: %1").arg(SavedData::language == 2 ? "uz" : "ru"),
+            QStringLiteral("branch-id: %1").arg(SavedData::branchId),
+            QStringLiteral("in-store-labels: ")
                 + QString::fromStdString(barcodes::formatLabelLayouts(SavedData::inStoreLabels)),
         };
         QVERIFY2(mirrored.contains(line), qPrintable(mirrored.join(u'|')));

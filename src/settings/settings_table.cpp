@@ -1,0 +1,285 @@
+#include "settings/settings_table.h"
+
+#include "barcodes/in_store_label.h"
+#include "box_store/box.h"
+#include "settings/settings_store.h"
+
+namespace settings_table
+{
+
+namespace
+{
+const char *const languageNames[] = { "en", "ru", "uz" };
+
+box::Type storedType(Kind kind)
+{
+    switch (kind) {
+    case Kind::Flag:
+        return box::Type::Bool;
+    case Kind::Whole:
+    case Kind::Language:
+        return box::Type::Int;
+    default:
+        return box::Type::String;
+    }
+}
+
+// A whole number in min..max, written in plain decimal digits.
+std::optional<qint64> wholeNumber(const QString &text, qint64 min, qint64 max)
+{
+    if (text.isEmpty() || text.size() > 18)
+        return std::nullopt;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    }
+    const qint64 value = text.toLongLong();
+    if (value < min || value > max)
+        return std::nullopt;
+    return value;
+}
+
+QString changedByText(unsigned who)
+{
+    QStringList parts;
+    if (who & bySignIn)
+        parts << QStringLiteral("sign-in");
+    if (who & byAdmin)
+        parts << QStringLiteral("admin `set`");
+    if (who & byStaff)
+        parts << QStringLiteral("staff menu");
+    return parts.isEmpty() ? QStringLiteral("nobody") : parts.join(QStringLiteral(", "));
+}
+
+QString typeText(Kind kind)
+{
+    switch (kind) {
+    case Kind::Flag:
+        return QStringLiteral("flag");
+    case Kind::Whole:
+        return QStringLiteral("whole number");
+    case Kind::Text:
+        return QStringLiteral("text");
+    case Kind::Token:
+        return QStringLiteral("text, sealed");
+    case Kind::Language:
+        return QStringLiteral("language");
+    case Kind::Layouts:
+        return QStringLiteral("label layouts");
+    case Kind::PinHash:
+        return QStringLiteral("PIN, slow hash");
+    }
+    return {};
+}
+} // namespace
+
+const std::vector<Setting> &all()
+{
+    // Keys as stored never change; a name may, with the README.
+    static const std::vector<Setting> table {
+        { "is_authenticated", "signed-in", Kind::Flag, Group::SignIn, 0, 0, false, bySignIn,
+            true, "a sign-in and its branch choice completed" },
+        { "is_dark_mode", "dark-mode", Kind::Flag, Group::SignIn, 0, 0, false, 0, false,
+            "the price check screen's dark colours" },
+        { "language", "language", Kind::Language, Group::SignIn, 0, 2, qint64(1),
+            byAdmin, false, "the language the screens start in; the flag button "
+                                     "switches it" },
+        { "branch_id", "branch-id", Kind::Whole, Group::SignIn, 0, 0, qint64(0),
+            bySignIn, true, "the chosen branch" },
+        { "current_price_type", "price-type", Kind::Whole, Group::SignIn, 0, 0, qint64(1),
+            bySignIn, true, "the chosen branch's price type" },
+        { "base_url", "server", Kind::Text, Group::SignIn, 0, 0, QString(), bySignIn, true,
+            "the organisation server's address handed out at sign-in" },
+        { "str_token", "token", Kind::Token, Group::SignIn, 0, 0, QString(), bySignIn, true,
+            "the access token, sealed for this user" },
+        { "str_org_id", "organisation", Kind::Text, Group::SignIn, 0, 0, QString(), bySignIn,
+            true, "the organisation ID typed at sign-in" },
+        { "str_branch_name", "branch-name", Kind::Text, Group::SignIn, 0, 0, QString(),
+            bySignIn, true, "the chosen branch's name" },
+        { kIdleSecondsKey, "idle-seconds", Kind::Whole, Group::Device, 0, kMaxIdleSeconds,
+            kDefaultIdleSeconds,
+            byAdmin, false,
+            "seconds until a scan's outcome gives way to the waiting look (0: never)" },
+        { kScanEndGapMsKey, "scan-end-gap-ms", Kind::Whole, Group::Device, 0, kMaxScanEndGapMs,
+            qint64(0), byAdmin, false,
+            "a code ends this many ms after its last key (0: only an end key)" },
+        { kInStoreLabelsKey, "in-store-labels", Kind::Layouts, Group::Device, 0, 0, QString(),
+            byAdmin, false, "the layouts of the shop's labels for weighed goods" },
+    };
+    return table;
+}
+
+const Setting *byKey(QStringView key)
+{
+    for (const Setting &s : all()) {
+        if (key == QLatin1String(s.key))
+            return &s;
+    }
+    return nullptr;
+}
+
+const Setting *byName(QStringView name)
+{
+    for (const Setting &s : all()) {
+        if (name == QLatin1String(s.name))
+            return &s;
+    }
+    return nullptr;
+}
+
+QVariant read(const box::Box &box, const Setting &setting, std::string *error)
+{
+    const std::optional<box::Value> v = box.get(box::Key(std::string(setting.key)));
+    if (!v)
+        return setting.defaultValue;
+    if (v->type() != storedType(setting.kind)) {
+        if (error)
+            *error = "a value of another type";
+        return setting.defaultValue;
+    }
+    switch (setting.kind) {
+    case Kind::Flag:
+        return v->as<bool>();
+    case Kind::Whole:
+    case Kind::Language: {
+        const qint64 n = v->as<std::int64_t>();
+        // A range of 0..0 means any number (ids and types the server hands out).
+        if (setting.max > setting.min && (n < setting.min || n > setting.max)) {
+            if (error)
+                *error = std::to_string(n) + " is out of range";
+            // The language's own rule: any other code reads as Russian, as its texts do.
+            return setting.kind == Kind::Language ? QVariant(n) : setting.defaultValue;
+        }
+        return n;
+    }
+    case Kind::Layouts: {
+        const barcodes::LabelLayoutsParse parse = barcodes::parseLabelLayouts(v->as<std::string>());
+        if (!parse.error.empty()) {
+            if (error)
+                *error = parse.error;
+            return setting.defaultValue;
+        }
+        return QString::fromStdString(barcodes::formatLabelLayouts(parse.layouts));
+    }
+    default:
+        return QString::fromStdString(v->as<std::string>());
+    }
+}
+
+QString rangeText(const Setting &setting)
+{
+    switch (setting.kind) {
+    case Kind::Flag:
+        return QStringLiteral("true, false");
+    case Kind::Whole:
+        if (setting.max > setting.min)
+            return QStringLiteral("%1 to %2").arg(setting.min).arg(setting.max);
+        return QStringLiteral("as the server lists it");
+    case Kind::Language:
+        return QStringLiteral("en, ru, uz");
+    case Kind::Layouts:
+        return QStringLiteral("PREFIXES:PATTERN:ASK ...");
+    case Kind::PinHash:
+        return QStringLiteral("4 to 12 digits");
+    default:
+        return QStringLiteral("text");
+    }
+}
+
+std::optional<QVariant> parse(const Setting &setting, const QStringList &values, QString *error)
+{
+    const auto refuse = [&](const QString &why) -> std::optional<QVariant> {
+        if (error)
+            *error = why;
+        return std::nullopt;
+    };
+    if (!(setting.changedBy & byAdmin))
+        return refuse(QStringLiteral("%1 is not set with set").arg(QLatin1String(setting.name)));
+    switch (setting.kind) {
+    case Kind::Whole:
+        if (values.size() == 1) {
+            if (std::optional<qint64> n = wholeNumber(values[0], setting.min, setting.max))
+                return QVariant(*n);
+        }
+        return refuse(QStringLiteral("%1 is a whole number from %2")
+                          .arg(QLatin1String(setting.name), rangeText(setting)));
+    case Kind::Language:
+        if (values.size() == 1) {
+            for (qint64 code = 0; code < 3; ++code) {
+                if (values[0] == QLatin1String(languageNames[code]))
+                    return QVariant(code);
+            }
+        }
+        return refuse(QStringLiteral("language is one of en, ru, uz"));
+    case Kind::Layouts: {
+        const barcodes::LabelLayoutsParse parsed
+            = barcodes::parseLabelLayouts(values.join(u' ').toStdString());
+        if (!parsed.error.empty())
+            return refuse(QString::fromStdString(parsed.error)
+                + QStringLiteral(". A LAYOUT is PREFIXES:PATTERN:ASK, for example "
+                                 "20-24:IIIIIWWwww:item (see --help)"));
+        return QVariant(QString::fromStdString(barcodes::formatLabelLayouts(parsed.layouts)));
+    }
+    case Kind::PinHash: {
+        if (values.size() == 1 && values[0].size() >= 4 && values[0].size() <= 12
+            && wholeNumber(values[0], 0, 999'999'999'999))
+            return QVariant(values[0]);
+        return refuse(QStringLiteral("the staff PIN is 4 to 12 digits"));
+    }
+    case Kind::Flag:
+        if (values.size() == 1 && (values[0] == u"true" || values[0] == u"false"))
+            return QVariant(values[0] == u"true");
+        return refuse(QStringLiteral("%1 is true or false").arg(QLatin1String(setting.name)));
+    default:
+        if (values.size() == 1 && values[0].size() <= 1024)
+            return QVariant(values[0]);
+        return refuse(QStringLiteral("%1 is one text of at most 1024 characters")
+                          .arg(QLatin1String(setting.name)));
+    }
+}
+
+QString shown(const Setting &setting, const QVariant &value, bool raw)
+{
+    switch (setting.kind) {
+    case Kind::Flag:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case Kind::Token:
+        return value.toString().isEmpty() ? QString() : QStringLiteral("********");
+    case Kind::PinHash:
+        if (raw)
+            return value.toString().isEmpty() ? QString() : QStringLiteral("********");
+        return value.toString().isEmpty() ? QStringLiteral("not set") : QStringLiteral("set");
+    case Kind::Language: {
+        const qint64 code = value.toLongLong();
+        if (raw)
+            return QString::number(code);
+        // Any other code reads as Russian, as the screens read it.
+        return QLatin1String(languageNames[code >= 0 && code <= 2 ? code : 1]);
+    }
+    case Kind::Whole:
+        return QString::number(value.toLongLong());
+    default:
+        return value.toString();
+    }
+}
+
+QString markdownTable()
+{
+    QString table = QStringLiteral(
+        "| name | key | what it is | type | values | default | changed by | a running kiosk |\n"
+        "|---|---|---|---|---|---|---|---|\n");
+    for (const Setting &s : all()) {
+        QString byDefault = shown(s, s.defaultValue);
+        if (byDefault.isEmpty())
+            byDefault = QStringLiteral("(empty)");
+        table += QStringLiteral("| `%1` | `%2` | %3 | %4 | %5 | %6 | %7 | %8 |\n")
+                     .arg(QLatin1String(s.name), QLatin1String(s.key),
+                         QString::fromUtf8(s.about), typeText(s.kind),
+                         rangeText(s), byDefault, changedByText(s.changedBy),
+                         s.live ? QStringLiteral("applies it at once")
+                                : QStringLiteral("reads it at start"));
+    }
+    return table;
+}
+
+} // namespace settings_table
