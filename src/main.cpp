@@ -1,3 +1,5 @@
+#include "live_admin/kiosk_commands.h"
+#include "live_admin/live_admin_server.h"
 #include "metrics/kiosk_metrics.h"
 #include "metrics/metrics_file.h"
 #include "platform/app_identity.h"
@@ -5,7 +7,9 @@
 #include "platform/debug_log.h"
 #include "platform/instance_guard.h"
 #include "platform/stop_requests.h"
+#include "settings/settings_store.h"
 #include "startup.h"
+#include "utils/blocking_wait.h"
 #include "views/home_page/scanner_input.h"
 #include "window/cursor_hider.h"
 #include "window/full_screen_keeper.h"
@@ -14,11 +18,39 @@
 #include "window/window_geometry.h"
 
 #include <QGuiApplication>
+#include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QTextStream>
 #include <QUrl>
 #include <memory>
+
+namespace
+{
+// Asked for by price-checker-admin: a systemd unit starts the kiosk again itself (its units
+// restart on this exit code); anything else (an autostart entry, a scheduled task, a person)
+// gets a new copy started here, once this one has let go of its single-instance lock and its
+// settings (the new copy waits for the settings' lock should they be slow to go).
+int restartKiosk(std::unique_ptr<InstanceGuard> &guard)
+{
+    if (!qEnvironmentVariableIsEmpty("INVOCATION_ID")) {
+        debugLog(QStringLiteral("price-checker ends to be started again by its unit"));
+        return live_admin::exitRestartByUnit;
+    }
+    guard.reset();
+    try {
+        waitForTask(SettingsStore::instance().close());
+    } catch (const std::exception &e) {
+        debugLog(QStringLiteral("the settings could not be closed before the restart: ")
+            + QString::fromUtf8(e.what()));
+    }
+    const bool started = QProcess::startDetached(
+        QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
+    debugLog(started ? QStringLiteral("price-checker started again")
+                     : QStringLiteral("price-checker could not be started again"));
+    return started ? 0 : 1;
+}
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -49,7 +81,7 @@ int main(int argc, char *argv[])
 
     // 2. A later start hands its arguments to the running copy and ends here with exit code 0,
     // before it has touched the settings or built a window.
-    const auto guard = InstanceGuard::ensureSingleInstance(QCoreApplication::arguments().mid(1),
+    auto guard = InstanceGuard::ensureSingleInstance(QCoreApplication::arguments().mid(1),
         singleInstanceGuardName, singleInstancePipePath, onSecondInstance);
     if (!guard)
         return 0;
@@ -107,6 +139,13 @@ int main(int argc, char *argv[])
         metrics->start();
     }
 
+    // price-checker-admin's requests while the kiosk runs; without the channel the tool works
+    // on the settings file, which the kiosk holds.
+    KioskCommands commands;
+    LiveAdminServer adminChannel(
+        [&commands](live_admin::Request request) { return commands.handle(std::move(request)); });
+    adminChannel.listen();
+
     // 4. The root view; from here on the event loop runs the program.
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -117,6 +156,7 @@ int main(int argc, char *argv[])
     if (!window)
         return exitNoWindow;
     guard->setMainWindow(window);
+    commands.setWindow(window);
     std::unique_ptr<FullScreenKeeper> fullScreen;
     if (options.fullscreen)
         fullScreen = std::make_unique<FullScreenKeeper>(window);
@@ -124,5 +164,8 @@ int main(int argc, char *argv[])
     // writes and lets go of its lock, and the metrics file is written a last time, as the
     // objects holding them go.
     stop_requests::quitEventLoopOnRequest();
-    return app.exec();
+    const int code = app.exec();
+    if (!KioskCommands::restartAsked())
+        return code;
+    return restartKiosk(guard);
 }

@@ -288,6 +288,14 @@ QCoro::Task<> SettingsStore::saveSignIn(QString token, QString orgId, QString ba
     co_await saveStrBaseURL(std::move(baseUrl));
 }
 
+QCoro::Task<> SettingsStore::saveSignOut()
+{
+    co_await save(kIsAuthenticated, box::Value::boolean(false));
+    SavedData::isAuthenticated = false;
+    co_await save(kStrToken, text(QString()));
+    SavedData::strToken.clear();
+}
+
 QCoro::Task<> SettingsStore::saveBranch(qint64 id, QString name, qint64 priceType)
 {
     co_await saveBranchId(id);

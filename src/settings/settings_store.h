@@ -163,6 +163,11 @@ public:
     // leaves the mirror as it was. The token and the staff PIN have saves of their own.
     QCoro::Task<> saveSetting(const settings_table::Setting &setting, QVariant value);
 
+    // Signs the device out: the signed-in flag false first, then the token dropped, so that a
+    // failure between the two leaves a device that asks for a sign-in. Throws on a failed
+    // write; the mirror follows each write that completed.
+    QCoro::Task<> saveSignOut();
+
     // Closes the settings box after its pending saves; initialize() opens it again. The kiosk
     // never closes it; tools and tests that need to let go of the files do.
     QCoro::Task<> close();

@@ -1,4 +1,5 @@
 #include "admin_command.h"
+#include "admin_live.h"
 #include "admin_settings.h"
 #include "repositories/branch/branch_api.h"
 #include "utils/blocking_wait.h"
@@ -17,6 +18,8 @@ int run(const QStringList &args)
         err << "usage: price-checker-admin branches\n";
         return exitUsage;
     }
+    if (const std::optional<int> code = runInKiosk(QStringLiteral("branches"), args))
+        return *code;
     if (!openSettings(err))
         return 3;
     if (!requireSignIn(err)) {

@@ -1,52 +1,17 @@
 #include "admin_command.h"
+#include "admin_live.h"
 #include "admin_settings.h"
-#include "providers/check_screen_state.h"
+#include "live_admin/live_admin_message.h"
+#include "live_admin/lookup_answer.h"
 #include "repositories/item/item_repository.h"
 #include "utils/blocking_wait.h"
-#include "utils/money_format.h"
 
 #include <QTextStream>
 #include <nlohmann/json.hpp>
 
 namespace
 {
-using Json = nlohmann::ordered_json;
-
-// One price as the command prints it, with the text a customer sees on the screen.
-Json priceJson(const PriceRecord &price)
-{
-    return Json { { "name", price.name.toStdString() }, { "value", price.value },
-        { "text", MoneyFormat::moneyFormat(price.value).toStdString() } };
-}
-
-Json resultJson(const ItemRepository::ScanOutcome &outcome)
-{
-    const ItemLookupResult &result = outcome.result;
-    Json item = nullptr;
-    if (result.item) {
-        Json prices = Json::array();
-        for (const PriceRecord &price : result.item->prices)
-            prices.push_back(priceJson(price));
-        item = Json { { "name", result.item->name.toStdString() },
-            { "sku", result.item->sku.toStdString() }, { "prices", std::move(prices) } };
-    }
-    Json shown { { "code", outcome.code.toStdString() }, { "message", result.message.toStdString() },
-        { "item", std::move(item) } };
-    if (outcome.pack) {
-        const CheckScreenState::PackTexts pack
-            = CheckScreenState::packTexts(outcome.pack, result.item);
-        Json packJson = Json::object();
-        if (!pack.weight.isEmpty())
-            packJson["weight"] = pack.weight.toStdString();
-        if (!pack.price.isEmpty())
-            packJson["price"] = pack.price.toStdString();
-        shown["pack"] = std::move(packJson);
-    }
-    return shown;
-}
-
-// No scanner sends a code this long; the request's address would only grow with it.
-constexpr qsizetype maxCodeChars = 256;
+using live_admin::maxCodeChars;
 
 // Looks a barcode up as the price check screen does, with the saved settings, and prints
 // the result as one JSON line. Exits with 0 when an item was found, 1 otherwise.
@@ -60,6 +25,8 @@ int run(const QStringList &args)
         err << "usage: price-checker-admin lookup BARCODE\n";
         return exitUsage;
     }
+    if (const std::optional<int> code = runInKiosk(QStringLiteral("lookup"), args))
+        return *code;
     if (!openSettings(err))
         return 3;
     if (!requireSignIn(err)) {
@@ -68,7 +35,7 @@ int run(const QStringList &args)
     }
     const ItemRepository::ScanOutcome outcome = waitForTask(ItemRepository().lookUpScan(args[0]));
     closeSettings();
-    out << QString::fromStdString(resultJson(outcome).dump()) << "\n";
+    out << QString::fromStdString(lookupAnswer(outcome, std::nullopt).dump()) << "\n";
     return outcome.result.item ? 0 : 1;
 }
 

@@ -1,4 +1,5 @@
 #include "admin_command.h"
+#include "admin_live.h"
 #include "barcodes/in_store_label.h"
 #include "box_store/box_store.h"
 #include "settings/settings_store.h"
@@ -43,10 +44,13 @@ int run(const QStringList &args)
         err << "usage: price-checker-admin " << usage << "\n";
         return exitUsage;
     }
+    // The running kiosk saves and applies it at once.
+    if (const std::optional<int> code = runInKiosk(QStringLiteral("set"), args))
+        return *code;
     try {
         waitForTask(SettingsStore::instance().initialize());
     } catch (const box::LockedError &) {
-        err << "The settings are in use by the running kiosk (it holds the box's lock); "
+        err << "The settings are in use by a kiosk that does not answer on its channel; "
                "stop it, set the value, and start it again.\n";
         return exitKioskRunning;
     } catch (const std::exception &e) {

@@ -1,4 +1,5 @@
 #include "admin_command.h"
+#include "admin_live.h"
 #include "box_store/box_store.h"
 #include "settings/settings_store.h"
 #include "settings/settings_table.h"
@@ -21,6 +22,8 @@ int run(const QStringList &args)
         err << "usage: price-checker-admin settings [--raw]\n";
         return exitUsage;
     }
+    if (const std::optional<int> code = runInKiosk(QStringLiteral("settings"), args))
+        return *code;
     box::BoxStore store;
     try {
         store.init(SettingsStore::settingsDirectory().toStdString());
@@ -32,7 +35,7 @@ int run(const QStringList &args)
         out.flush();
         waitForTask(store.closeBox(kSettingsBoxName));
     } catch (const box::LockedError &) {
-        err << "The settings are in use by the running kiosk (it holds the box's lock).\n";
+        err << "The settings are in use by a kiosk that does not answer on its channel.\n";
         return 2;
     } catch (const std::exception &e) {
         err << "Cannot read the settings: " << e.what() << "\n";

@@ -1,9 +1,8 @@
 #include "admin_command.h"
+#include "admin_live.h"
 #include "admin_settings.h"
 #include "platform/console_text.h"
-#include "repositories/api/api_exchange.h"
-#include "repositories/branch/branch_api.h"
-#include "repositories/sign_in/sign_in_api.h"
+#include "live_admin/device_sign_in.h"
 #include "settings/settings_store.h"
 #include "utils/blocking_wait.h"
 
@@ -20,9 +19,7 @@
 
 namespace
 {
-constexpr int exitRefused = 2;
 constexpr int exitFailed = 3;
-constexpr int exitNoBranch = 4;
 
 const char usage[] = "sign-in --org ORG --login LOGIN [--branch ID]\n"
                      "                        sign this device in; the password is read from "
@@ -73,89 +70,6 @@ QString readPassword(QTextStream &err)
     return password;
 }
 
-// The settings that the requests read, held in memory only while the sign-in is tried, so
-// that the branch list is asked with the new token and server before anything is saved.
-struct HeldSignIn {
-    QString token = SavedData::strToken;
-    QString orgId = SavedData::strOrgID;
-    QString baseUrl = SavedData::strBaseUrl;
-    void restore() const
-    {
-        SavedData::strToken = token;
-        SavedData::strOrgID = orgId;
-        SavedData::strBaseUrl = baseUrl;
-    }
-};
-
-QCoro::Task<int> provision(QString org, QString login, QString password,
-    std::optional<qint64> branchId, QTextStream &out, QTextStream &err)
-{
-    SignInApi signIn;
-    signIn.setSavesAcceptance(false);
-    const SignInApi::Result signedIn = co_await signIn.signIn(login, org, password);
-    if (signedIn == SignInApi::Refused) {
-        err << "The sign-in service refused the organisation, login or password. Nothing was "
-               "saved.\n";
-        co_return exitRefused;
-    }
-    if (signedIn != SignInApi::Accepted) {
-        if (signIn.failureKind() == ApiFailure::Kind::TimedOut)
-            err << "The sign-in service did not answer within "
-                << timeLimitText(ApiTimeLimit::signIn) << ". Nothing was saved.\n";
-        else
-            err << "The sign-in failed: " << signIn.failure() << ". Nothing was saved.\n";
-        co_return exitFailed;
-    }
-    const SignInData data = signIn.accepted().value_or(SignInData {});
-    if (data.token.isEmpty() || data.baseUrl.isEmpty()) {
-        err << "The sign-in service accepted the sign-in but handed over no "
-            << (data.token.isEmpty() ? "token" : "server address") << ". Nothing was saved.\n";
-        co_return exitFailed;
-    }
-
-    const HeldSignIn held;
-    SavedData::strToken = data.token;
-    SavedData::strOrgID = org;
-    SavedData::strBaseUrl = data.baseUrl;
-    BranchApi branchApi;
-    const QList<BranchRecord> branches = co_await branchApi.branches();
-    held.restore();
-    if (!branchApi.failure().isEmpty()) {
-        if (branchApi.timedOut())
-            err << "The organisation server did not list its branches within "
-                << timeLimitText(ApiTimeLimit::branchList) << ". Nothing was saved.\n";
-        else
-            err << "The organisation server did not list its branches: " << branchApi.failure()
-                << ". Nothing was saved.\n";
-        co_return exitFailed;
-    }
-    const BranchRecord *chosen = nullptr;
-    for (const BranchRecord &branch : branches) {
-        if (!branchId || branch.id == *branchId) {
-            chosen = &branch;
-            break;
-        }
-    }
-    if (!chosen) {
-        err << (branches.isEmpty() ? "The server listed no branches. Nothing was saved.\n"
-                                   : "No branch with that id; nothing was saved. The branches "
-                                     "are:\n");
-        for (const BranchRecord &branch : branches)
-            err << "  " << branch.id << "\t" << branch.name << "\n";
-        co_return exitNoBranch;
-    }
-
-    try {
-        co_await SettingsStore::instance().saveSignIn(data.token, org, data.baseUrl);
-        co_await SettingsStore::instance().saveBranch(chosen->id, chosen->name, chosen->priceType);
-    } catch (const std::exception &e) {
-        err << "Cannot save the sign-in: " << e.what() << "\n";
-        co_return exitFailed;
-    }
-    out << "Signed in to " << org << ", branch " << chosen->id << " " << chosen->name << "\n";
-    co_return 0;
-}
-
 int run(const QStringList &args)
 {
     QTextStream out(stdout);
@@ -191,11 +105,16 @@ int run(const QStringList &args)
     }
 
     const QString password = readPassword(err);
+    // The running kiosk signs itself in and starts again on its price check screen.
+    if (const std::optional<int> code = runInKiosk(QStringLiteral("sign-in"), args, password))
+        return *code;
     if (!openSettings(err))
         return exitFailed;
-    const int code = waitForTask(provision(org, login, password, branchId, out, err));
+    const live_admin::Reply reply = waitForTask(signInDevice(org, login, password, branchId));
     closeSettings();
-    return code;
+    out << reply.out;
+    err << reply.err;
+    return reply.exit;
 }
 
 const AdminCommand command("sign-in", usage, run,

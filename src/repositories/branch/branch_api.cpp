@@ -11,18 +11,23 @@
 
 QCoro::Task<QList<BranchRecord>> BranchApi::branches()
 {
+    // Read at each call, not through ApiConst::baseUrl(): going back from the branch page
+    // and signing in again may have saved another organisation's server.
+    co_return co_await branches(SavedData::strBaseUrl, ApiConst::headers());
+}
+
+QCoro::Task<QList<BranchRecord>> BranchApi::branches(QString baseUrl, ApiHeaders headers)
+{
     m_tokenRefused = false;
     m_failure.clear();
     m_timedOut = false;
     int status = 0;
     nlohmann::ordered_json json;
     try {
-        // Read at each call, not through ApiConst::baseUrl(): going back from the branch page
-        // and signing in again may have saved another organisation's server.
-        const QString address = SavedData::strBaseUrl + QStringLiteral("branches");
+        const QString address = baseUrl + QStringLiteral("branches");
         debugLog(address);
         const ApiReply reply
-            = co_await sendApiRequest(address, ApiConst::headers(), ApiTimeLimit::branchList);
+            = co_await sendApiRequest(address, std::move(headers), ApiTimeLimit::branchList);
         status = reply.status;
         json = readApiReply(reply);
         m_tokenRefused = ApiConst::isTokenRefused(status, &json);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "repositories/api/api.h"
 #include "repositories/branch/branch_record.h"
 
 #include <QCoro/QCoroTask>
@@ -12,6 +13,9 @@ public:
     // Completes on the calling (UI) thread with the branches in reply order; never throws.
     // Every failure gives the empty list, and so does an empty "data" array.
     QCoro::Task<QList<BranchRecord>> branches();
+    // The same from the server at baseUrl with these headers, for a sign-in that is not saved
+    // yet: nothing of the saved settings is read or changed.
+    QCoro::Task<QList<BranchRecord>> branches(QString baseUrl, ApiHeaders headers);
 
     // After branches(): whether the server refused the device's token (ApiConst::isTokenRefused).
     bool tokenRefused() const { return m_tokenRefused; }

@@ -45,6 +45,12 @@ void HomePageController::restartIdleTimer()
         idleTimer()->stop();
 }
 
+void HomePageController::idleTimeChanged()
+{
+    if (idleTimer()->isActive())
+        restartIdleTimer();
+}
+
 void HomePageController::returnToIdle()
 {
     idleTimer()->stop();

@@ -34,6 +34,9 @@ public:
     static void returnToIdle();
     // The idle timer (a child of the application), for tests to look at.
     static QTimer *idleTimer();
+    // After a change of SavedData::idleSeconds: an outcome waiting to go now waits the new time
+    // from now (for ever with 0); otherwise the next scan waits the new time.
+    static void idleTimeChanged();
 
 signals:
     // After every lookup, whether its outcome was stored or dropped.
