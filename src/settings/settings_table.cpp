@@ -98,13 +98,13 @@ const std::vector<Setting> &all()
             bySignIn, true, "the chosen branch's name" },
         { kIdleSecondsKey, "idle-seconds", Kind::Whole, Group::Device, 0, kMaxIdleSeconds,
             kDefaultIdleSeconds,
-            byAdmin, false,
+            byAdmin, true,
             "seconds until a scan's outcome gives way to the waiting look (0: never)" },
         { kScanEndGapMsKey, "scan-end-gap-ms", Kind::Whole, Group::Device, 0, kMaxScanEndGapMs,
-            qint64(0), byAdmin, false,
+            qint64(0), byAdmin, true,
             "a code ends this many ms after its last key (0: only an end key)" },
         { kInStoreLabelsKey, "in-store-labels", Kind::Layouts, Group::Device, 0, 0, QString(),
-            byAdmin, false, "the layouts of the shop's labels for weighed goods" },
+            byAdmin, true, "the layouts of the shop's labels for weighed goods" },
     };
     return table;
 }

@@ -21,8 +21,13 @@ inline std::optional<int> runInKiosk(const QString &command, const QStringList &
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
-    const live_admin::Answer answer = live_admin::ask(
-        live_admin::Request { command, args, input }, LiveAdminServer::serverName());
+    // Another session's or user's kiosk is asked where its channel is named; the kiosk still
+    // decides whom it serves.
+    QString channel = qEnvironmentVariable("PRICE_CHECKER_ADMIN_CHANNEL");
+    if (channel.isEmpty())
+        channel = LiveAdminServer::serverName();
+    const live_admin::Answer answer
+        = live_admin::ask(live_admin::Request { command, args, input }, channel);
     switch (answer.kind) {
     case live_admin::Answer::NoKiosk:
         return std::nullopt;

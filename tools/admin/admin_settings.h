@@ -15,7 +15,7 @@ inline bool openSettings(QTextStream &err)
         waitForTask(SettingsStore::instance().initialize());
         return true;
     } catch (const box::LockedError &) {
-        err << "The settings are in use by the running kiosk (it holds the box's lock).\n";
+        err << "The settings are in use by a kiosk that does not answer on its channel.\n";
     } catch (const std::exception &e) {
         err << "Cannot open the settings: " << e.what() << "\n";
     }

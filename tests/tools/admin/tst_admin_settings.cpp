@@ -38,7 +38,7 @@ private slots:
         // While the kiosk (here: this process) holds the box, the tool says so.
         std::unique_ptr<QProcess> p(runAdmin());
         QCOMPARE(p->exitCode(), 2);
-        QVERIFY(p->readAllStandardError().contains("in use by the running kiosk"));
+        QVERIFY(p->readAllStandardError().contains("in use by a kiosk that does not answer on its channel"));
         QCOMPARE(p->readAllStandardOutput(), QByteArray());
 
         waitForTask(hive.close());
@@ -164,7 +164,7 @@ private slots:
             { QStringLiteral("set"), QStringLiteral("idle-seconds"), QStringLiteral("5") });
         QVERIFY(held.waitForFinished(60000));
         QCOMPARE(held.exitCode(), 2);
-        QVERIFY(held.readAllStandardError().contains("in use by the running kiosk"));
+        QVERIFY(held.readAllStandardError().contains("in use by a kiosk that does not answer on its channel"));
         waitForTask(SettingsStore::instance().close());
     }
 
