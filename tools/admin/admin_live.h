@@ -1,7 +1,7 @@
 #pragma once
 
 #include "live_admin/live_admin_client.h"
-#include "live_admin/live_admin_server.h"
+#include "live_admin/live_admin_sessions.h"
 
 #include <QTextStream>
 #include <optional>
@@ -23,11 +23,14 @@ inline std::optional<int> runInKiosk(const QString &command, const QStringList &
     QTextStream err(stderr);
     // Another session's or user's kiosk is asked where its channel is named; the kiosk still
     // decides whom it serves.
-    QString channel = qEnvironmentVariable("PRICE_CHECKER_ADMIN_CHANNEL");
-    if (channel.isEmpty())
-        channel = LiveAdminServer::serverName();
-    const live_admin::Answer answer
-        = live_admin::ask(live_admin::Request { command, args, input }, channel);
+    const QString named = qEnvironmentVariable("PRICE_CHECKER_ADMIN_CHANNEL");
+    const QStringList channels = named.isEmpty() ? live_admin::channelNames() : QStringList { named };
+    live_admin::Answer answer;
+    for (const QString &channel : channels) {
+        answer = live_admin::ask(live_admin::Request { command, args, input }, channel);
+        if (answer.kind != live_admin::Answer::NoKiosk)
+            break;
+    }
     switch (answer.kind) {
     case live_admin::Answer::NoKiosk:
         return std::nullopt;
