@@ -1,7 +1,9 @@
 #include "admin_command.h"
 #include "platform/debug_log.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <QTextStream>
 #include <QThread>
@@ -21,8 +23,87 @@ namespace
 constexpr qint64 maxBytesReadPerFile = 8 * 1024 * 1024;
 constexpr int followPollMs = 250;
 
-const char usage[] = "logs [-n N] [--follow]\n"
+const char usage[] = "logs [-n N] [--since WHEN] [--errors] [--follow]\n"
                      "                        print the kiosk's log file";
+
+// Which lines to print: from a time on, and only those that tell of a failure.
+struct LineFilter {
+    std::optional<QDateTime> since;
+    bool errorsOnly = false;
+
+    bool active() const { return since || errorsOnly; }
+
+    // A line without a timestamp of its own (a message of several lines) goes with the line
+    // before it.
+    bool keeps(const QByteArray &line, bool &previousKept) const
+    {
+        bool kept = previousKept;
+        const qsizetype space = line.indexOf(' ');
+        const QDateTime at = space > 0
+            ? QDateTime::fromString(QString::fromLatin1(line.left(space)), Qt::ISODateWithMs)
+            : QDateTime();
+        if (at.isValid()) {
+            kept = !since || at >= *since;
+            if (kept && errorsOnly)
+                kept = isError(line.mid(space + 1));
+        }
+        previousKept = kept;
+        return kept;
+    }
+
+    static bool isError(const QByteArray &text)
+    {
+        static const char *const marks[] = { " --> error --> ", "error", "cannot", "could not",
+            "failed", "refused", "refuses", "not saved", "not used", "cut off", "stopped" };
+        const QByteArray lower = text.toLower();
+        for (const char *mark : marks) {
+            if (lower.contains(mark))
+                return true;
+        }
+        return false;
+    }
+
+    QByteArray apply(const QByteArray &text, bool &previousKept) const
+    {
+        if (!active())
+            return text;
+        QByteArray kept;
+        qsizetype from = 0;
+        while (from < text.size()) {
+            qsizetype end = text.indexOf('\n', from);
+            end = end < 0 ? text.size() : end + 1;
+            const QByteArray line = text.mid(from, end - from);
+            if (keeps(line, previousKept))
+                kept += line;
+            from = end;
+        }
+        return kept;
+    }
+};
+
+// WHEN: a date and time as the log writes them, in this computer's time ("2027-01-04",
+// "2027-01-04T09:30"), or a time ago ("30m", "2h", "1d", "90s").
+std::optional<QDateTime> sinceTime(const QString &when)
+{
+    static const QRegularExpression ago(QStringLiteral("^(\\d{1,6})([smhd])$"));
+    if (const QRegularExpressionMatch m = ago.match(when); m.hasMatch()) {
+        const qint64 n = m.captured(1).toLongLong();
+        const qint64 unit = m.captured(2) == u"s" ? 1
+            : m.captured(2) == u"m"              ? 60
+            : m.captured(2) == u"h"              ? 3600
+                                                 : 86400;
+        return QDateTime::currentDateTime().addSecs(-n * unit);
+    }
+    QDateTime at = QDateTime::fromString(when, Qt::ISODate);
+    if (!at.isValid()) {
+        const QDate day = QDate::fromString(when, Qt::ISODate);
+        if (day.isValid())
+            at = day.startOfDay();
+    }
+    if (!at.isValid())
+        return std::nullopt;
+    return at;
+}
 
 QByteArray readTail(QFile &file)
 {
@@ -89,15 +170,27 @@ bool replaced(const QString &path, const QFile &open)
 
 // Prints what is added to the log from the open file's position on, across rotations, until
 // the process is ended.
-[[noreturn]] void follow(const QString &path, QFile &file)
+[[noreturn]] void follow(const QString &path, QFile &file, const LineFilter &filter)
 {
+    bool previousKept = true;
+    QByteArray partial; // a line the kiosk has not ended yet, held back while filtering
+    const auto take = [&](const QByteArray &bytes) {
+        if (!filter.active()) {
+            write(bytes);
+            return;
+        }
+        partial += bytes;
+        const qsizetype end = partial.lastIndexOf('\n') + 1;
+        write(filter.apply(partial.left(end), previousKept));
+        partial.remove(0, end);
+    };
     for (;;) {
         if (!file.isOpen())
             file.open(QIODevice::ReadOnly); // from its start: all of a new file is new
         if (file.isOpen()) {
-            write(file.readAll());
+            take(file.readAll());
             if (replaced(path, file)) {
-                write(file.readAll()); // what the kiosk wrote just before it rotated
+                take(file.readAll()); // what the kiosk wrote just before it rotated
                 file.close();
                 continue;
             }
@@ -111,9 +204,19 @@ int run(const QStringList &args)
     QTextStream err(stderr);
     std::optional<qint64> count;
     bool following = false;
+    LineFilter filter;
     for (qsizetype i = 0; i < args.size(); ++i) {
         if (args[i] == u"--follow" || args[i] == u"-f") {
             following = true;
+        } else if (args[i] == u"--errors") {
+            filter.errorsOnly = true;
+        } else if (args[i] == u"--since" && i + 1 < args.size()) {
+            filter.since = sinceTime(args[++i]);
+            if (!filter.since) {
+                err << "--since wants a date and time (2027-01-04T09:30) or a time ago (30m, "
+                       "2h, 1d)\n";
+                return exitUsage;
+            }
         } else if (args[i] == u"-n" && i + 1 < args.size()) {
             bool ok = false;
             count = args[++i].toLongLong(&ok);
@@ -136,19 +239,24 @@ int run(const QStringList &args)
         err << "No log file yet: " << path << "\n";
         return 1;
     }
-    QByteArray text = readAll(path, current);
+    bool previousKept = true;
+    QByteArray text = filter.apply(readAll(path, current), previousKept);
     if (count)
         text = lastLines(text, *count);
     write(text);
     if (following)
-        follow(path, current);
+        follow(path, current, filter);
     return 0;
 }
 
 const AdminCommand command("logs", usage, run,
     "Prints the kiosk's log file, kiosk.log in this user's application data folder, after the\n"
     "three files kept from earlier rotations (kiosk.log.3 .. kiosk.log.1): oldest line first.\n"
-    "  -n N       only the last N lines\n"
-    "  --follow   then keep printing lines as the kiosk writes them (end with Ctrl+C)\n"
+    "  -n N          only the last N lines (of those the options below keep)\n"
+    "  --since WHEN  only lines from WHEN on: a date and time in this computer's time\n"
+    "                (2027-01-04, 2027-01-04T09:30) or a time ago (90s, 30m, 2h, 1d)\n"
+    "  --errors      only lines that tell of a failure (an error, something that cannot be\n"
+    "                done, failed, was refused, not saved, cut off or stopped)\n"
+    "  --follow      then keep printing lines as the kiosk writes them (end with Ctrl+C)\n"
     "Exit codes: 0 printed; 1 there is no log file yet; 64 wrong arguments.\n");
 } // namespace

@@ -113,6 +113,52 @@ private slots:
         QCOMPARE(run.out, expected);
     }
 
+    // --since and --errors keep whole lines: a message of several lines goes with its first;
+    // -n counts the lines they keep.
+    void logsSinceAndErrors_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("expected");
+        const QByteArray early = "2027-01-03T23:59:59.000+00:00 item_api --> item --> error --> "
+                                 "\"no reply within 10 s\"\n";
+        const QByteArray started = "2027-01-04T08:00:00.000+00:00 price-checker 1.0 started\n";
+        const QByteArray refused = "2027-01-04T09:15:00.000+00:00 the organisation server "
+                                   "refuses this device's token\n  second line\n";
+        const QByteArray fetch = "2027-01-04T09:16:00.000+00:00 ITEM FETCH\n";
+        QTest::newRow("since a day")
+            << QStringList { "--since", "2027-01-04" } << started + refused + fetch;
+        QTest::newRow("since a time, another offset")
+            << QStringList { "--since", "2027-01-04T11:15:00+02:00" } << refused + fetch;
+        QTest::newRow("errors") << QStringList { "--errors" } << early + refused;
+        QTest::newRow("both")
+            << QStringList { "--errors", "--since", "2027-01-04T00:00:00Z" } << refused;
+        QTest::newRow("-n of the errors")
+            << QStringList { "--errors", "-n", "1" } << QByteArray("  second line\n");
+    }
+
+    void logsSinceAndErrors()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, expected);
+        // A day starts at midnight of the computer's own time: here UTC, that of the lines.
+        qputenv("TZ", "UTC");
+        const QString path = logFilePath();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        for (const QString &old : LogFile::rotatedPaths(path))
+            QFile::remove(old);
+        writeFile(path,
+            "2027-01-03T23:59:59.000+00:00 item_api --> item --> error --> \"no reply within 10 "
+            "s\"\n"
+            "2027-01-04T08:00:00.000+00:00 price-checker 1.0 started\n"
+            "2027-01-04T09:15:00.000+00:00 the organisation server refuses this device's token\n"
+            "  second line\n"
+            "2027-01-04T09:16:00.000+00:00 ITEM FETCH\n");
+        const AdminRun run = runAdmin(QStringList { QStringLiteral("logs") } + arguments);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, expected);
+        QCOMPARE(runAdmin({ "logs", "--since", "yesterday" }).exitCode, 64);
+    }
+
     void logsRefusesABadCount()
     {
         QCOMPARE(runAdmin({ QStringLiteral("logs"), QStringLiteral("-n"), QStringLiteral("x") })
