@@ -40,7 +40,7 @@ constexpr int exitNotSignedIn = 1;
 constexpr int exitServerUnusable = 3;
 
 const char usage[]
-    = "status                show this device's state and whether its server answers";
+    = "status [--text]       show this device's state and whether its server answers";
 
 std::string utf8(const QString &s)
 {
@@ -178,11 +178,45 @@ Json sceneGraphJson()
     return text.mid(from, end < 0 ? -1 : end - from).toStdString();
 }
 
+// The status in one line for a person: what needs doing first, then the device's sign-in,
+// the kiosk and its server.
+QString statusLine(const Json &status)
+{
+    QStringList parts;
+    const auto text = [&](const char *key) {
+        return QString::fromStdString(status.value(key, std::string()));
+    };
+    if (status.contains("settings_error"))
+        parts << QStringLiteral("SETTINGS UNUSABLE: ") + text("settings_error");
+    else if (status["must_sign_in_again"].get<bool>())
+        parts << QStringLiteral("SIGN IN AGAIN: the server refuses the token");
+    else if (!status["signed_in"].get<bool>())
+        parts << QStringLiteral("NOT SIGNED IN");
+    else if (!status["server"]["answers"].get<bool>())
+        parts << QStringLiteral("SERVER DOES NOT ANSWER: ")
+                + QString::fromStdString(status["server"].value("error", std::string()));
+    else
+        parts << QStringLiteral("OK");
+    if (status["signed_in"].get<bool>()) {
+        parts << QStringLiteral("organisation %1, branch %2 %3")
+                     .arg(text("org_id"))
+                     .arg(status["branch_id"].get<qint64>())
+                     .arg(text("branch_name"));
+    }
+    parts << (status["kiosk_running"].get<bool>() ? QStringLiteral("kiosk running")
+                                                 : QStringLiteral("kiosk not running"));
+    if (status["server"].is_object() && status["server"]["answers"].get<bool>())
+        parts << QStringLiteral("server answers in %1 ms").arg(status["server"]["ms"].get<qint64>());
+    parts << QStringLiteral("version ") + text("version");
+    return parts.join(QStringLiteral("; "));
+}
+
 int run(const QStringList &args)
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
-    if (!args.isEmpty()) {
+    const bool asText = args == QStringList { QStringLiteral("--text") };
+    if (!args.isEmpty() && !asText) {
         err << "usage: price-checker-admin " << usage << "\n";
         return exitUsage;
     }
@@ -216,7 +250,10 @@ int run(const QStringList &args)
     bool tokenRefused = false;
     status["server"] = signedIn ? checkServer(tokenRefused) : Json(nullptr);
     status["must_sign_in_again"] = tokenRefused;
-    out << QString::fromStdString(status.dump(2)) << "\n";
+    if (asText)
+        out << statusLine(status) << "\n";
+    else
+        out << QString::fromStdString(status.dump(2)) << "\n";
 
     if (!signedIn)
         return exitNotSignedIn;
@@ -240,6 +277,9 @@ const AdminCommand command("status", usage, run,
     "this works while the kiosk runs and never holds up its start; \"settings_error\" also\n"
     "says when this user cannot change the settings files, as the kiosk would at its start\n"
     "(\"the settings file cannot be written by this user: ...\"; the files are kept).\n"
+    "--text prints it as one line for a person instead: what needs doing first (OK, NOT\n"
+    "SIGNED IN, SIGN IN AGAIN, SERVER DOES NOT ANSWER, SETTINGS UNUSABLE), then the sign-in,\n"
+    "whether the kiosk runs, the server's answer time and the version, separated by \"; \".\n"
     "Exit codes: 0 signed in and the server answers; 1 not signed in (or the settings cannot\n"
     "be read: see \"settings_error\"); 3 signed in but the server does not answer, or it\n"
     "refuses the token; 64 wrong arguments.\n");

@@ -104,6 +104,11 @@ private slots:
         QVERIFY(status["links"].is_array());
         QVERIFY(status["server"].is_null());
         QCOMPARE_JSON(status["must_sign_in_again"], false);
+
+        const AdminRun line = runAdmin({ QStringLiteral("status"), QStringLiteral("--text") });
+        QCOMPARE(line.exitCode, 1);
+        QCOMPARE(line.out,
+            "NOT SIGNED IN; kiosk not running; version " + applicationVersion().toUtf8() + "\n");
     }
 
 #ifndef Q_OS_WIN
@@ -184,10 +189,24 @@ private slots:
         QLockFile kioskLock(InstanceGuard::lockFilePath(singleInstanceGuardName));
         QVERIFY(kioskLock.tryLock(0));
         const AdminRun run = runAdmin({ QStringLiteral("status") });
+        // The same in one line; the silent server's time limit is waited for once only.
+        const AdminRun line = server == u"silent"
+            ? AdminRun {}
+            : runAdmin({ QStringLiteral("status"), QStringLiteral("--text") });
         kioskLock.unlock();
         waitForTask(SettingsStore::instance().close());
 
         QCOMPARE(run.exitCode, exitCode);
+        if (server != u"silent") {
+            QCOMPARE(line.exitCode, exitCode);
+            const QByteArray first = signInAgain ? "SIGN IN AGAIN: the server refuses the token"
+                : answers                        ? "OK"
+                                                 : "SERVER DOES NOT ANSWER: ";
+            QVERIFY2(line.out.startsWith(first), line.out.constData());
+            QVERIFY2(line.out.contains("; organisation org 7, branch 7 Chilonzor; kiosk running; "),
+                line.out.constData());
+            QCOMPARE(line.out.contains("; server answers in "), answers);
+        }
         Json status = parse(run);
         QVERIFY2(status.is_object(), run.out);
         QCOMPARE_JSON(status["signed_in"], true);
@@ -204,7 +223,7 @@ private slots:
         QVERIFY(check["ms"].is_number_integer());
         if (answers) {
             QCOMPARE_JSON(check["branches"], 2);
-            QCOMPARE(http.requests.size(), 1);
+            QCOMPARE(http.requests.size(), 2); // status, then status --text
             QCOMPARE(http.requests[0].target, QByteArray("/branches"));
             QVERIFY(http.requests[0].value("Authorization").contains(token.toUtf8()));
         } else {
