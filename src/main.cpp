@@ -2,6 +2,7 @@
 #include "live_admin/live_admin_server.h"
 #include "metrics/kiosk_metrics.h"
 #include "metrics/metrics_file.h"
+#include "metrics/not_found_report.h"
 #include "platform/app_identity.h"
 #include "platform/console_text.h"
 #include "platform/debug_log.h"
@@ -165,6 +166,7 @@ int main(int argc, char *argv[])
     // objects holding them go.
     stop_requests::quitEventLoopOnRequest();
     const int code = app.exec();
+    NotFoundReport::instance().save();
     if (!KioskCommands::restartAsked())
         return code;
     return restartKiosk(guard);

@@ -2,6 +2,7 @@
 
 #include "live_admin/device_sign_in.h"
 #include "live_admin/lookup_answer.h"
+#include "live_admin/not_found_text.h"
 #include "platform/connectivity.h"
 #include "platform/debug_log.h"
 #include "repositories/branch/branch_api.h"
@@ -89,6 +90,14 @@ QCoro::Task<Reply> KioskCommands::handle(live_admin::Request request)
         co_return co_await signIn(std::move(request));
     if (c == u"sign-out")
         co_return co_await signOut(request.args);
+    if (c == u"report") {
+        const QDate since = QDate::fromString(request.args.value(1), Qt::ISODate);
+        if (request.args.size() != 2 || request.args[0] != u"not-found" || !since.isValid())
+            co_return usage(QStringLiteral("report not-found [--since WHEN]"));
+        Reply reply;
+        reply.out = notFoundText(NotFoundReport::instance(), since);
+        co_return reply;
+    }
     if (c == u"stop" && request.args.isEmpty())
         co_return endLoop(false, QStringLiteral("The kiosk stops.\n"));
     if (c == u"restart" && request.args.isEmpty())

@@ -1,6 +1,7 @@
 #include "views/home_page/home_page_controller.h"
 
 #include "metrics/kiosk_metrics.h"
+#include "metrics/not_found_report.h"
 #include "platform/connectivity.h"
 #include "platform/debug_log.h"
 #include "platform/log_quote.h"
@@ -72,6 +73,8 @@ QCoro::Task<> HomePageController::lookUp(QString code)
     const ItemLookupResult &result = outcome.result;
     KioskMetrics::countLookup(result.outcome, std::chrono::nanoseconds(lookupTime.nsecsElapsed()));
     noteTokenState(result);
+    if (result.outcome == LookupOutcome::NotFound)
+        NotFoundReport::instance().note(outcome.code);
     // A failure without any link up is worded as such, not as a silent server.
     bool linkUp = true;
     if (needsLinkCheck(result))
