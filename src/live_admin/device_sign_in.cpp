@@ -1,9 +1,9 @@
 #include "live_admin/device_sign_in.h"
 
-#include "repositories/api/api.h"
-#include "repositories/api/api_exchange.h"
-#include "repositories/branch/branch_api.h"
-#include "repositories/sign_in/sign_in_api.h"
+#include "api/api.h"
+#include "api/api_exchange.h"
+#include "api/branch/branch_api.h"
+#include "api/sign_in/sign_in_api.h"
 #include "settings/settings_store.h"
 
 #include <QTextStream>

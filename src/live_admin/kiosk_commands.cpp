@@ -3,14 +3,14 @@
 #include "live_admin/device_sign_in.h"
 #include "live_admin/lookup_answer.h"
 #include "live_admin/not_found_text.h"
-#include "platform/connectivity.h"
-#include "platform/debug_log.h"
-#include "repositories/branch/branch_api.h"
-#include "repositories/item/item_repository.h"
+#include "connectivity/connectivity.h"
+#include "log/debug_log.h"
+#include "api/branch/branch_api.h"
+#include "api/item/item_repository.h"
 #include "settings/settings_store.h"
 #include "settings/settings_table.h"
-#include "views/home_page/home_page_controller.h"
-#include "views/home_page/lookup_notice.h"
+#include "ui/views/home_page/home_page_controller.h"
+#include "ui/views/home_page/lookup_notice.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "live_admin/live_admin_client.h"
 
-#include "platform/instance_guard_platform.h"
+#include "single_instance/instance_guard_platform.h"
 
 #include <QDeadlineTimer>
 #include <QLocalSocket>

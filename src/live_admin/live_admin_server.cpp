@@ -1,8 +1,8 @@
 #include "live_admin/live_admin_server.h"
 
-#include "platform/debug_log.h"
-#include "platform/instance_guard_platform.h"
-#include "platform/log_quote.h"
+#include "log/debug_log.h"
+#include "single_instance/instance_guard_platform.h"
+#include "log/log_quote.h"
 
 #include <QLocalSocket>
 #include <QPointer>

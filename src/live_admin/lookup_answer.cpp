@@ -1,7 +1,7 @@
 #include "live_admin/lookup_answer.h"
 
-#include "providers/check_screen_state.h"
-#include "utils/money_format.h"
+#include "ui/providers/check_screen_state.h"
+#include "ui/money_format.h"
 
 using Json = nlohmann::ordered_json;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "repositories/item/item_repository.h"
-#include "views/home_page/lookup_notice.h"
+#include "api/item/item_repository.h"
+#include "ui/views/home_page/lookup_notice.h"
 
 #include <nlohmann/json.hpp>
 #include <optional>

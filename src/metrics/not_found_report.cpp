@@ -1,6 +1,6 @@
 #include "metrics/not_found_report.h"
 
-#include "platform/debug_log.h"
+#include "log/debug_log.h"
 
 #include <QDir>
 #include <QFile>

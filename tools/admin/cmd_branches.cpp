@@ -1,8 +1,8 @@
 #include "admin_command.h"
 #include "admin_live.h"
 #include "admin_settings.h"
-#include "repositories/branch/branch_api.h"
-#include "utils/blocking_wait.h"
+#include "api/branch/branch_api.h"
+#include "tasks/blocking_wait.h"
 
 #include <QTextStream>
 

@@ -2,7 +2,7 @@
 #include "box_store/box_file.h"
 #include "box_store/box_store.h"
 #include "box_store/file_layer.h"
-#include "utils/blocking_wait.h"
+#include "tasks/blocking_wait.h"
 
 #include <QTextStream>
 #include <cmath>

@@ -1,10 +1,10 @@
 #include "admin_command.h"
 #include "admin_live.h"
 #include "admin_settings.h"
+#include "api/item/item_repository.h"
 #include "live_admin/live_admin_message.h"
 #include "live_admin/lookup_answer.h"
-#include "repositories/item/item_repository.h"
-#include "utils/blocking_wait.h"
+#include "tasks/blocking_wait.h"
 
 #include <QTextStream>
 #include <nlohmann/json.hpp>

@@ -3,7 +3,7 @@
 #include "box_store/box_store.h"
 #include "settings/settings_store.h"
 #include "settings/settings_table.h"
-#include "utils/blocking_wait.h"
+#include "tasks/blocking_wait.h"
 
 #include <QTextStream>
 #include <cstdio>

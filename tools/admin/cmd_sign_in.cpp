@@ -4,7 +4,7 @@
 #include "platform/console_text.h"
 #include "live_admin/device_sign_in.h"
 #include "settings/settings_store.h"
-#include "utils/blocking_wait.h"
+#include "tasks/blocking_wait.h"
 
 #include <QTextStream>
 #include <cstdio>

@@ -1,0 +1,52 @@
+#include "api/branch/branch_api.h"
+
+#include "api/api.h"
+#include "api/api_exchange.h"
+#include "api/api_failure.h"
+#include "api/json_fields.h"
+#include "api/reply_text.h"
+#include "log/debug_log.h"
+#include "log/log_quote.h"
+#include "settings/settings_store.h"
+
+QCoro::Task<QList<BranchRecord>> BranchApi::branches()
+{
+    // Read at each call, not through ApiConst::baseUrl(): going back from the branch page
+    // and signing in again may have saved another organisation's server.
+    co_return co_await branches(SavedData::strBaseUrl, ApiConst::headers());
+}
+
+QCoro::Task<QList<BranchRecord>> BranchApi::branches(QString baseUrl, ApiHeaders headers)
+{
+    m_tokenRefused = false;
+    m_failure.clear();
+    m_timedOut = false;
+    int status = 0;
+    nlohmann::ordered_json json;
+    try {
+        const QString address = baseUrl + QStringLiteral("branches");
+        debugLog(address);
+        const ApiReply reply
+            = co_await sendApiRequest(address, std::move(headers), ApiTimeLimit::branchList);
+        status = reply.status;
+        json = readApiReply(reply);
+        m_tokenRefused = ApiConst::isTokenRefused(status, &json);
+        debugLog(quotedForLog(QString::fromStdString(json.dump())));
+        const nlohmann::ordered_json *data
+            = JsonFields::member(JsonFields::object(json, "the reply"), "data");
+        if (!data || !data->is_array())
+            throw ApiFailure("\"data\" is not an array");
+        QList<BranchRecord> list;
+        list.reserve(qsizetype(data->size()));
+        for (const nlohmann::ordered_json &branch : *data)
+            list.append(BranchRecord::fromJson(JsonFields::object(branch, "a branch")));
+        co_return list;
+    } catch (const std::exception &failure) {
+        m_tokenRefused = ApiConst::isTokenRefused(status, &json);
+        m_failure = failureDescription(failure);
+        m_timedOut = failureKind(failure) == ApiFailure::Kind::TimedOut;
+        debugLog(QStringLiteral("branch_api --> branches --> error --> ")
+            + quotedForLog(failureDescription(failure)));
+        co_return QList<BranchRecord>();
+    }
+}
