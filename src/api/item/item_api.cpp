@@ -105,6 +105,7 @@ QCoro::Task<ItemLookupResult> ItemApi::askForItem(QString barcode)
         ItemLookupResult refused = lookupResult(text, std::nullopt, LookupOutcome::Refused);
         refused.serverMessage = messageMember(json);
         refused.tokenRefused = ApiConst::isTokenRefused(status, &json);
+        refused.httpStatus = status;
         co_return refused;
     } catch (const std::exception &failure) {
         const QString description = failureDescription(failure);
@@ -114,6 +115,7 @@ QCoro::Task<ItemLookupResult> ItemApi::askForItem(QString barcode)
             kind == ApiFailure::Kind::TimedOut ? LookupOutcome::TimedOut : LookupOutcome::Failed);
         failed.networkFailure = kind == ApiFailure::Kind::Network;
         failed.tokenRefused = ApiConst::isTokenRefused(status, nullptr);
+        failed.httpStatus = status;
         co_return failed;
     }
 }

@@ -22,4 +22,6 @@ struct ItemLookupResult {
     bool tokenRefused = false;
     // Failed because the network layer did (no route, refused, name not resolved, TLS).
     bool networkFailure = false;
+    // The reply's HTTP status; 0 when none came.
+    int httpStatus = 0;
 };

@@ -347,7 +347,8 @@ private slots:
             << QRegularExpression::escape(QString::fromUtf8(wordless));
         QTest::newRow("token refused, HTTP 401")
             << "refused" << refusal(401, tokenRefusal) << true << signInAgainRu << signInAgainUz
-            << QRegularExpression::escape(QString::fromUtf8(tokenRefusal));
+            << "^the organisation server no longer takes this device's token "
+               "\\(HTTP 401: Unauthorized\\)$";
         QTest::newRow("reply that is not JSON")
             << "refused" << TestHttpServer::response(200, "<html>") << true << notShownRu
             << notShownUz << "^the reply is not JSON";
@@ -419,8 +420,15 @@ private slots:
                                .arg(drawn)
                                .arg(literal[0].width)));
         }
-        // The stored message is the description or the whole reply, as it came.
-        QVERIFY(CheckScreenState::instance()->searchMessage().startsWith(shownDetail.left(100)));
+        // The stored message is the description or the whole reply, as it came; for a withdrawn
+        // token the small line says what happened in words and the reply stays off the screen.
+        if (CheckScreenState::instance()->notice() == CheckScreenState::SignInAgain) {
+            QCOMPARE(CheckScreenState::instance()->searchMessage(), QString::fromUtf8(tokenRefusal));
+            QVERIFY(!shownDetail.contains(u'{'));
+        } else {
+            QVERIFY(
+                CheckScreenState::instance()->searchMessage().startsWith(shownDetail.left(100)));
+        }
         QVERIFY(inputReady());
 
         waitForTask(LanguageProvider::instance()->changeLanguageToUzbek());

@@ -18,6 +18,20 @@ QString serverWords(const QString &message)
 }
 
 bool s_tokenRefused = false;
+
+QString tokenRefusedDetail(const ItemLookupResult &result)
+{
+    QString text = QStringLiteral("the organisation server no longer takes this device's token");
+    QStringList why;
+    if (result.httpStatus > 0)
+        why << QStringLiteral("HTTP %1").arg(result.httpStatus);
+    const QString words = serverWords(result.serverMessage);
+    if (!words.isEmpty())
+        why << words;
+    if (!why.isEmpty())
+        text += QStringLiteral(" (") + why.join(QStringLiteral(": ")) + u')';
+    return text;
+}
 } // namespace
 
 bool needsLinkCheck(const ItemLookupResult &result)
@@ -34,8 +48,10 @@ LookupNotice lookupNotice(const ItemLookupResult &result, bool linkUp)
         return {};
     // The raw reply can be a whole page; the small line quotes it as the log does.
     const QString detail = quotedForLog(result.message);
+    // Whoever supports the device reads what happened in words; the reply itself, which can
+    // be anything the server sends, is in the log line of the refusal.
     if (result.tokenRefused)
-        return { Notice::SignInAgain, {}, detail };
+        return { Notice::SignInAgain, {}, tokenRefusedDetail(result) };
     if (result.outcome == LookupOutcome::Refused) {
         const QString words = serverWords(result.serverMessage);
         if (!words.isEmpty())
