@@ -51,7 +51,7 @@ std::optional<Reply> badCode(const QStringList &args, const char *command)
 
 std::optional<Reply> notSignedIn()
 {
-    if (!SavedData::strBaseUrl.isEmpty() && !SavedData::strToken.isEmpty())
+    if (!SavedData::baseUrl.isEmpty() && !SavedData::token.isEmpty())
         return std::nullopt;
     Reply reply;
     reply.exit = exitNotSignedIn;

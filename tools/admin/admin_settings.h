@@ -28,7 +28,7 @@ inline constexpr int exitNotSignedIn = 5;
 // Whether the settings name a server and a token to ask it with; says so on err otherwise.
 inline bool requireSignIn(QTextStream &err)
 {
-    if (!SavedData::strBaseUrl.isEmpty() && !SavedData::strToken.isEmpty())
+    if (!SavedData::baseUrl.isEmpty() && !SavedData::token.isEmpty())
         return true;
     err << "This device is not signed in: there is no server to ask. Sign it in first "
            "(price-checker-admin sign-in).\n";

@@ -13,7 +13,7 @@ QCoro::Task<QList<BranchRecord>> BranchApi::branches()
 {
     // Read at each call, not through ApiConst::baseUrl(): going back from the branch page
     // and signing in again may have saved another organisation's server.
-    co_return co_await branches(SavedData::strBaseUrl, ApiConst::headers());
+    co_return co_await branches(SavedData::baseUrl, ApiConst::headers());
 }
 
 QCoro::Task<QList<BranchRecord>> BranchApi::branches(QString baseUrl, ApiHeaders headers)
