@@ -30,8 +30,8 @@ ApiHeaders headersOf(const QString &orgId, const QString &token)
 
 } // namespace
 
-QCoro::Task<live_admin::Reply> signInDevice(
-    QString org, QString login, QString password, std::optional<qint64> branchId)
+QCoro::Task<live_admin::Reply> signInDevice(QString org, QString login, QString password,
+    std::optional<qint64> branchId, bool settingsClosed)
 {
     live_admin::Reply reply;
     QTextStream out(&reply.out);
@@ -94,8 +94,14 @@ QCoro::Task<live_admin::Reply> signInDevice(
     }
 
     try {
+        if (settingsClosed)
+            co_await SettingsStore::instance().initialize();
         co_await SettingsStore::instance().saveSignIn(data.token, org, data.baseUrl);
         co_await SettingsStore::instance().saveBranch(chosen->id, chosen->name, chosen->priceType);
+    } catch (const box::LockedError &) {
+        err << "Cannot save the sign-in: a kiosk started meanwhile and holds the settings; run "
+               "the sign-in again. Nothing was saved.\n";
+        co_return ended(exitFailed);
     } catch (const std::exception &e) {
         err << "Cannot save the sign-in: " << e.what() << "\n";
         co_return ended(exitFailed);

@@ -110,7 +110,11 @@ int run(const QStringList &args)
         return *code;
     if (!openSettings(err))
         return exitFailed;
-    const live_admin::Reply reply = waitForTask(signInDevice(org, login, password, branchId));
+    // Read, then let go of while the servers are asked: a kiosk that starts meanwhile is not
+    // held up by a sign-in that may wait for two time limits.
+    closeSettings();
+    const live_admin::Reply reply
+        = waitForTask(signInDevice(org, login, password, branchId, true));
     closeSettings();
     out << reply.out;
     err << reply.err;
