@@ -109,4 +109,3 @@ QCoro::Task<live_admin::Reply> signInDevice(QString org, QString login, QString 
     out << "Signed in to " << org << ", branch " << chosen->id << " " << chosen->name << "\n";
     co_return ended(0);
 }
-

@@ -1,12 +1,12 @@
 #include "live_admin/kiosk_commands.h"
 
+#include "api/branch/branch_api.h"
+#include "api/item/item_repository.h"
+#include "connectivity/connectivity.h"
 #include "live_admin/device_sign_in.h"
 #include "live_admin/lookup_answer.h"
 #include "live_admin/not_found_text.h"
-#include "connectivity/connectivity.h"
 #include "log/debug_log.h"
-#include "api/branch/branch_api.h"
-#include "api/item/item_repository.h"
 #include "settings/settings_store.h"
 #include "settings/settings_table.h"
 #include "ui/views/home_page/home_page_controller.h"
@@ -130,8 +130,8 @@ QCoro::Task<Reply> KioskCommands::set(QStringList args)
     }
     if (QLatin1String(setting->key) == QLatin1String(kIdleSecondsKey))
         HomePageController::idleTimeChanged();
-    debugLog(QStringLiteral("setting changed by price-checker-admin: ")
-        + QLatin1String(setting->name));
+    debugLog(
+        QStringLiteral("setting changed by price-checker-admin: ") + QLatin1String(setting->name));
     reply.out = QLatin1String(setting->name) + QStringLiteral(": ")
         + settings_table::shown(*setting, SavedData::value(*setting)) + u'\n';
     co_return reply;
@@ -161,8 +161,8 @@ QCoro::Task<Reply> KioskCommands::lookup(QStringList args)
     if (needsLinkCheck(outcome.result))
         linkUp = Connectivity::hasUsableConnection(co_await Connectivity::checkConnectivity());
     Reply reply;
-    reply.out = QString::fromStdString(
-                    lookupAnswer(outcome, lookupNotice(outcome.result, linkUp)).dump())
+    reply.out
+        = QString::fromStdString(lookupAnswer(outcome, lookupNotice(outcome.result, linkUp)).dump())
         + u'\n';
     reply.exit = outcome.result.item ? 0 : 1;
     co_return reply;
@@ -177,10 +177,8 @@ QCoro::Task<Reply> KioskCommands::branches(QStringList args)
     const QList<BranchRecord> list = co_await BranchApi().branches();
     Reply reply;
     for (const BranchRecord &branch : list) {
-        reply.out += QStringLiteral("%1\t%2\t%3\n")
-                         .arg(branch.id)
-                         .arg(branch.name)
-                         .arg(branch.priceType);
+        reply.out
+            += QStringLiteral("%1\t%2\t%3\n").arg(branch.id).arg(branch.name).arg(branch.priceType);
     }
     if (list.isEmpty()) {
         reply.exit = 3;

@@ -1,8 +1,8 @@
 #include "live_admin/live_admin_server.h"
 
 #include "log/debug_log.h"
-#include "single_instance/instance_guard_platform.h"
 #include "log/log_quote.h"
+#include "single_instance/instance_guard_platform.h"
 
 #include <QLocalSocket>
 #include <QPointer>
@@ -48,8 +48,8 @@ LiveAdminServer::LiveAdminServer(Handler handler, QObject *parent)
 
 QString LiveAdminServer::serverName()
 {
-    return instance_guard_platform::serverName(QLatin1String(live_admin::channelName),
-        QLatin1String(live_admin::channelPipePath));
+    return instance_guard_platform::serverName(
+        QLatin1String(live_admin::channelName), QLatin1String(live_admin::channelPipePath));
 }
 
 bool LiveAdminServer::listen()
@@ -126,9 +126,8 @@ void LiveAdminServer::serve(QLocalSocket *socket)
         socket->deleteLater();
     };
     connect(socket, &QObject::destroyed, socket, [over] { delete over; });
-    connect(timeout, &QTimer::timeout, socket, [end] {
-        end(QStringLiteral("not whole within %1 ms").arg(live_admin::requestTimeoutMs));
-    });
+    connect(timeout, &QTimer::timeout, socket,
+        [end] { end(QStringLiteral("not whole within %1 ms").arg(live_admin::requestTimeoutMs)); });
     connect(socket, &QLocalSocket::disconnected, socket, [end, over, timeout] {
         if (timeout->isActive())
             end(QStringLiteral("the client went before its request was whole"));

@@ -1,6 +1,5 @@
-#include "live_admin/live_admin_sessions.h"
-
 #include "live_admin/live_admin_server.h"
+#include "live_admin/live_admin_sessions.h"
 
 namespace live_admin
 {

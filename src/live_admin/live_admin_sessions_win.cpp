@@ -1,7 +1,5 @@
-#include "live_admin/live_admin_sessions.h"
-
 #include "live_admin/live_admin_server.h"
-
+#include "live_admin/live_admin_sessions.h"
 #include "platform/user_session_win.h"
 
 #include <windows.h>

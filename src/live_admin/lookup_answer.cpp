@@ -1,7 +1,7 @@
 #include "live_admin/lookup_answer.h"
 
-#include "ui/providers/check_screen_state.h"
 #include "ui/money_format.h"
+#include "ui/providers/check_screen_state.h"
 
 using Json = nlohmann::ordered_json;
 
@@ -38,8 +38,8 @@ Json lookupAnswer(
         item = Json { { "name", result.item->name.toStdString() },
             { "sku", result.item->sku.toStdString() }, { "prices", std::move(prices) } };
     }
-    Json shown { { "code", outcome.code.toStdString() }, { "message", result.message.toStdString() },
-        { "item", std::move(item) } };
+    Json shown { { "code", outcome.code.toStdString() },
+        { "message", result.message.toStdString() }, { "item", std::move(item) } };
     if (outcome.pack) {
         const CheckScreenState::PackTexts pack
             = CheckScreenState::packTexts(outcome.pack, result.item);

@@ -139,9 +139,8 @@ bool NotFoundReport::save()
             { "last", entry.last.toString(Qt::ISODateWithMs).toStdString() },
             { "days", std::move(days) } });
     }
-    const QByteArray bytes = QByteArray::fromStdString(
-        Json { { "version", 1 }, { "codes", std::move(codes) } }.dump(
-            -1, ' ', false, Json::error_handler_t::replace));
+    const QByteArray bytes = QByteArray::fromStdString(Json { { "version", 1 },
+        { "codes", std::move(codes) } }.dump(-1, ' ', false, Json::error_handler_t::replace));
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {

@@ -1,10 +1,9 @@
 #include "settings/settings_store.h"
 
-#include "settings/settings_table.h"
-
 #include "box_store/box_file.h"
 #include "box_store/box_store.h"
 #include "log/debug_log.h"
+#include "settings/settings_table.h"
 #include "token/token_protection.h"
 
 #include <QDir>
@@ -336,8 +335,8 @@ QCoro::Task<> SettingsStore::saveScanEndGapMs(qint64 milliseconds)
 
 QCoro::Task<> SettingsStore::saveInStoreLabels(std::vector<barcodes::LabelLayout> layouts)
 {
-    co_await saveSetting(setting(kInStoreLabelsKey),
-        QString::fromStdString(barcodes::formatLabelLayouts(layouts)));
+    co_await saveSetting(
+        setting(kInStoreLabelsKey), QString::fromStdString(barcodes::formatLabelLayouts(layouts)));
 }
 
 QVariant SavedData::value(const settings_table::Setting &s)
@@ -381,8 +380,8 @@ QCoro::Task<> SettingsStore::saveSetting(const settings_table::Setting &s, QVari
     // Checked before anything is written: a refused value changes nothing.
     if (s.kind == Kind::Whole && s.max > s.min
         && (value.toLongLong() < s.min || value.toLongLong() > s.max))
-        throw std::out_of_range(std::string(s.name) + " must be from "
-            + settings_table::rangeText(s).toStdString());
+        throw std::out_of_range(
+            std::string(s.name) + " must be from " + settings_table::rangeText(s).toStdString());
     if (s.kind == Kind::Language && (value.toLongLong() < s.min || value.toLongLong() > s.max))
         throw std::out_of_range("language must be one of en, ru, uz");
     std::vector<barcodes::LabelLayout> layouts;

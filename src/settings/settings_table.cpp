@@ -77,28 +77,27 @@ const std::vector<Setting> &all()
 {
     // Keys as stored never change; a name may, with the README.
     static const std::vector<Setting> table {
-        { "is_authenticated", "signed-in", Kind::Flag, Group::SignIn, 0, 0, false, bySignIn,
-            true, "a sign-in and its branch choice completed" },
+        { "is_authenticated", "signed-in", Kind::Flag, Group::SignIn, 0, 0, false, bySignIn, true,
+            "a sign-in and its branch choice completed" },
         { "is_dark_mode", "dark-mode", Kind::Flag, Group::SignIn, 0, 0, false, 0, false,
             "the price check screen's dark colours" },
-        { "language", "language", Kind::Language, Group::SignIn, 0, 2, qint64(1),
-            byAdmin, false, "the language the screens start in; the flag button "
-                                     "switches it" },
-        { "branch_id", "branch-id", Kind::Whole, Group::SignIn, 0, 0, qint64(0),
-            bySignIn, true, "the chosen branch" },
-        { "current_price_type", "price-type", Kind::Whole, Group::SignIn, 0, 0, qint64(1),
-            bySignIn, true, "the chosen branch's price type" },
+        { "language", "language", Kind::Language, Group::SignIn, 0, 2, qint64(1), byAdmin, false,
+            "the language the screens start in; the flag button "
+            "switches it" },
+        { "branch_id", "branch-id", Kind::Whole, Group::SignIn, 0, 0, qint64(0), bySignIn, true,
+            "the chosen branch" },
+        { "current_price_type", "price-type", Kind::Whole, Group::SignIn, 0, 0, qint64(1), bySignIn,
+            true, "the chosen branch's price type" },
         { "base_url", "server", Kind::Text, Group::SignIn, 0, 0, QString(), bySignIn, true,
             "the organisation server's address handed out at sign-in" },
         { "str_token", "token", Kind::Token, Group::SignIn, 0, 0, QString(), bySignIn, true,
             "the access token, sealed for this user" },
-        { "str_org_id", "organisation", Kind::Text, Group::SignIn, 0, 0, QString(), bySignIn,
-            true, "the organisation ID typed at sign-in" },
-        { "str_branch_name", "branch-name", Kind::Text, Group::SignIn, 0, 0, QString(),
-            bySignIn, true, "the chosen branch's name" },
+        { "str_org_id", "organisation", Kind::Text, Group::SignIn, 0, 0, QString(), bySignIn, true,
+            "the organisation ID typed at sign-in" },
+        { "str_branch_name", "branch-name", Kind::Text, Group::SignIn, 0, 0, QString(), bySignIn,
+            true, "the chosen branch's name" },
         { kIdleSecondsKey, "idle-seconds", Kind::Whole, Group::Device, 0, kMaxIdleSeconds,
-            kDefaultIdleSeconds,
-            byAdmin, true,
+            kDefaultIdleSeconds, byAdmin, true,
             "seconds until a scan's outcome gives way to the waiting look (0: never)" },
         { kScanEndGapMsKey, "scan-end-gap-ms", Kind::Whole, Group::Device, 0, kMaxScanEndGapMs,
             qint64(0), byAdmin, true,
@@ -273,9 +272,8 @@ QString markdownTable()
         if (byDefault.isEmpty())
             byDefault = QStringLiteral("(empty)");
         table += QStringLiteral("| `%1` | `%2` | %3 | %4 | %5 | %6 | %7 | %8 |\n")
-                     .arg(QLatin1String(s.name), QLatin1String(s.key),
-                         QString::fromUtf8(s.about), typeText(s.kind),
-                         rangeText(s), byDefault, changedByText(s.changedBy),
+                     .arg(QLatin1String(s.name), QLatin1String(s.key), QString::fromUtf8(s.about),
+                         typeText(s.kind), rangeText(s), byDefault, changedByText(s.changedBy),
                          s.live ? QStringLiteral("applies it at once")
                                 : QStringLiteral("reads it at start"));
     }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QRegularExpression>
-
 #include <QStringList>
 #include <QtGlobal>
 

@@ -22,9 +22,8 @@ class TestLiveAdminChannel : public QObject
     // The client's blocking wait runs on a worker, so that this thread's server answers.
     live_admin::Answer ask(const live_admin::Request &request)
     {
-        QFuture<live_admin::Answer> answer = QtConcurrent::run([request] {
-            return live_admin::ask(request, LiveAdminServer::serverName());
-        });
+        QFuture<live_admin::Answer> answer = QtConcurrent::run(
+            [request] { return live_admin::ask(request, LiveAdminServer::serverName()); });
         if (!QTest::qWaitFor([&] { return answer.isFinished(); }, 30000))
             qFatal("the client did not finish");
         return answer.result();
@@ -120,7 +119,8 @@ private slots:
         LogCapture log;
         QVERIFY(cutOffAfter(bytes, live_admin::requestTimeoutMs + 3000));
         QVERIFY(m_handled.isEmpty());
-        QVERIFY2(log.lines().contains(QStringLiteral("admin channel: a request cut off: ") + logged),
+        QVERIFY2(
+            log.lines().contains(QStringLiteral("admin channel: a request cut off: ") + logged),
             qPrintable(log.lines().join(u'\n')));
     }
 
@@ -139,8 +139,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m_handled.size(), live_admin::maxConnections, 10000);
         LogCapture log;
         QFuture<live_admin::Answer> extra = QtConcurrent::run([] {
-            return live_admin::ask({ QStringLiteral("settings"), {}, {} },
-                LiveAdminServer::serverName());
+            return live_admin::ask(
+                { QStringLiteral("settings"), {}, {} }, LiveAdminServer::serverName());
         });
         QTRY_VERIFY_WITH_TIMEOUT(extra.isFinished(), 10000);
         QCOMPARE(extra.result().kind, live_admin::Answer::Failed);

@@ -24,7 +24,8 @@ inline std::optional<int> runInKiosk(const QString &command, const QStringList &
     // Another session's or user's kiosk is asked where its channel is named; the kiosk still
     // decides whom it serves.
     const QString named = qEnvironmentVariable("PRICE_CHECKER_ADMIN_CHANNEL");
-    const QStringList channels = named.isEmpty() ? live_admin::channelNames() : QStringList { named };
+    const QStringList channels
+        = named.isEmpty() ? live_admin::channelNames() : QStringList { named };
     live_admin::Answer answer;
     for (const QString &channel : channels) {
         answer = live_admin::ask(live_admin::Request { command, args, input }, channel);
@@ -35,8 +36,7 @@ inline std::optional<int> runInKiosk(const QString &command, const QStringList &
     case live_admin::Answer::NoKiosk:
         return std::nullopt;
     case live_admin::Answer::Refused:
-        err << "The running kiosk's channel is not open to this user: " << answer.problem
-            << "\n";
+        err << "The running kiosk's channel is not open to this user: " << answer.problem << "\n";
         return exitChannelRefused;
     case live_admin::Answer::Failed:
         err << "The running kiosk did not answer: " << answer.problem << "\n";

@@ -94,34 +94,41 @@ int signOut(const QStringList &args)
     return code;
 }
 
-const QByteArray scanDetails = QByteArray(
-    "Hands BARCODE to the running kiosk as if the scanner had typed it: it is looked up, shown\n"
-    "on the screen and counted like any scan.\n"
-    "Exit codes: 0 shown; 5 the kiosk shows its sign-in screen; ") + liveCodes;
+const QByteArray scanDetails
+    = QByteArray("Hands BARCODE to the running kiosk as if the scanner had typed it: it is looked "
+                 "up, shown\n"
+                 "on the screen and counted like any scan.\n"
+                 "Exit codes: 0 shown; 5 the kiosk shows its sign-in screen; ")
+    + liveCodes;
 const AdminCommand scanCommand("scan", "scan BARCODE          a test scan into the running kiosk",
     scan, scanDetails.constData());
 
-const QByteArray screenshotDetails = QByteArray(
-    "Writes what the running kiosk's window shows now, as drawn, to FILE as a PNG picture\n"
-    "and prints its size (WIDTHxHEIGHT).\n"
-    "Exit codes: 0 written; 3 the window cannot be drawn, or FILE cannot be written; ")
+const QByteArray screenshotDetails
+    = QByteArray(
+          "Writes what the running kiosk's window shows now, as drawn, to FILE as a PNG picture\n"
+          "and prints its size (WIDTHxHEIGHT).\n"
+          "Exit codes: 0 written; 3 the window cannot be drawn, or FILE cannot be written; ")
     + liveCodes;
 const AdminCommand screenshotCommand("screenshot",
     "screenshot FILE       a PNG of what the running kiosk shows", screenshot,
     screenshotDetails.constData());
 
-const QByteArray stopDetails = QByteArray(
-    "Ends the running kiosk as closing its window does. A unit that always restarts it (the\n"
-    "kiosk session's price-checker-kiosk@) starts it again: stop the unit with systemctl.\n"
-    "Exit codes: 0 it ends; ") + liveCodes;
-const AdminCommand stopCommand("stop", "stop                  end the running kiosk", stop,
-    stopDetails.constData());
+const QByteArray stopDetails
+    = QByteArray(
+          "Ends the running kiosk as closing its window does. A unit that always restarts it (the\n"
+          "kiosk session's price-checker-kiosk@) starts it again: stop the unit with systemctl.\n"
+          "Exit codes: 0 it ends; ")
+    + liveCodes;
+const AdminCommand stopCommand(
+    "stop", "stop                  end the running kiosk", stop, stopDetails.constData());
 
-const QByteArray restartDetails = QByteArray(
-    "Ends the running kiosk and starts it again with the same options, whatever started it: a\n"
-    "systemd unit of the package starts it again itself, otherwise the kiosk starts its next\n"
-    "copy once it has let go of its settings.\n"
-    "Exit codes: 0 it starts again; ") + liveCodes;
+const QByteArray restartDetails = QByteArray("Ends the running kiosk and starts it again with the "
+                                             "same options, whatever started it: a\n"
+                                             "systemd unit of the package starts it again itself, "
+                                             "otherwise the kiosk starts its next\n"
+                                             "copy once it has let go of its settings.\n"
+                                             "Exit codes: 0 it starts again; ")
+    + liveCodes;
 const AdminCommand restartCommand("restart",
     "restart               end the running kiosk and start it again", restart,
     restartDetails.constData());

@@ -3,8 +3,8 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QRegularExpression>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTextStream>
 #include <QThread>
 
@@ -89,9 +89,9 @@ std::optional<QDateTime> sinceTime(const QString &when)
     if (const QRegularExpressionMatch m = ago.match(when); m.hasMatch()) {
         const qint64 n = m.captured(1).toLongLong();
         const qint64 unit = m.captured(2) == u"s" ? 1
-            : m.captured(2) == u"m"              ? 60
-            : m.captured(2) == u"h"              ? 3600
-                                                 : 86400;
+            : m.captured(2) == u"m"               ? 60
+            : m.captured(2) == u"h"               ? 3600
+                                                  : 86400;
         return QDateTime::currentDateTime().addSecs(-n * unit);
     }
     QDateTime at = QDateTime::fromString(when, Qt::ISODate);

@@ -60,8 +60,8 @@ int run(const QStringList &args)
     int code = 0;
     try {
         waitForTask(SettingsStore::instance().saveSetting(*setting, *value));
-        out << setting->name << ": "
-            << settings_table::shown(*setting, SavedData::value(*setting)) << "\n";
+        out << setting->name << ": " << settings_table::shown(*setting, SavedData::value(*setting))
+            << "\n";
     } catch (const std::exception &e) {
         err << "Not saved: " << e.what() << "\n";
         code = exitNotSaved;

@@ -44,8 +44,7 @@ int run(const QStringList &args)
     return 0;
 }
 
-const AdminCommand command("settings",
-    "settings [--raw]      show this user's saved settings", run,
+const AdminCommand command("settings", "settings [--raw]      show this user's saved settings", run,
     "Prints each setting as \"name: value\", by the names that set takes, the token masked and\n"
     "the language as en, ru or uz. --raw prints the keys and values as the settings file holds\n"
     "them (\"is_authenticated: true\", \"language: 1\"), for scripts; the token stays masked.\n"

@@ -1,8 +1,8 @@
 #include "admin_command.h"
 #include "admin_live.h"
 #include "admin_settings.h"
-#include "platform/console_text.h"
 #include "live_admin/device_sign_in.h"
+#include "platform/console_text.h"
 #include "settings/settings_store.h"
 #include "tasks/blocking_wait.h"
 
@@ -113,8 +113,7 @@ int run(const QStringList &args)
     // Read, then let go of while the servers are asked: a kiosk that starts meanwhile is not
     // held up by a sign-in that may wait for two time limits.
     closeSettings();
-    const live_admin::Reply reply
-        = waitForTask(signInDevice(org, login, password, branchId, true));
+    const live_admin::Reply reply = waitForTask(signInDevice(org, login, password, branchId, true));
     closeSettings();
     out << reply.out;
     err << reply.err;

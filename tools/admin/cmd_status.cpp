@@ -183,9 +183,8 @@ Json sceneGraphJson()
 QString statusLine(const Json &status)
 {
     QStringList parts;
-    const auto text = [&](const char *key) {
-        return QString::fromStdString(status.value(key, std::string()));
-    };
+    const auto text
+        = [&](const char *key) { return QString::fromStdString(status.value(key, std::string())); };
     if (status.contains("settings_error"))
         parts << QStringLiteral("SETTINGS UNUSABLE: ") + text("settings_error");
     else if (status["must_sign_in_again"].get<bool>())
@@ -204,9 +203,10 @@ QString statusLine(const Json &status)
                      .arg(text("branch_name"));
     }
     parts << (status["kiosk_running"].get<bool>() ? QStringLiteral("kiosk running")
-                                                 : QStringLiteral("kiosk not running"));
+                                                  : QStringLiteral("kiosk not running"));
     if (status["server"].is_object() && status["server"]["answers"].get<bool>())
-        parts << QStringLiteral("server answers in %1 ms").arg(status["server"]["ms"].get<qint64>());
+        parts
+            << QStringLiteral("server answers in %1 ms").arg(status["server"]["ms"].get<qint64>());
     parts << QStringLiteral("version ") + text("version");
     return parts.join(QStringLiteral("; "));
 }

@@ -243,7 +243,8 @@ private slots:
         QCOMPARE(result.outcome, LookupOutcome::Failed);
         QVERIFY(!result.networkFailure);
         QVERIFY(!result.tokenRefused);
-        QCOMPARE(requestLines(log), QStringList { "item_api --> item --> error --> " + result.message });
+        QCOMPARE(
+            requestLines(log), QStringList { "item_api --> item --> error --> " + result.message });
     }
 
     void barcodeArrivesWhole_data()
@@ -358,7 +359,8 @@ private slots:
         QVERIFY2(
             result.message.contains("refused", Qt::CaseInsensitive), qPrintable(result.message));
         QVERIFY(result.networkFailure);
-        QCOMPARE(requestLines(log), QStringList { "item_api --> item --> error --> " + result.message });
+        QCOMPARE(
+            requestLines(log), QStringList { "item_api --> item --> error --> " + result.message });
     }
 };
 

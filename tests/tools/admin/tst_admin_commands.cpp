@@ -130,8 +130,8 @@ private slots:
         QTest::newRow("since a time, another offset")
             << QStringList { "--since", "2027-01-04T11:15:00+02:00" } << refused + fetch;
         QTest::newRow("errors") << QStringList { "--errors" } << early + refused;
-        QTest::newRow("both")
-            << QStringList { "--errors", "--since", "2027-01-04T00:00:00Z" } << refused;
+        QTest::newRow("both") << QStringList { "--errors", "--since", "2027-01-04T00:00:00Z" }
+                              << refused;
         QTest::newRow("-n of the errors")
             << QStringList { "--errors", "-n", "1" } << QByteArray("  second line\n");
     }

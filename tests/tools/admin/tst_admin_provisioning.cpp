@@ -5,9 +5,9 @@
 #include <QCoro/QCoroTask>
 #include <QDir>
 #include <QProcess>
-#include <QTcpServer>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTcpServer>
 #include <QTest>
 #include <nlohmann/json.hpp>
 
@@ -77,8 +77,8 @@ private slots:
     // Before any sign-in there is no server to ask, and the commands say so.
     void notSignedIn()
     {
-        for (const QStringList &args : { QStringList { "lookup", "4603826693850" },
-                 QStringList { "branches" } }) {
+        for (const QStringList &args :
+            { QStringList { "lookup", "4603826693850" }, QStringList { "branches" } }) {
             const Run run = admin(args);
             QCOMPARE(run.exitCode, 5);
             QVERIFY2(run.err.startsWith("This device is not signed in"), qPrintable(run.err));

@@ -19,7 +19,8 @@ class TestAdminSettings : public QObject
     static QProcess *runAdmin(const QStringList &options = {})
     {
         auto *p = new QProcess;
-        p->start(QStringLiteral(PC_ADMIN_PROGRAM), QStringList { QStringLiteral("settings") } + options);
+        p->start(
+            QStringLiteral(PC_ADMIN_PROGRAM), QStringList { QStringLiteral("settings") } + options);
         p->waitForFinished(60000);
         return p;
     }
@@ -38,7 +39,8 @@ private slots:
         // While the kiosk (here: this process) holds the box, the tool says so.
         std::unique_ptr<QProcess> p(runAdmin());
         QCOMPARE(p->exitCode(), 2);
-        QVERIFY(p->readAllStandardError().contains("in use by a kiosk that does not answer on its channel"));
+        QVERIFY(p->readAllStandardError().contains(
+            "in use by a kiosk that does not answer on its channel"));
         QCOMPARE(p->readAllStandardOutput(), QByteArray());
 
         waitForTask(hive.close());
@@ -95,7 +97,8 @@ private slots:
         QTest::newRow("not a number") << QStringList { idle, "5s" } << 64 << idleDefault;
         QTest::newRow("huge") << QStringList { idle, "99999999999999999999" } << 64 << idleDefault;
         QTest::newRow("no value") << QStringList { idle } << 64 << idleDefault;
-        QTest::newRow("unknown setting") << QStringList { "idle_seconds", "2" } << 64 << idleDefault;
+        QTest::newRow("unknown setting")
+            << QStringList { "idle_seconds", "2" } << 64 << idleDefault;
         QTest::newRow("one the sign-in sets")
             << QStringList { "branch-id", "2" } << 64 << "branch-id: 0";
         QTest::newRow("language") << QStringList { "language", "uz" } << 0 << "language: uz";
@@ -164,7 +167,8 @@ private slots:
             { QStringLiteral("set"), QStringLiteral("idle-seconds"), QStringLiteral("5") });
         QVERIFY(held.waitForFinished(60000));
         QCOMPARE(held.exitCode(), 2);
-        QVERIFY(held.readAllStandardError().contains("in use by a kiosk that does not answer on its channel"));
+        QVERIFY(held.readAllStandardError().contains(
+            "in use by a kiosk that does not answer on its channel"));
         waitForTask(SettingsStore::instance().close());
     }
 

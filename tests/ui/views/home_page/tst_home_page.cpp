@@ -423,7 +423,8 @@ private slots:
         // The stored message is the description or the whole reply, as it came; for a withdrawn
         // token the small line says what happened in words and the reply stays off the screen.
         if (CheckScreenState::instance()->notice() == CheckScreenState::SignInAgain) {
-            QCOMPARE(CheckScreenState::instance()->searchMessage(), QString::fromUtf8(tokenRefusal));
+            QCOMPARE(
+                CheckScreenState::instance()->searchMessage(), QString::fromUtf8(tokenRefusal));
             QVERIFY(!shownDetail.contains(u'{'));
         } else {
             QVERIFY(
