@@ -34,8 +34,7 @@ e2e_begin() {
   e2e_name=$1
   if [[ -z "${PRICE_CHECKER_E2E_BUILT:-}" ]]; then
     "$top/scripts/setup"
-    cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-      -DPRICE_CHECKER_TESTS=OFF -DPRICE_CHECKER_BENCH=OFF >/dev/null
+    cmake --preset release -S "$top" >/dev/null
     cmake --build "$build" --parallel "${PRICE_CHECKER_JOBS:-$(nproc)}" >/dev/null
   fi
   out="$top/build/e2e/$1"
