@@ -35,6 +35,7 @@ harness_begin() {
   trap stop_started EXIT
 }
 
+# shellcheck disable=SC2120 # the note is for the suites that have one
 harness_end() {
   echo "$harness_name: $passes passed, $failures failed${1:+; $1}"
   ((failures == 0))
