@@ -146,6 +146,12 @@ class Tool:
         return env
 
     def run(self, home, args, shim=None, stdin=b""):
+        if args[0] == "sign-in":  # its branch list request must not pass for a status's
+            with self.service.lock_status:
+                return self.run_now(home, args, shim, stdin)
+        return self.run_now(home, args, shim, stdin)
+
+    def run_now(self, home, args, shim, stdin):
         try:
             p = subprocess.run([self.admin] + args, input=stdin, capture_output=True,
                                env=self.env(home, shim), timeout=RUN_SECONDS)
@@ -201,7 +207,7 @@ def read_view(tool, home, scenario, what):
     saved token, so the token shows as the one the server saw) and `settings`."""
     with tool.service.lock_status:  # one at a time: the server notes the token it was sent
         tool.service.last_token = None
-        code, out, err = tool.run(home, ["status"])
+        code, out, err = tool.run_now(home, ["status"], None, b"")
         seen_token = tool.service.last_token
     try:
         status = json.loads(out)
@@ -582,8 +588,16 @@ def scenario_newer_and_refused(tool):
     with open(data_file(home), "rb") as f:
         if newer not in f.read():
             fail("newer entry", "the entry of the newer type is gone from the file")
-    for n in range(61):
-        tool.run(home, ["set", "idle-seconds", str(n)]) if n % 20 == 0 else None
+    # A compaction copies it as it is too.
+    with open(data_file(home), "ab") as f:
+        for n in range(61):
+            f.write(int_entry("idle_seconds", 100 + n))
+    code, out, err = tool.run(home, ["set", "idle-seconds", "6"])
+    with open(data_file(home), "rb") as f:
+        compacted = f.read()
+    if code != 0 or newer not in compacted or len(compacted) > 1000:
+        fail("newer entry", f"after a compaction (exit {code}, {len(compacted)} bytes) the "
+             "entry of the newer type is gone, or nothing was compacted")
     # Damage inside a well-framed entry: text that is not UTF-8. The store starts afresh, but
     # only after keeping the file.
     home = signed_in_home(tool)
@@ -615,9 +629,18 @@ def scenario_newer_and_refused(tool):
     kept = [n for n in os.listdir(settings_dir(home)) if ".refused" in n]
     if len(kept) != 1:
         fail("refused file", f"copies kept after two refusals: {kept}")
+    with open(copy, "rb") as f:
+        refused = f.read()
+    with open(data_file(home), "rb") as f:
+        in_use = f.read()
     code, out, err = tool.run(home, ["restore-refused"])
-    if code != 0 or os.path.exists(copy):
-        fail("refused file", f"restore-refused: exit {code}: {err.strip()}")
+    with open(data_file(home), "rb") as f:
+        restored = f.read()
+    with open(copy, "rb") as f:
+        swapped = f.read()
+    if code != 0 or restored != refused or swapped != in_use:
+        fail("refused file", f"restore-refused (exit {code}: {err.strip()}) did not swap the "
+             "refused copy and the file in use")
 
 
 def scenario_repair_line(tool):
