@@ -55,8 +55,9 @@ def fail(scenario, what):
 
 
 class Service:
-    """The sign-in service and the organisation server in one: tokens "token-N" in turn;
-    the tokens a request of the branch list carried are noted per client run."""
+    """The sign-in service and the organisation server in one: tokens "token-N" in turn; the
+    token the latest branch list request carried is noted (lock_status keeps the runs that send
+    one apart), so that a state's token shows as the one its `status` sent."""
 
     def __init__(self):
         self.lock = threading.Lock()
@@ -64,7 +65,6 @@ class Service:
         self.issued = 0
         self.withdrawn = set()
         self.withdraw_on_sign_in = False
-        self.seen = {}  # run id (User-Agent is shared, so a header of our own) -> token
         service = self
 
         class Handler(http.server.BaseHTTPRequestHandler):
