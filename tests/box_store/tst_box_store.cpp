@@ -2,7 +2,7 @@
 #include "box_store/codec.h"
 #include "box_store/crc32.h"
 #include "box_test_util.h"
-#include "utils/blocking_wait.h"
+#include "tasks/blocking_wait.h"
 
 #include <QTemporaryDir>
 #include <QTest>
