@@ -331,7 +331,7 @@ QCoro::Task<> SettingsStore::saveSignIn(QString token, QString orgId, QString ba
     }
     // Held until the branch is chosen, and saved with it in one write: a sign-in is one step,
     // whole or not at all. The requests of the branch page go by the new server and token.
-    m_pendingSignIn = PendingSignIn { sealed, token, orgId, baseUrl };
+    m_pendingSignIn = PendingSignIn { sealed, orgId, baseUrl };
     SavedData::token = token;
     SavedData::organisationId = orgId;
     SavedData::baseUrl = baseUrl;

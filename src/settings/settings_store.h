@@ -170,9 +170,9 @@ private:
     SettingsStore() = default;
     static SettingsStore *s_instance;
 
+    // Only the sealed form: the token itself is in SavedData, as after any sign-in.
     struct PendingSignIn {
         QString sealedToken;
-        QString token;
         QString orgId;
         QString baseUrl;
     };
