@@ -6,6 +6,7 @@
 #include "providers/check_screen_state.h"
 #include "settings/settings_store.h"
 #include "startup.h"
+#include "window/frame_requests.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -117,6 +118,8 @@ int main(int argc, char *argv[])
     bench::DemoDevice device;
     device.adoptEnvironment();
 
+    // Frames asked for as the kiosk asks for them.
+    askForFramesWithoutIdleWait();
     QGuiApplication app(argc, argv);
     setApplicationIdentity();
     QQmlApplicationEngine engine;
