@@ -122,11 +122,13 @@ int run(const QStringList &args)
 
 const AdminCommand command("sign-in", usage, run,
     "Signs the device in as the kiosk's two sign-in pages do and saves the same settings: the\n"
-    "token, organisation ID and server address, then the branch (--branch ID, or the first\n"
-    "one listed). The password is read from standard input, never from the command line.\n"
+    "token, organisation ID and server address with the branch (--branch ID, or the first\n"
+    "one listed), all in one write, so that a fault leaves the device as it was before. The\n"
+    "password is read from standard input, never from the command line.\n"
     "PRICE_CHECKER_SIGN_IN_URL in the environment overrides the sign-in service's address.\n"
-    "Nothing is saved unless the sign-in and the branch list both succeed.\n"
-    "Exit codes: 0 signed in; 2 refused; 3 failed (no answer within the time limit, which the\n"
-    "message names; a network failure; the settings cannot be saved); 4 no such branch, or\n"
-    "the server listed none; 64 wrong arguments.\n");
+    "Nothing is saved unless the sign-in and the branch list both succeed, and then all of it\n"
+    "in one write.\n"
+    "Exit codes: 0 signed in (and saved to the disk); 2 refused; 3 failed, nothing saved (no\n"
+    "answer within the time limit, which the message names; a network failure; the settings\n"
+    "cannot be saved); 4 no such branch, or the server listed none; 64 wrong arguments.\n");
 } // namespace

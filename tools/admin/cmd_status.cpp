@@ -247,6 +247,8 @@ int run(const QStringList &args)
     };
     if (!settings.error.isNull())
         status["settings_error"] = utf8(settings.error);
+    const std::optional<QString> refused = SettingsStore::refusedCopy(folder);
+    status["refused_settings_copy"] = refused ? Json(utf8(*refused)) : Json(nullptr);
     bool tokenRefused = false;
     status["server"] = signedIn ? checkServer(tokenRefused) : Json(nullptr);
     status["must_sign_in_again"] = tokenRefused;
@@ -277,6 +279,8 @@ const AdminCommand command("status", usage, run,
     "this works while the kiosk runs and never holds up its start; \"settings_error\" also\n"
     "says when this user cannot change the settings files, as the kiosk would at its start\n"
     "(\"the settings file cannot be written by this user: ...\"; the files are kept).\n"
+    "\"refused_settings_copy\": the path of the settings file that the kiosk could not read\n"
+    "and kept when it started afresh (restore-refused puts it back), else null.\n"
     "--text prints it as one line for a person instead: what needs doing first (OK, NOT\n"
     "SIGNED IN, SIGN IN AGAIN, SERVER DOES NOT ANSWER, SETTINGS UNUSABLE), then the sign-in,\n"
     "whether the kiosk runs, the server's answer time and the version, separated by \"; \".\n"

@@ -62,14 +62,44 @@ void CheckScreenState::setLookup(const QString &barcode, const QString &message,
     const QString &noticeDetail, const std::optional<barcodes::PackAmount> &pack)
 {
     PackTexts texts = packTexts(pack, item);
-    m_packWeight = std::move(texts.weight);
-    m_packPrice = std::move(texts.price);
+    QString packWeight = std::move(texts.weight);
+    QString packPrice = std::move(texts.price);
+    // All fields first, then the signals: a handler of one reads the others as stored.
+    const bool itemChanged = m_currentItem != item;
+    const bool hadItem = m_currentItem.has_value();
+    const bool messageChanged = m_searchMessage != message;
+    const bool barcodeChanged = m_scannedBarcode != barcode;
+    const bool noticeKindChanged = m_notice != notice;
+    const bool textChanged = m_noticeText != noticeText;
+    const bool detailChanged = m_noticeDetail != noticeDetail;
+    const bool weightChanged = m_packWeight != packWeight;
+    const bool priceChanged = m_packPrice != packPrice;
     m_currentItem = item;
     m_searchMessage = message;
     m_scannedBarcode = barcode;
     m_notice = notice;
     m_noticeText = noticeText;
     m_noticeDetail = noticeDetail;
+    m_packWeight = std::move(packWeight);
+    m_packPrice = std::move(packPrice);
+    if (itemChanged)
+        emit currentItemChanged();
+    if (hadItem != m_currentItem.has_value())
+        emit hasItemChanged();
+    if (messageChanged)
+        emit searchMessageChanged();
+    if (barcodeChanged)
+        emit scannedBarcodeChanged();
+    if (noticeKindChanged)
+        emit noticeChanged();
+    if (textChanged)
+        emit noticeTextChanged();
+    if (detailChanged)
+        emit noticeDetailChanged();
+    if (weightChanged)
+        emit packWeightChanged();
+    if (priceChanged)
+        emit packPriceChanged();
     emit lookupChanged();
 }
 
