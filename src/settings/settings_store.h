@@ -2,6 +2,7 @@
 
 #include "barcodes/in_store_label.h"
 #include "box_store/value.h"
+#include "settings/settings_table.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -17,30 +18,10 @@ namespace box
 class Box;
 }
 
-namespace settings_table
-{
-struct Setting;
-}
 
 // Name of the box that holds the settings.
 inline constexpr char kSettingsBoxName[] = "zelt_price_checker_box";
 
-// How long the price check screen keeps a scan's outcome before it returns to its waiting
-// look, in seconds; 0 keeps it until the next scan. A key of its own beside the nine
-// settings of the sign-in, which stay as they are.
-inline constexpr char kIdleSecondsKey[] = "idle_seconds";
-inline constexpr qint64 kDefaultIdleSeconds = 60;
-inline constexpr qint64 kMaxIdleSeconds = 86400;
-
-// After how many milliseconds without a key the price check screen takes what a scanner
-// typed as a whole code, for scanners that send no end of code; 0 (the default) waits for
-// an end key as ever.
-inline constexpr char kScanEndGapMsKey[] = "scan_end_gap_ms";
-inline constexpr qint64 kMaxScanEndGapMs = 10000;
-
-// The layouts of the shop's own labels for weighed goods (barcodes/in_store_label.h), as
-// their text; empty (the default): none, every code is asked for as scanned.
-inline constexpr char kInStoreLabelsKey[] = "in_store_labels";
 
 // The saved settings as a list of (key, value) in their fixed order.
 using SettingsMap = std::vector<std::pair<QString, QVariant>>;

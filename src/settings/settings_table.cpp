@@ -2,7 +2,6 @@
 
 #include "barcodes/in_store_label.h"
 #include "box_store/box.h"
-#include "settings/settings_store.h"
 
 namespace settings_table
 {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <QtGlobal>
 #include <QVariant>
 #include <optional>
 #include <string>
@@ -12,6 +13,23 @@ namespace box
 {
 class Box;
 }
+
+// How long the price check screen keeps a scan's outcome before it returns to its waiting
+// look, in seconds; 0 keeps it until the next scan. A key of its own beside the nine
+// settings of the sign-in, which stay as they are.
+inline constexpr char kIdleSecondsKey[] = "idle_seconds";
+inline constexpr qint64 kDefaultIdleSeconds = 60;
+inline constexpr qint64 kMaxIdleSeconds = 86400;
+
+// After how many milliseconds without a key the price check screen takes what a scanner
+// typed as a whole code, for scanners that send no end of code; 0 (the default) waits for
+// an end key as ever.
+inline constexpr char kScanEndGapMsKey[] = "scan_end_gap_ms";
+inline constexpr qint64 kMaxScanEndGapMs = 10000;
+
+// The layouts of the shop's own labels for weighed goods (barcodes/in_store_label.h), as
+// their text; empty (the default): none, every code is asked for as scanned.
+inline constexpr char kInStoreLabelsKey[] = "in_store_labels";
 
 // Every saved setting, once: its key as stored, the name staff and the admin tool use, its
 // type and range, its default, who may change it and whether a running kiosk applies a change
