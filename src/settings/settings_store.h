@@ -18,10 +18,8 @@ namespace box
 class Box;
 }
 
-
 // Name of the box that holds the settings.
 inline constexpr char kSettingsBoxName[] = "zelt_price_checker_box";
-
 
 // The saved settings as a list of (key, value) in their fixed order.
 using SettingsMap = std::vector<std::pair<QString, QVariant>>;

@@ -3,8 +3,8 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
-#include <QtGlobal>
 #include <QVariant>
+#include <QtGlobal>
 #include <optional>
 #include <string>
 #include <vector>
