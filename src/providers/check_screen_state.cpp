@@ -1,5 +1,6 @@
 #include "providers/check_screen_state.h"
 
+#include "providers/language_provider.h"
 #include "settings/settings_store.h"
 #include "utils/app_fonts.h"
 #include "utils/expose_to_qml.h"
@@ -27,6 +28,15 @@ CheckScreenState::CheckScreenState(QObject *parent)
     : QObject(parent)
     , m_theme(ThemeColours::getTheme(SavedData::isDarkMode))
 {
+    m_slowTimer.setSingleShot(true);
+    m_slowTimer.setInterval(slowLookupMs);
+    connect(&m_slowTimer, &QTimer::timeout, this, [this] {
+        if (!m_lookingUp)
+            return;
+        m_serverSlow = true;
+        emit lookupChanged();
+    });
+    updateCardPrices();
 }
 
 CheckScreenState *CheckScreenState::instance()
@@ -43,6 +53,57 @@ CheckScreenState *CheckScreenState::create(QQmlEngine *, QJSEngine *)
     return exposeToQml(instance());
 }
 
+void CheckScreenState::startLookup(const QString &barcode)
+{
+    m_currentItem.reset();
+    m_pack.reset();
+    m_packWeight.clear();
+    m_packPrice.clear();
+    m_searchMessage.clear();
+    m_scannedBarcode = barcode;
+    m_notice = NoNotice;
+    m_noticeText.clear();
+    m_noticeDetail.clear();
+    m_lookingUp = true;
+    m_serverSlow = false;
+    m_slowTimer.start();
+    // The figures stay as they were, for the hidden card only: the next item with as many
+    // prices takes over their rows instead of making new ones.
+    emit lookupChanged();
+}
+
+void CheckScreenState::setService(Service service)
+{
+    m_service = service;
+}
+
+void CheckScreenState::updateCardPrices()
+{
+    LanguageProvider *language = LanguageProvider::instance();
+    if (!m_languageWatched) {
+        m_languageWatched = true;
+        connect(language, &LanguageProvider::currentLanguageChanged, this, [this] {
+            if (m_lookingUp)
+                return;
+            updateCardPrices();
+            emit lookupChanged();
+        });
+    }
+    CardPriceRules rules;
+    rules.branchPriceType = SavedData::currentPriceType;
+    rules.mainPriceFirst = SavedData::mainPriceFirst;
+    rules.shape = SavedData::moneyShape;
+    rules.packPriceLabel = language->packPrice();
+    rules.perKilogram = language->perKilogram();
+    if (m_currentItem) {
+        const auto unit = SavedData::unitWords.find(m_currentItem->unitType);
+        if (unit != SavedData::unitWords.end())
+            rules.unitWord = unit->second[std::size_t(language->languageIndex())];
+    }
+    m_cardPrices = m_currentItem ? ::cardPrices(*m_currentItem, m_pack, rules) : QList<CardPrice> {};
+    m_referenceFigure = ::referenceFigure(rules);
+}
+
 void CheckScreenState::setLookup(const QString &barcode, const QString &message,
     const std::optional<ItemRecord> &item, Notice notice, const QString &noticeText,
     const QString &noticeDetail, const std::optional<barcodes::PackAmount> &pack)
@@ -57,6 +118,11 @@ void CheckScreenState::setLookup(const QString &barcode, const QString &message,
         m_packPrice = MoneyFormat::moneyFormat(pack->value());
     }
     m_currentItem = item;
+    m_pack = pack;
+    m_lookingUp = false;
+    m_serverSlow = false;
+    m_slowTimer.stop();
+    updateCardPrices();
     m_searchMessage = message;
     m_scannedBarcode = barcode;
     m_notice = notice;

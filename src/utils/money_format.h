@@ -4,11 +4,35 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+// How a chain writes its money: always two decimals or only those that are not zero, a
+// currency word or sign before or after the amount, and the sign between groups of three
+// digits. The default is the format of the prices list as it has always been.
+struct MoneyShape {
+    bool twoDecimals = false;
+    QString currency;
+    bool currencyBefore = false;
+    QString grouping = QStringLiteral(",");
+
+    // "," where the groups are marked with ".", so that the two never look alike; "." else.
+    QString decimalSign() const
+    {
+        return grouping == QLatin1String(".") ? QStringLiteral(",") : QStringLiteral(".");
+    }
+    bool operator==(const MoneyShape &) const = default;
+};
+
 // Amount texts of the prices list.
 class MoneyFormat
 {
 public:
     MoneyFormat() = delete;
+
+    // The amount in the shape; twoDecimals writes both decimals whatever the shape says (one
+    // figure of a card with cents makes every figure of it show them). The sign goes first,
+    // before a currency written before the amount.
+    static QString format(double value, const MoneyShape &shape, bool twoDecimals);
+    // Whether the amount, rounded to hundredths, has any.
+    static bool hasCents(double value);
 
     // "#,###.##" with en_US symbols whatever the locale: grouping by three with ",", at most
     // two fraction digits rounded half away from zero from the exact stored binary value

@@ -71,8 +71,8 @@ int largest(int most, const std::function<bool(int)> &fits)
     return low;
 }
 
-// A price as wide as the widest figures make it: five whole digits and two decimals.
-QString referencePrice(Measure &measure, int px)
+// The reference figure with each digit the widest digit.
+QString referencePrice(Measure &measure, int px, const QString &reference)
 {
     QChar widest = QLatin1Char('0');
     for (char digit = '0'; digit <= '9'; ++digit) {
@@ -80,8 +80,11 @@ QString referencePrice(Measure &measure, int px)
             > measure.advance(QString(widest), px, true))
             widest = QLatin1Char(digit);
     }
-    QString text = QStringLiteral("dd,ddd.dd");
-    text.replace(QLatin1Char('d'), widest);
+    QString text = reference;
+    for (QChar &c : text) {
+        if (c >= u'0' && c <= u'9')
+            c = widest;
+    }
     return text;
 }
 
@@ -94,6 +97,8 @@ struct CardRoom {
         , gap(0.02 * input.width)
         , portrait(input.portrait)
         , count(int(input.prices.size()))
+        , mainFirst(input.prices.size() > 1 && input.prices.front().main)
+        , reference(input.reference)
         , valueFloor(std::max(1, int(std::lround(kValueUnits * input.unit))))
         , textFloor(std::max(1, int(std::lround(kTextUnits * input.unit))))
         , textMost(int(std::floor(kTextUnits * kMostGrowth * input.unit)))
@@ -101,16 +106,31 @@ struct CardRoom {
     {
     }
 
+    // The size of the figures after the main one (all of them without one).
+    int minor(int valuePx) const
+    {
+        if (!mainFirst)
+            return valuePx;
+        return std::max(int(std::lround(valuePx * ItemCardSizes::minorShare)),
+            std::min(valuePx, textFloor));
+    }
+
+    qreal rowHeight(bool above, int px, int labelPx, int lines) const
+    {
+        const int label = above ? labelPx : std::min(labelPx, px);
+        const qreal valueLine = measure.lineHeight(px, true);
+        return above ? lines * measure.lineHeight(label, false) + valueLine
+                     : std::max(valueLine, measure.lineHeight(label, false));
+    }
+
     // Whether the name at namePx, three lines of it whatever its length, and the rows fit
     // the height.
     bool fitsHeight(bool above, int valuePx, int namePx, int labelPx, int lines) const
     {
-        const int label = above ? labelPx : std::min(labelPx, valuePx);
-        const qreal valueLine = measure.lineHeight(valuePx, true);
-        const qreal row = above ? lines * measure.lineHeight(label, false) + valueLine
-                                : std::max(valueLine, measure.lineHeight(label, false));
-        return 3 * measure.lineHeight(namePx, true) + count * row + std::max(0, count - 1)
-            <= height;
+        const qreal rows = count == 0 ? 0
+            : rowHeight(above, valuePx, labelPx, lines)
+                + (count - 1) * rowHeight(above, minor(valuePx), labelPx, lines);
+        return 3 * measure.lineHeight(namePx, true) + rows + std::max(0, count - 1) <= height;
     }
 
     struct Plan {
@@ -135,7 +155,8 @@ struct CardRoom {
                 const int byHeight = largest(tallest,
                     [&](int px) { return fitsHeight(above, px, textFloor, textFloor, 1); });
                 const int byWidth = largest(tallest, [&](int px) {
-                    return measure.advance(referencePrice(measure, px), px, true) <= room;
+                    return measure.advance(referencePrice(measure, px, reference), px, true)
+                        <= room;
                 });
                 // Compared as they fit, before the floor, which would hide the narrower room.
                 const int fits = std::min(byHeight, byWidth);
@@ -161,6 +182,8 @@ struct CardRoom {
     qreal gap;
     bool portrait;
     int count;
+    bool mainFirst;
+    QString reference;
     int valueFloor;
     int textFloor;
     int textMost;
@@ -179,10 +202,10 @@ ItemCardSizes::Result ItemCardSizes::compute(const Input &input)
     result.gap = room.gap;
 
     // Rules 2 to 4 depend on the card and the number of prices alone: once for each.
-    using PlanKey = std::tuple<qreal, qreal, qreal, bool, qreal, int>;
+    using PlanKey = std::tuple<qreal, qreal, qreal, bool, qreal, int, bool, QString>;
     static std::map<PlanKey, CardRoom::Plan> plans;
     const PlanKey key { input.width, input.height, input.reserved, input.portrait, input.unit,
-        room.count };
+        room.count, room.mainFirst, room.reference };
     auto planned = plans.find(key);
     if (planned == plans.end()) {
         if (plans.size() >= 256)
@@ -193,6 +216,7 @@ ItemCardSizes::Result ItemCardSizes::compute(const Input &input)
     const bool above = plan.labelAbove;
     const int textPx = plan.textPx;
     result.valuePx = plan.valuePx;
+    result.minorPx = room.minor(plan.valuePx);
     result.labelAbove = above;
     result.namePx = textPx;
     result.labelPx = textPx;
@@ -204,22 +228,33 @@ ItemCardSizes::Result ItemCardSizes::compute(const Input &input)
     const qreal width = room.width;
     QStringList values;
     QStringList labels;
-    for (const PriceRecord &price : input.prices) {
-        values << MoneyFormat::moneyFormat(price.value);
-        labels << price.name + QLatin1Char(':');
+    for (const CardPrice &price : input.prices) {
+        values << price.valueText;
+        labels << price.label + QLatin1Char(':');
     }
     const qreal labelShare = input.portrait ? kTallLabelShare : kLabelShare;
+    // A label wraps between its words only: beside its figures, its longest word must fit.
+    QList<qreal> longestWords;
+    for (const QString &label : labels) {
+        qreal longest = 0;
+        for (const QString &word : label.split(u' ', Qt::SkipEmptyParts))
+            longest = std::max(longest, measure.advance(word, textPx, false));
+        longestWords << longest;
+    }
     result.valuePx = largest(result.valuePx, [&](int px) {
         for (qsizetype i = 0; i < values.size(); ++i) {
             const qreal label = above
                 ? 0
-                : std::min(measure.advance(labels[i], textPx, false), width * labelShare)
+                : std::max(longestWords[i],
+                      std::min(measure.advance(labels[i], textPx, false), width * labelShare))
                     + room.gap;
-            if (measure.advance(values[i], px, true) > width - label)
+            const int figurePx = i == 0 ? px : room.minor(px);
+            if (measure.advance(values[i], figurePx, true) > width - label)
                 return false;
         }
         return true;
     });
+    result.minorPx = room.minor(result.valuePx);
     if (above) {
         const bool twoLines = std::any_of(labels.cbegin(), labels.cend(),
             [&](const QString &label) { return measure.advance(label, textPx, false) > width; });
@@ -228,20 +263,22 @@ ItemCardSizes::Result ItemCardSizes::compute(const Input &input)
             if (!room.fitsHeight(true, result.valuePx, textPx, textPx, 2))
                 result.valuePx = largest(result.valuePx,
                     [&](int px) { return room.fitsHeight(true, px, textPx, textPx, 2); });
+            result.minorPx = room.minor(result.valuePx);
         }
         return result;
     }
     // Beside its figures a label is never taller than they are, and takes a second line
     // where the row has room for it; in a row too low for two lines it shrinks, down to 60 %,
     // to wrap once.
-    const qreal valueLine = measure.lineHeight(result.valuePx, true);
+    // The lowest row decides: the figures after a main one are smaller than it.
+    const qreal valueLine = measure.lineHeight(result.minorPx, true);
     const int twoLines
         = largest(textPx, [&](int px) { return 2 * measure.lineHeight(px, false) <= valueLine; });
     if (2 * measure.lineHeight(twoLines, false) <= valueLine && twoLines >= 0.6 * room.textFloor) {
         result.labelPx = twoLines;
         result.labelLines = 2;
     } else {
-        result.labelPx = std::min(textPx, result.valuePx);
+        result.labelPx = std::min(textPx, result.minorPx);
     }
     return result;
 }
@@ -276,17 +313,18 @@ void ItemCardSizes::setUnit(qreal unit)
     set(m_input.unit, unit);
 }
 
-void ItemCardSizes::setPrices(const QList<PriceRecord> &prices)
+void ItemCardSizes::setPrices(const QList<CardPrice> &prices)
 {
-    const bool same = std::equal(prices.cbegin(), prices.cend(), m_input.prices.cbegin(),
-        m_input.prices.cend(), [](const PriceRecord &a, const PriceRecord &b) {
-            return a.name == b.name && a.value == b.value;
-        });
-    if (same)
+    if (prices == m_input.prices)
         return;
     m_input.prices = prices;
     emit inputsChanged();
     update();
+}
+
+void ItemCardSizes::setReference(const QString &reference)
+{
+    set(m_input.reference, reference);
 }
 
 void ItemCardSizes::componentComplete()
@@ -300,7 +338,8 @@ void ItemCardSizes::update()
     if (m_building)
         return;
     const Result result = compute(m_input);
-    const bool changed = result.valuePx != m_result.valuePx || result.labelPx != m_result.labelPx
+    const bool changed = result.valuePx != m_result.valuePx || result.minorPx != m_result.minorPx
+        || result.labelPx != m_result.labelPx
         || result.namePx != m_result.namePx || result.nameBlock != m_result.nameBlock
         || result.labelAbove != m_result.labelAbove || result.labelLines != m_result.labelLines
         || result.gap != m_result.gap;

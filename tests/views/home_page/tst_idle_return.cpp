@@ -1,5 +1,6 @@
 #include "api_fixture.h"
 #include "providers/check_screen_state.h"
+#include "providers/language_provider.h"
 #include "root_view.h"
 #include "test_http_server.h"
 #include "views/home_page/home_page_controller.h"
@@ -55,8 +56,10 @@ class TestIdleReturn : public QObject
     {
         auto *look = CheckScreenState::instance();
         QQuickItem *input = findItem(page(), "barcodeInput");
+        // The waiting look invites the next scan.
         return shown("barcodePicture") && !shown("itemCard")
-            && textOf(page(), "searchMessageText").isEmpty() && look->scannedBarcode().isEmpty()
+            && textOf(page(), "searchMessageText") == LanguageProvider::instance()->priceCheckSubTitle()
+            && look->scannedBarcode().isEmpty()
             && !look->hasItem() && input->hasActiveFocus();
     }
 
@@ -148,7 +151,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!idleTimer()->isActive(), 5000);
         QVERIFY(waiting());
         QVERIFY(finished.wait(10000));
-        QCOMPARE(stored.size(), 1); // the return alone
+        QCOMPARE(stored.size(), 2); // the code looked up, then the return alone
         QVERIFY(waiting());
 
         QVERIFY(scan(QStringLiteral("4780003")));
