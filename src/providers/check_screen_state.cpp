@@ -29,7 +29,6 @@ CheckScreenState::CheckScreenState(QObject *parent)
     , m_theme(ThemeColours::getTheme(SavedData::isDarkMode))
 {
     m_slowTimer.setSingleShot(true);
-    m_slowTimer.setInterval(slowLookupMs);
     connect(&m_slowTimer, &QTimer::timeout, this, [this] {
         if (!m_lookingUp)
             return;
@@ -66,7 +65,7 @@ void CheckScreenState::startLookup(const QString &barcode)
     m_noticeDetail.clear();
     m_lookingUp = true;
     m_serverSlow = false;
-    m_slowTimer.start();
+    m_slowTimer.start(slowLookupMs);
     // The figures stay as they were, for the hidden card only: the next item with as many
     // prices takes over their rows instead of making new ones.
     emit lookupChanged();

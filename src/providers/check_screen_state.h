@@ -64,8 +64,9 @@ public:
     enum Service { ServiceUp, NoLink, ServerDown, SignInRequired };
     Q_ENUM(Service)
 
-    // How long a lookup waits before the card says that the server is slow.
-    static constexpr int slowLookupMs = 1000;
+    // How long a lookup waits before the card says that the server is slow; the screen
+    // matrix shortens it to draw that state.
+    static inline int slowLookupMs = 1000;
 
     // Takes the theme from SavedData.isDarkMode as it is now. Not default-constructible, so
     // that QML uses create() and shares instance() instead of making its own.

@@ -222,6 +222,8 @@ FocusScope {
             Inter500Text {
                 id: searchCodeText
 
+                readonly property bool breaksAnywhere: true
+
                 objectName: "searchCodeText"
                 visible: root.codeShown
                 anchors.horizontalCenter: parent.horizontalCenter

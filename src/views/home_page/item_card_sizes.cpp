@@ -111,8 +111,10 @@ struct CardRoom {
     {
         if (!mainFirst)
             return valuePx;
-        return std::max(int(std::lround(valuePx * ItemCardSizes::minorShare)),
-            std::min(valuePx, textFloor));
+        // Never below the labels, and always plainly smaller than the main figure.
+        return std::max(1,
+            std::min(std::max(int(std::lround(valuePx * ItemCardSizes::minorShare)), textFloor),
+                int(std::floor(valuePx * ItemCardSizes::mostMinorShare))));
     }
 
     qreal rowHeight(bool above, int px, int labelPx, int lines) const

@@ -17,7 +17,8 @@
 //    height and a price of up to five whole digits and cents (99,999.99, in the card's money
 //    shape) fits the width; never below 32 unless the rows do not fit the height at 32. Labels
 //    and the name are 12 then. When the first figure is the main one, the others are drawn at
-//    minorShare of its size (never below the labels), and only the main one is held to 32.
+//    minorShare of its size (up to the labels' size, never past mostMinorShare of it), and
+//    only the main one is held to 32.
 // 3. On a tall screen the label goes above its figures when that gives larger figures (few
 //    prices); otherwise it stays beside them, with a quarter of the width kept for it (45 % on
 //    a tall screen, where it has one line).
@@ -72,6 +73,8 @@ public:
 
     // The size of the figures after a main one, as a share of its size.
     static constexpr qreal minorShare = 0.55;
+    // ... raised to the labels' size where that is larger, but never past this share.
+    static constexpr qreal mostMinorShare = 0.8;
 
     // Sizes in pixels.
     struct Result {

@@ -158,7 +158,7 @@ private slots:
         const ItemCardSizes::Result alike
             = ItemCardSizes::compute(card(window, prices({ 12'900, 11'900, 12'300 })));
         QVERIFY(sizes.minorPx < sizes.valuePx);
-        QCOMPARE(sizes.minorPx, qRound(sizes.valuePx * ItemCardSizes::minorShare));
+        QVERIFY(sizes.minorPx <= sizes.valuePx * ItemCardSizes::mostMinorShare);
         QVERIFY2(sizes.valuePx >= alike.valuePx, "the main figure is smaller than the alike ones");
         const auto line = [](int px, bool bold) {
             return std::ceil(QFontMetricsF(screenFont(px, bold)).height());
