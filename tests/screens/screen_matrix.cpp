@@ -120,6 +120,9 @@ struct HomeState {
     bool chainMoney = false;
     enum class Lookup { ended, underWay, slow } lookup = Lookup::ended;
     CheckScreenState::Service service = CheckScreenState::ServiceUp;
+    // Figures wider than the five digits and cents the card's sizes are made for: the width
+    // decides their size, not the share of the screen asked of one price.
+    bool wideFigures = false;
 };
 
 QList<HomeState> homeStates()
@@ -154,6 +157,11 @@ QList<HomeState> homeStates()
             barcodes::PackAmount { barcodes::PackAmount::Kind::weight, 1'512, 3 }, 1 },
         // Two lines of name and six-digit prices: the labels wrap between words only.
         { "home-2-line-name-6-digits", {}, item(kTwoLineName, sixDigitPrices()), 3 },
+        { "home-2-line-name-6-digits-1-price", {}, item(kTwoLineName, sixDigitPrices().mid(1, 1)),
+            1, QStringLiteral("4780012345678"), std::nullopt, 0, false, HomeState::Lookup::ended,
+            CheckScreenState::ServiceUp, true },
+        { "home-2-line-name-6-digits-2-prices", {},
+            item(kTwoLineName, sixDigitPrices().mid(0, 2)), 2 },
         { "home-main-price", {}, item(kTwoLineName, sixDigitPrices()), 3,
             QStringLiteral("4780012345678"), std::nullopt, 1 },
         { "home-main-price-chain-money", {}, item(kTwoLineName, sixDigitPrices()), 3,
@@ -481,7 +489,7 @@ private:
             findings << QStringLiteral("%1 % of the screen's rows hold only background")
                             .arg(share(screenEmpty));
         const qreal least = portrait ? kLeastPortraitFigures : kLeastLandscapeFigures;
-        if (state.prices == 1 && ink < least)
+        if (state.prices == 1 && !state.wideFigures && ink < least)
             findings << QStringLiteral("one price's figures are %1 % of the shorter side, "
                                        "below %2 %")
                             .arg(share(ink), share(least));

@@ -259,6 +259,9 @@ private slots:
                 .pixelSize();
         };
         QVERIFY(pixels("searchMessageText") > pixels("titleText"));
+        // The picture in the texts' colour, plain against the background, not the pale card's.
+        QCOMPARE(findItem(page(), "barcodePicture")->property("color").value<QColor>(),
+            CheckScreenState::instance()->theme().textColor);
         QCOMPARE(text("titleText"), QStringLiteral("Проверка цена"));
         QCOMPARE(text("orgIdText"), QStringLiteral("Орг ИД: ORG-7"));
         QCOMPARE(text("branchText"), QStringLiteral("Филиал:   Chilonzor"));
