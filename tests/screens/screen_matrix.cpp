@@ -415,6 +415,15 @@ private:
             findings << layout::checkWhole(
                 m_window, { findItem(home, QStringLiteral("packWeightText")) }, card);
         }
+        // After a weighed pack's price, what each figure is for ("за кг") is read whole.
+        if (state.pack && state.pack->kind == barcodes::PackAmount::Kind::weight
+            && state.prices < 8) {
+            for (QQuickItem *label : findItems(home, QStringLiteral("priceLabelText"), true)) {
+                if (label->property("truncated").toBool())
+                    findings << QStringLiteral("the label %1 is cut")
+                                    .arg(label->property("text").toString());
+            }
+        }
         // A main figure is the largest of the card.
         const QList<QQuickItem *> rows = findItems(home, QStringLiteral("priceRow"), true);
         const bool mainFirst = (state.pack || state.branchPriceType > 0) && !rows.isEmpty();

@@ -281,6 +281,22 @@ ItemCardSizes::Result ItemCardSizes::compute(const Input &input)
         result.labelLines = 2;
     } else {
         result.labelPx = std::min(textPx, result.minorPx);
+        // A label on one line beside its figures shrinks, down to half, rather than lose its
+        // end ("за кг" after a weighed pack's price names what the figures are for).
+        const auto labelsFit = [&](int px) {
+            for (qsizetype i = 0; i < values.size(); ++i) {
+                const int figurePx = i == 0 ? result.valuePx : result.minorPx;
+                if (measure.advance(labels[i], px, false)
+                    > width - measure.advance(values[i], figurePx, true) - room.gap)
+                    return false;
+            }
+            return true;
+        };
+        const int least = int(std::ceil(0.5 * room.textFloor));
+        if (!labelsFit(result.labelPx) && result.labelPx > least) {
+            const int fitting = largest(result.labelPx, labelsFit);
+            result.labelPx = labelsFit(fitting) ? std::max(fitting, least) : least;
+        }
     }
     return result;
 }
