@@ -2,7 +2,7 @@
 
 #include "barcodes/in_store_label.h"
 #include "box_store/value.h"
-#include "utils/money_format.h"
+#include "settings/money_shape.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>

@@ -1,5 +1,5 @@
-#include "providers/card_prices.h"
-#include "utils/money_format.h"
+#include "ui/providers/card_prices.h"
+#include "ui/money_format.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 #include "box_store/file_layer.h"
 #include "platform/app_identity.h"
-#include "providers/language_provider.h"
 #include "settings/settings_store.h"
-#include "utils/blocking_wait.h"
+#include "tasks/blocking_wait.h"
+#include "ui/providers/language_provider.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>

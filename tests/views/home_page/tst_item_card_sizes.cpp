@@ -1,6 +1,6 @@
-#include "providers/check_screen_state.h"
-#include "utils/money_format.h"
-#include "views/home_page/item_card_sizes.h"
+#include "ui/money_format.h"
+#include "ui/providers/check_screen_state.h"
+#include "ui/views/home_page/item_card_sizes.h"
 
 #include <QFontMetricsF>
 #include <QSize>
