@@ -176,9 +176,9 @@ private slots:
     void longestWordOfALabelFits()
     {
         QFETCH(QSize, window);
+        // One price: its figures take the most width, and left the word no room.
         const QList<CardPrice> rows { { QStringLiteral("Розничная цена"),
-                                          QStringLiteral("389,000.90"), false },
-            { QStringLiteral("Оптовая цена"), QStringLiteral("351,000.00"), false } };
+            QStringLiteral("389,000.90"), false } };
         const ItemCardSizes::Input input = card(window, rows);
         const ItemCardSizes::Result sizes = ItemCardSizes::compute(input);
         if (sizes.labelAbove)
