@@ -74,7 +74,7 @@ std::atomic<quint64> g_settingsErrors { 0 };
 QCoro::Task<> save(const char *key, box::Value value)
 {
     try {
-        co_await myBox().put(box::Key(std::string(key)), std::move(value));
+        co_await settingsBox().put(box::Key(std::string(key)), std::move(value));
     } catch (...) {
         g_settingsErrors.fetch_add(1, std::memory_order_relaxed);
         throw;
@@ -99,7 +99,7 @@ QVariant valueOf(const SettingsMap &map, const char *key)
 
 bool SavedData::signInIsComplete()
 {
-    return isAuthenticated && !strToken.isEmpty() && !strBaseUrl.isEmpty();
+    return isAuthenticated && !token.isEmpty() && !baseUrl.isEmpty();
 }
 
 SettingsStore *SettingsStore::s_instance = nullptr;
@@ -111,7 +111,7 @@ SettingsStore &SettingsStore::instance()
     return *s_instance;
 }
 
-box::Box &myBox()
+box::Box &settingsBox()
 {
     return store().box(kSettingsBoxName);
 }
@@ -136,14 +136,18 @@ QCoro::Task<> SettingsStore::initialize()
 {
     store().init(settingsDirectory().toStdString());
 
-    bool damaged = false;
+    // The store's repairs and failed compactions belong in the log (and on standard error),
+    // never on a tool's standard output.
+    box::setNoticeHandler([](const std::string &line) { debugLog(QString::fromStdString(line)); });
+    removeLeftoverTokenKeyCopies();
+    m_pendingSignIn.reset();
+
+    std::string damage;
     try {
         co_await store().openBox(kSettingsBoxName);
     } catch (const box::DecodeError &e) {
         // Read and found damaged: nothing in it can be trusted any more.
-        debugLog(QStringLiteral("The settings file cannot be read and starts afresh: ")
-            + QString::fromStdString(e.what()));
-        damaged = true;
+        damage = e.what();
         g_settingsErrors.fetch_add(1, std::memory_order_relaxed);
     } catch (const box::LockedError &) {
         // Another process has the box open: its files are sound and in use.
@@ -155,28 +159,33 @@ QCoro::Task<> SettingsStore::initialize()
         g_settingsErrors.fetch_add(1, std::memory_order_relaxed);
         throw SettingsUnavailable(e.what());
     }
-    if (damaged) {
-        co_await store().deleteBoxFromDisk(kSettingsBoxName);
+    if (!damage.empty()) {
+        // Never wiped without a copy: the refused file is kept beside the new one, where
+        // `price-checker-admin restore-refused` can put it back (say, after a downgrade).
+        const std::string kept = co_await store().setBoxAside(kSettingsBoxName);
+        debugLog(QStringLiteral("The settings file cannot be read and starts afresh: ")
+            + QString::fromStdString(damage) + QStringLiteral(" (the refused file is kept as ")
+            + QString::fromStdString(kept) + QStringLiteral(")"));
         co_await store().openBox(kSettingsBoxName);
     }
-    SavedData::setData(SavedData::getData());
-    SavedData::idleSeconds = SavedData::getIdleSeconds(myBox());
-    SavedData::scanEndGapMs = SavedData::getScanEndGapMs(myBox());
-    SavedData::readCardSettings(myBox());
+    SavedData::assign(SavedData::asMap());
+    SavedData::idleSeconds = SavedData::getIdleSeconds(settingsBox());
+    SavedData::scanEndGapMs = SavedData::getScanEndGapMs(settingsBox());
+    SavedData::readCardSettings(settingsBox());
     std::string labelsError;
-    SavedData::inStoreLabels = SavedData::getInStoreLabels(myBox(), &labelsError);
+    SavedData::inStoreLabels = SavedData::getInStoreLabels(settingsBox(), &labelsError);
     if (!labelsError.empty())
         debugLog(QStringLiteral("The saved in-store label layouts are not used: ")
             + QString::fromStdString(labelsError));
 
     // A token kept in the clear is sealed now. Should that fail, it stays as it was and is
     // still used: the device keeps working, and the next start tries again.
-    const std::optional<box::Value> stored = myBox().get(box::Key(std::string(kStrToken)));
-    if (stored && stored->type() == box::Type::String && !SavedData::strToken.isEmpty()
+    const std::optional<box::Value> stored = settingsBox().get(box::Key(std::string(kStrToken)));
+    if (stored && stored->type() == box::Type::String && !SavedData::token.isEmpty()
         && !QString::fromStdString(stored->as<std::string>())
                 .startsWith(QLatin1String(protectedTokenPrefix))) {
         try {
-            co_await save(kStrToken, text(protectToken(SavedData::strToken)));
+            co_await save(kStrToken, text(protectToken(SavedData::token)));
             debugLog(QStringLiteral("The saved access token was kept in the clear; it is sealed "
                                     "now."));
         } catch (const std::exception &e) {
@@ -185,6 +194,21 @@ QCoro::Task<> SettingsStore::initialize()
                 + QString::fromStdString(e.what()));
         }
     }
+}
+
+std::optional<QString> SettingsStore::refusedCopy(const QString &folder)
+{
+    const box::BoxPaths paths = box::boxPaths(folder.toStdString(), kSettingsBoxName);
+    if (!box::defaultFileLayer().exists(paths.refused))
+        return std::nullopt;
+    return QString::fromStdString(paths.refused);
+}
+
+QCoro::Task<> SettingsStore::restoreRefusedCopy()
+{
+    box::BoxStore files;
+    files.init(settingsDirectory().toStdString());
+    co_await files.restoreSetAside(kSettingsBoxName);
 }
 
 std::optional<QString> SettingsStore::unusableSettings(const QString &folder)
@@ -214,12 +238,12 @@ QCoro::Task<> SettingsStore::close()
     co_await store().closeBox(kSettingsBoxName);
 }
 
-SettingsMap SavedData::getData()
+SettingsMap SavedData::asMap()
 {
-    return getData(myBox());
+    return asMap(settingsBox());
 }
 
-SettingsMap SavedData::getData(const box::Box &b)
+SettingsMap SavedData::asMap(const box::Box &b)
 {
     SettingsMap map;
     for (const Setting &s : settings()) {
@@ -231,23 +255,23 @@ SettingsMap SavedData::getData(const box::Box &b)
     return map;
 }
 
-void SavedData::setData(const SettingsMap &map)
+void SavedData::assign(const SettingsMap &map)
 {
     isAuthenticated = valueOf(map, kIsAuthenticated).toBool();
     isDarkMode = valueOf(map, kIsDarkMode).toBool();
     language = valueOf(map, kLanguage).toLongLong();
     branchId = valueOf(map, kBranchId).toLongLong();
-    strBaseUrl = valueOf(map, kBaseUrl).toString();
-    strToken = valueOf(map, kStrToken).toString();
-    strOrgID = valueOf(map, kStrOrgId).toString();
-    strBranchName = valueOf(map, kStrBranchName).toString();
+    baseUrl = valueOf(map, kBaseUrl).toString();
+    token = valueOf(map, kStrToken).toString();
+    organisationId = valueOf(map, kStrOrgId).toString();
+    branchName = valueOf(map, kStrBranchName).toString();
 }
 
 QCoro::Task<> SettingsStore::saveStrToken(QString token)
 {
     try {
         co_await save(kStrToken, text(protectToken(token)));
-        SavedData::strToken = token;
+        SavedData::token = token;
     } catch (const std::exception &e) {
         debugLog(QStringLiteral("error in save token: ") + QString::fromStdString(e.what()));
     }
@@ -256,13 +280,13 @@ QCoro::Task<> SettingsStore::saveStrToken(QString token)
 QCoro::Task<> SettingsStore::saveStrOrgID(QString id)
 {
     co_await save(kStrOrgId, text(id));
-    SavedData::strOrgID = id;
+    SavedData::organisationId = id;
 }
 
 QCoro::Task<> SettingsStore::saveStrBaseURL(QString url)
 {
     co_await save(kBaseUrl, text(url));
-    SavedData::strBaseUrl = url;
+    SavedData::baseUrl = url;
 }
 
 QCoro::Task<> SettingsStore::saveBranchId(qint64 id)
@@ -274,7 +298,7 @@ QCoro::Task<> SettingsStore::saveBranchId(qint64 id)
 QCoro::Task<> SettingsStore::saveStrBranchName(QString name)
 {
     co_await save(kStrBranchName, text(name));
-    SavedData::strBranchName = name;
+    SavedData::branchName = name;
 }
 
 QCoro::Task<> SettingsStore::saveCurrentPriceType(qint64 type)
@@ -299,6 +323,7 @@ QCoro::Task<> SettingsStore::saveSignIn(QString token, QString orgId, QString ba
 {
     QString sealed;
     try {
+        // Seals under a key that is on the medium before any setting that needs it is.
         sealed = protectToken(token);
     } catch (const std::exception &e) {
         throw TokenNotProtected(
@@ -306,22 +331,44 @@ QCoro::Task<> SettingsStore::saveSignIn(QString token, QString orgId, QString ba
                         "not saved: ")
             + e.what());
     }
-    try {
-        co_await save(kStrToken, text(sealed));
-        SavedData::strToken = token;
-    } catch (const std::exception &e) {
-        debugLog(QStringLiteral("error in save token: ") + QString::fromStdString(e.what()));
-    }
-    co_await saveStrOrgID(std::move(orgId));
-    co_await saveStrBaseURL(std::move(baseUrl));
+    // Held until the branch is chosen, and saved with it in one write: a sign-in is one step,
+    // whole or not at all. The requests of the branch page go by the new server and token.
+    m_pendingSignIn = PendingSignIn { sealed, orgId, baseUrl };
+    SavedData::token = token;
+    SavedData::organisationId = orgId;
+    SavedData::baseUrl = baseUrl;
+    co_return;
 }
 
 QCoro::Task<> SettingsStore::saveBranch(qint64 id, QString name, qint64 priceType)
 {
-    co_await saveBranchId(id);
-    co_await saveStrBranchName(std::move(name));
-    co_await saveCurrentPriceType(priceType);
-    co_await saveIsAuthenticated();
+    std::vector<std::pair<box::Key, box::Value>> group;
+    const auto add = [&group](const char *key, box::Value value) {
+        group.emplace_back(box::Key(std::string(key)), std::move(value));
+    };
+    const std::optional<PendingSignIn> signIn = m_pendingSignIn;
+    if (signIn) {
+        add(kStrToken, text(signIn->sealedToken));
+        add(kStrOrgId, text(signIn->orgId));
+        add(kBaseUrl, text(signIn->baseUrl));
+    }
+    add(kBranchId, box::Value::integer(id));
+    add(kStrBranchName, text(name));
+    add(kCurrentPriceType, box::Value::integer(priceType));
+    add(kIsAuthenticated, box::Value::boolean(true));
+    try {
+        // One append: after any fault the file holds all of these or none (a torn group is cut
+        // off at the next open), so the signed-in flag never stands beside another branch.
+        co_await settingsBox().putAll(std::move(group));
+    } catch (...) {
+        g_settingsErrors.fetch_add(1, std::memory_order_relaxed);
+        throw;
+    }
+    if (signIn && m_pendingSignIn && m_pendingSignIn->sealedToken == signIn->sealedToken)
+        m_pendingSignIn.reset();
+    SavedData::branchId = id;
+    SavedData::branchName = name;
+    SavedData::isAuthenticated = true;
 }
 
 qint64 SavedData::getIdleSeconds(const box::Box &b)

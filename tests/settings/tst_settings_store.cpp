@@ -50,7 +50,7 @@ void scrambleMirror()
     SavedData::isDarkMode = true;
     SavedData::language = -5;
     SavedData::branchId = -5;
-    SavedData::strBaseUrl = SavedData::strToken = SavedData::strOrgID = SavedData::strBranchName
+    SavedData::baseUrl = SavedData::token = SavedData::organisationId = SavedData::branchName
         = QStringLiteral("junk");
 }
 
@@ -63,7 +63,7 @@ void restart()
 
 void putRaw(const char *key, box::Value value)
 {
-    waitForTask(myBox().put(box::Key(std::string(key)), std::move(value)));
+    waitForTask(settingsBox().put(box::Key(std::string(key)), std::move(value)));
 }
 
 void verifyDefaults()
@@ -72,10 +72,10 @@ void verifyDefaults()
     QCOMPARE(SavedData::isDarkMode, false);
     QCOMPARE(SavedData::language, 1);
     QCOMPARE(SavedData::branchId, 0);
-    QCOMPARE(SavedData::strBaseUrl, QString());
-    QCOMPARE(SavedData::strToken, QString());
-    QCOMPARE(SavedData::strOrgID, QString());
-    QCOMPARE(SavedData::strBranchName, QString());
+    QCOMPARE(SavedData::baseUrl, QString());
+    QCOMPARE(SavedData::token, QString());
+    QCOMPARE(SavedData::organisationId, QString());
+    QCOMPARE(SavedData::branchName, QString());
 }
 
 } // namespace
@@ -105,7 +105,7 @@ private slots:
         verifyDefaults();
         QVERIFY(QFile::exists(dataPath()));
         QCOMPARE(dataFile(), QByteArray());
-        const SettingsMap map = SavedData::getData();
+        const SettingsMap map = SavedData::asMap();
         QStringList keys;
         for (const auto &[k, v] : map)
             keys << k;
@@ -128,7 +128,7 @@ private slots:
         waitForTask(hive.saveCurrentPriceType(3));
         waitForTask(hive.saveIsAuthenticated());
         waitForTask(hive.saveLanguage(2));
-        QCOMPARE(SavedData::strToken, token);
+        QCOMPARE(SavedData::token, token);
         QCOMPARE(SavedData::language, 2);
 
         const QByteArray file = dataFile();
@@ -141,11 +141,11 @@ private slots:
         QCOMPARE(SavedData::isDarkMode, false);
         QCOMPARE(SavedData::language, 2);
         QCOMPARE(SavedData::branchId, 42);
-        QCOMPARE(SavedData::strBaseUrl, QStringLiteral("http://127.0.0.1:8080/api/"));
-        QCOMPARE(SavedData::strToken, token);
-        QCOMPARE(SavedData::strOrgID, QStringLiteral("org 7"));
-        QCOMPARE(SavedData::strBranchName, QStringLiteral("Филиал №1"));
-        QCOMPARE(myBox().get(box::Key(std::string("current_price_type"))),
+        QCOMPARE(SavedData::baseUrl, QStringLiteral("http://127.0.0.1:8080/api/"));
+        QCOMPARE(SavedData::token, token);
+        QCOMPARE(SavedData::organisationId, QStringLiteral("org 7"));
+        QCOMPARE(SavedData::branchName, QStringLiteral("Филиал №1"));
+        QCOMPARE(settingsBox().get(box::Key(std::string("current_price_type"))),
             std::optional(box::Value::integer(3)));
         QVERIFY(g_log.isEmpty());
     }
@@ -174,7 +174,7 @@ private slots:
         putRaw("str_token", box::Value::string(stored.toStdString()));
         g_log.clear();
         restart();
-        QCOMPARE(SavedData::strToken, token);
+        QCOMPARE(SavedData::token, token);
         const QStringList unsealable = g_log.filter(QStringLiteral("cannot be unsealed"));
         QCOMPARE(unsealable.size(), logged ? 1 : 0);
         if (logged)
@@ -189,17 +189,17 @@ private slots:
         const QString token = QStringLiteral("plain-секрет-42");
         putRaw("str_token", box::Value::string(token.toStdString()));
         restart();
-        QCOMPARE(SavedData::strToken, token);
+        QCOMPARE(SavedData::token, token);
         QCOMPARE(g_log,
             QStringList { QStringLiteral(
                 "The saved access token was kept in the clear; it is sealed now.") });
-        const auto stored = myBox().get(box::Key(std::string("str_token")));
+        const auto stored = settingsBox().get(box::Key(std::string("str_token")));
         QVERIFY(stored);
         QVERIFY(QString::fromStdString(stored->as<std::string>()).startsWith(protectedTokenPrefix));
         QVERIFY(!dataFile().mid(dataFile().lastIndexOf("str_token")).contains(token.toUtf8()));
         g_log.clear();
         restart();
-        QCOMPARE(SavedData::strToken, token);
+        QCOMPARE(SavedData::token, token);
         QVERIFY(g_log.isEmpty());
     }
 
@@ -306,38 +306,42 @@ private slots:
         QCOMPARE(SavedData::language, 2);
     }
 
-    // A chosen branch is saved before the signed-in flag: whichever write fails, the writes
-    // before it stay, those after it (the flag among them) are not made, also after a restart.
-    void saveBranchSavesTheFlagLast_data()
+    // A chosen branch and the signed-in flag are one write: whatever fault meets it (nothing
+    // written, half written, written but not made durable), none of them is saved, also after
+    // a restart; without a fault all are.
+    void saveBranchIsOneWrite_data()
     {
-        QTest::addColumn<int>("failingWrite");
-        QTest::newRow("branch id fails") << 0;
-        QTest::newRow("branch name fails") << 1;
-        QTest::newRow("price type fails") << 2;
-        QTest::newRow("flag fails") << 3;
+        QTest::addColumn<int>("fault");
+        QTest::newRow("write fails") << 0;
+        QTest::newRow("half written") << 1;
+        QTest::newRow("sync fails") << 2;
         QTest::newRow("none fails") << -1;
     }
 
-    void saveBranchSavesTheFlagLast()
+    void saveBranchIsOneWrite()
     {
-        QFETCH(int, failingWrite);
+        QFETCH(int, fault);
         const QString name = QStringLiteral("Филиал №2");
-        if (failingWrite >= 0)
-            box::defaultFileLayer().failAt(box::FileOp::Write, failingWrite);
+        if (fault == 0)
+            box::defaultFileLayer().failAt(box::FileOp::Write);
+        else if (fault == 1)
+            box::defaultFileLayer().failWriteHalfway();
+        else if (fault == 2)
+            box::defaultFileLayer().failAt(box::FileOp::Sync);
         try {
             waitForTask(SettingsStore::instance().saveBranch(42, name, 3));
-            QCOMPARE(failingWrite, -1);
+            QCOMPARE(fault, -1);
         } catch (const std::exception &) {
-            QVERIFY(failingWrite >= 0);
+            QVERIFY(fault >= 0);
         }
         box::testing::clearFaults();
-        const auto saved = [&](int write) { return failingWrite < 0 || write < failingWrite; };
+        const bool saved = fault < 0;
         for (int round = 0; round < 2; ++round) {
-            QCOMPARE(SavedData::branchId, saved(0) ? 42 : 0);
-            QCOMPARE(SavedData::strBranchName, saved(1) ? name : QString());
-            QCOMPARE(myBox().get(box::Key(std::string("current_price_type"))),
-                saved(2) ? std::optional(box::Value::integer(3)) : std::nullopt);
-            QCOMPARE(SavedData::isAuthenticated, saved(3));
+            QCOMPARE(SavedData::branchId, saved ? 42 : 0);
+            QCOMPARE(SavedData::branchName, saved ? name : QString());
+            QCOMPARE(settingsBox().get(box::Key(std::string("current_price_type"))),
+                saved ? std::optional(box::Value::integer(3)) : std::nullopt);
+            QCOMPARE(SavedData::isAuthenticated, saved);
             restart();
         }
     }
@@ -352,12 +356,12 @@ private slots:
         box::testing::failNextWrites();
         QVERIFY_THROWS_EXCEPTION(std::exception, waitForTask(hive.saveLanguage(0)));
         QCOMPARE(SavedData::language, 2);
-        QCOMPARE(
-            myBox().get(box::Key(std::string("language"))), std::optional(box::Value::integer(2)));
+        QCOMPARE(settingsBox().get(box::Key(std::string("language"))),
+            std::optional(box::Value::integer(2)));
 
         box::testing::failNextWrites();
         waitForTask(hive.saveStrToken(QStringLiteral("new-token")));
-        QCOMPARE(SavedData::strToken, QStringLiteral("old-token"));
+        QCOMPARE(SavedData::token, QStringLiteral("old-token"));
         QCOMPARE(g_log.size(), 1);
         QVERIFY(g_log[0].startsWith(QStringLiteral("error in save token: ")));
         QVERIFY(!g_log[0].contains(QStringLiteral("new-token")));
@@ -365,7 +369,7 @@ private slots:
         waitForTask(hive.saveLanguage(0)); // the fault was for one write only
         restart();
         QCOMPARE(SavedData::language, 0);
-        QCOMPARE(SavedData::strToken, QStringLiteral("old-token"));
+        QCOMPARE(SavedData::token, QStringLiteral("old-token"));
     }
 };
 

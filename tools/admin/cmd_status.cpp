@@ -74,7 +74,7 @@ SettingsSnapshot readSettings(const QString &folder)
         box::BoxStore store;
         store.init(copy.path().toStdString());
         const box::Box *settings = waitForTask(store.openBox(kSettingsBoxName));
-        snapshot.map = SavedData::getData(*settings);
+        snapshot.map = SavedData::asMap(*settings);
         snapshot.idleSeconds = SavedData::getIdleSeconds(*settings);
         waitForTask(store.closeBox(kSettingsBoxName));
     } catch (const std::exception &e) {
@@ -194,18 +194,18 @@ int run(const QStringList &args)
     if (const auto unusable = SettingsStore::unusableSettings(folder);
         unusable && settings.error.isNull())
         settings.error = *unusable;
-    SavedData::setData(settings.map);
+    SavedData::assign(settings.map);
     const bool signedIn = settings.error.isNull() && SavedData::signInIsComplete();
 
     Json status {
         { "version", utf8(applicationVersion()) },
         { "settings_folder", utf8(folder) },
         { "signed_in", signedIn },
-        { "org_id", utf8(SavedData::strOrgID) },
+        { "org_id", utf8(SavedData::organisationId) },
         { "branch_id", SavedData::branchId },
-        { "branch_name", utf8(SavedData::strBranchName) },
-        { "base_url", utf8(SavedData::strBaseUrl) },
-        { "token_present", !SavedData::strToken.isEmpty() },
+        { "branch_name", utf8(SavedData::branchName) },
+        { "base_url", utf8(SavedData::baseUrl) },
+        { "token_present", !SavedData::token.isEmpty() },
         { "idle_seconds", settings.idleSeconds },
         { "kiosk_running", kioskRunning() },
         { "scene_graph", sceneGraphJson() },
@@ -213,6 +213,8 @@ int run(const QStringList &args)
     };
     if (!settings.error.isNull())
         status["settings_error"] = utf8(settings.error);
+    const std::optional<QString> refused = SettingsStore::refusedCopy(folder);
+    status["refused_settings_copy"] = refused ? Json(utf8(*refused)) : Json(nullptr);
     bool tokenRefused = false;
     status["server"] = signedIn ? checkServer(tokenRefused) : Json(nullptr);
     status["must_sign_in_again"] = tokenRefused;
@@ -240,6 +242,8 @@ const AdminCommand command("status", usage, run,
     "this works while the kiosk runs and never holds up its start; \"settings_error\" also\n"
     "says when this user cannot change the settings files, as the kiosk would at its start\n"
     "(\"the settings file cannot be written by this user: ...\"; the files are kept).\n"
+    "\"refused_settings_copy\": the path of the settings file that the kiosk could not read\n"
+    "and kept when it started afresh (restore-refused puts it back), else null.\n"
     "Exit codes: 0 signed in and the server answers; 1 not signed in (or the settings cannot\n"
     "be read: see \"settings_error\"); 3 signed in but the server does not answer, or it\n"
     "refuses the token; 64 wrong arguments.\n");

@@ -2,8 +2,8 @@
 
 #include "api/item/item_record.h"
 #include "barcodes/pack_amount.h"
-#include "style/my_themes.h"
 #include "style/text_style.h"
+#include "style/theme_colours.h"
 #include "ui/providers/card_prices.h"
 
 #include <QObject>

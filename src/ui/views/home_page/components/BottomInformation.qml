@@ -67,7 +67,7 @@ Item {
             Layout.alignment: Qt.AlignVCenter
             Layout.preferredWidth: root.orgIdWidth
             elide: Text.ElideRight
-            text: LanguageProvider.orgId + ": " + SavedSignIn.strOrgID
+            text: LanguageProvider.orgId + ": " + SavedSignIn.organisationId
         }
 
         BuildDivider {
@@ -85,7 +85,7 @@ Item {
             Layout.alignment: Qt.AlignVCenter
             Layout.preferredWidth: root.branchWidth
             elide: Text.ElideRight
-            text: LanguageProvider.branch + ":   " + SavedSignIn.strBranchName
+            text: LanguageProvider.branch + ":   " + SavedSignIn.branchName
         }
 
         Item {

@@ -27,7 +27,7 @@ Column {
 
     // One price row, as tall as its texts: "label:" at the left and the amount at the right
     // edge, centred on each other, or the label over the amount.
-    component BuildItem: Rectangle {
+    component PriceRow: Rectangle {
         id: row
 
         required property string label
@@ -125,7 +125,7 @@ Column {
                 color: CheckScreenState.theme.barColor
             }
 
-            BuildItem {
+            PriceRow {
                 readonly property bool minor: entry.index > 0 && root.prices.length > 0
                                               && root.prices[0].main
 
