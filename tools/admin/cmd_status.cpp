@@ -64,13 +64,15 @@ SettingsSnapshot readSettings(const QString &folder)
             throw box::Error("cannot make a temporary folder for a copy of the settings");
         const box::BoxPaths from = box::boxPaths(folder.toStdString(), kSettingsBoxName);
         const box::BoxPaths to = box::boxPaths(copy.path().toStdString(), kSettingsBoxName);
-        for (const auto &[source, target] :
-            { std::pair(from.data, to.data), std::pair(from.compaction, to.compaction) }) {
-            const QString sourcePath = QString::fromStdString(source);
-            if (QFile::exists(sourcePath)
-                && !QFile::copy(sourcePath, QString::fromStdString(target)))
-                throw box::Error("cannot read " + source);
-        }
+        // The file the kiosk would open: the data file, or without one the compaction file an
+        // interrupted compaction left, which it makes the data file. Copied to the copy's data
+        // file, so that opening the copy has nothing to restore: the line the box store prints
+        // when it restores one would go into this command's JSON on standard output.
+        const std::string &source
+            = QFile::exists(QString::fromStdString(from.data)) ? from.data : from.compaction;
+        const QString sourcePath = QString::fromStdString(source);
+        if (QFile::exists(sourcePath) && !QFile::copy(sourcePath, QString::fromStdString(to.data)))
+            throw box::Error("cannot read " + source);
         box::BoxStore store;
         store.init(copy.path().toStdString());
         const box::Box *settings = waitForTask(store.openBox(kSettingsBoxName));

@@ -108,14 +108,28 @@ private slots:
 
 #ifndef Q_OS_WIN
     // Settings this user cannot change read fine from a copy, but the kiosk could not start on
-    // them: status says so with the kiosk's sentence, and keeps the file as it is.
+    // them: status says so with the kiosk's sentence, and keeps the file as it is. The same
+    // for the compaction file an interrupted compaction leaves, which the kiosk would take as
+    // its data file.
+    void unwritableSettingsAreReported_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("the data file") << QStringLiteral("zelt_price_checker_box.zbox");
+        QTest::newRow("the compaction file, alone")
+            << QStringLiteral("zelt_price_checker_box.zboxc");
+    }
+
     void unwritableSettingsAreReported()
     {
+        QFETCH(QString, fileName);
         waitForTask(SettingsStore::instance().initialize());
         saveSignIn(QStringLiteral("http://127.0.0.1:1/"));
         waitForTask(SettingsStore::instance().close());
         const QString folder = SettingsStore::settingsDirectory();
-        const QString data = folder + QStringLiteral("/zelt_price_checker_box.zbox");
+        const QString data = folder + u'/' + fileName;
+        const QString written = folder + QStringLiteral("/zelt_price_checker_box.zbox");
+        if (data != written)
+            QVERIFY(QFile::rename(written, data));
         QFile file(data);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray before = file.readAll();
