@@ -106,6 +106,27 @@ private slots:
         QCOMPARE_JSON(status["must_sign_in_again"], false);
     }
 
+    // A damaged settings file is repaired in the copy that status reads, as the kiosk would
+    // repair it; the box store's line about it goes to standard error, so that standard output
+    // is the JSON alone, and the file itself is left as it is.
+    void damagedSettingsStillGiveJson()
+    {
+        const QString folder = SettingsStore::settingsDirectory();
+        QVERIFY(QDir().mkpath(folder));
+        QFile file(folder + QStringLiteral("/zelt_price_checker_box.zbox"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not an entry at all");
+        file.close();
+        const AdminRun run = runAdmin({ QStringLiteral("status") });
+        QCOMPARE(run.exitCode, 1);
+        const Json status = parse(run);
+        QVERIFY2(status.is_object(), run.out);
+        QCOMPARE_JSON(status["signed_in"], false);
+        QVERIFY2(run.err.contains("Recovering corrupted box.\n"), run.err);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("not an entry at all"));
+    }
+
 #ifndef Q_OS_WIN
     // Settings this user cannot change read fine from a copy, but the kiosk could not start on
     // them: status says so with the kiosk's sentence, and keeps the file as it is. The same
