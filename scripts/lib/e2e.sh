@@ -265,12 +265,15 @@ has_figure() {
 }
 # figures_shown NAME TEXT: TEXT, a figure as the screen must write it ("43,520", "0.512"), is
 # one whole word on the screen: in the reading of the whole screen or, where small bold figures
-# come out short there, among the words with figures read again one by one (numbers_read). A
-# figure whose separators are wrong or missing ("43520", "43 520") fails.
+# come out short there ("0.512" as ".512"), among the words with figures read again one by one
+# (numbers_read), or in a reading of the screen at twice its size. A figure whose separators
+# are wrong or missing ("43520", "43 520") fails.
 figures_shown() {
   has_figure "$2" <"$out/$1.txt" && return 0
   [[ -s "$out/$1.numbers" ]] || numbers_read "$out/$1.png" >"$out/$1.numbers"
-  has_figure "$2" <"$out/$1.numbers"
+  has_figure "$2" <"$out/$1.numbers" && return 0
+  convert "$out/$1.png" -resize 200% "$out/$1-2x.png" &&
+    tesseract "$out/$1-2x.png" stdout -l rus+uzb+eng 2>/dev/null | has_figure "$2"
 }
 # Case folded as Unicode: the screens speak Russian and Uzbek too. An empty word never passes.
 text_shown() { [[ -n "$2" ]] && LC_ALL=C.UTF-8 grep -qi -- "$2" "$out/$1.lower"; }
