@@ -282,7 +282,11 @@ private slots:
         QCOMPARE(failure,
             QStringLiteral("the settings file cannot be written by this user: Cannot open ")
                 + QDir::toNativeSeparators(dataPath()) + reason);
-        QVERIFY2(g_log.isEmpty(), qPrintable(g_log.join(u'\n')));
+        // Only the restore of the compaction file, which the open does before it fails.
+        const QStringList logged = compactionAlone
+            ? QStringList { QStringLiteral("Restoring compacted file.") }
+            : QStringList();
+        QCOMPARE(g_log, logged);
         QVERIFY(!QFile::exists(settingsDir() + QStringLiteral("/zelt_price_checker_box.lock")));
         if (folderInItsPlace) {
             QVERIFY(QFileInfo(dataPath()).isDir());

@@ -25,15 +25,12 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
-#include <io.h>
 #include <windows.h>
 #else
 #include <cerrno>
 #include <signal.h>
 #include <sys/types.h>
-#include <unistd.h>
 #endif
-#include <cstdio>
 
 namespace
 {
@@ -49,45 +46,6 @@ std::string utf8(const QString &s)
 {
     return s.toStdString();
 }
-
-// While it exists, what is written to standard output goes to standard error: the box store
-// prints its repairs of a damaged file ("Recovering corrupted box.") on standard output, which
-// here carries the JSON alone.
-class OutputToErrors
-{
-public:
-    OutputToErrors()
-    {
-        std::fflush(stdout);
-#ifdef Q_OS_WIN
-        m_saved = _dup(_fileno(stdout));
-        if (m_saved >= 0)
-            _dup2(_fileno(stderr), _fileno(stdout));
-#else
-        m_saved = ::dup(STDOUT_FILENO);
-        if (m_saved >= 0)
-            ::dup2(STDERR_FILENO, STDOUT_FILENO);
-#endif
-    }
-    ~OutputToErrors()
-    {
-        std::fflush(stdout);
-        if (m_saved < 0)
-            return;
-#ifdef Q_OS_WIN
-        _dup2(m_saved, _fileno(stdout));
-        _close(m_saved);
-#else
-        ::dup2(m_saved, STDOUT_FILENO);
-        ::close(m_saved);
-#endif
-    }
-    OutputToErrors(const OutputToErrors &) = delete;
-    OutputToErrors &operator=(const OutputToErrors &) = delete;
-
-private:
-    int m_saved = -1;
-};
 
 // The settings as they stand, read from a copy of the box's files: the running kiosk holds the
 // box itself, and a support command must never keep the kiosk from opening it either.
@@ -106,16 +64,13 @@ SettingsSnapshot readSettings(const QString &folder)
             throw box::Error("cannot make a temporary folder for a copy of the settings");
         const box::BoxPaths from = box::boxPaths(folder.toStdString(), kSettingsBoxName);
         const box::BoxPaths to = box::boxPaths(copy.path().toStdString(), kSettingsBoxName);
-        // The file the kiosk would open: the data file, or without one the compaction file an
-        // interrupted compaction left, which it makes the data file. Copied to the copy's data
-        // file, so that opening the copy has nothing to restore: the line the box store prints
-        // when it restores one would go into this command's JSON on standard output.
-        const std::string &source
-            = QFile::exists(QString::fromStdString(from.data)) ? from.data : from.compaction;
-        const QString sourcePath = QString::fromStdString(source);
-        if (QFile::exists(sourcePath) && !QFile::copy(sourcePath, QString::fromStdString(to.data)))
-            throw box::Error("cannot read " + source);
-        const OutputToErrors repairs;
+        for (const auto &[source, target] :
+            { std::pair(from.data, to.data), std::pair(from.compaction, to.compaction) }) {
+            const QString sourcePath = QString::fromStdString(source);
+            if (QFile::exists(sourcePath)
+                && !QFile::copy(sourcePath, QString::fromStdString(target)))
+                throw box::Error("cannot read " + source);
+        }
         box::BoxStore store;
         store.init(copy.path().toStdString());
         const box::Box *settings = waitForTask(store.openBox(kSettingsBoxName));
