@@ -23,4 +23,6 @@ public:
     // Converts "prices" first (all or nothing), then the other members. Throws ApiFailure on a
     // missing or null "prices" or a member of the wrong type.
     static ItemRecord fromJson(const nlohmann::ordered_json &json);
+
+    friend bool operator==(const ItemRecord &, const ItemRecord &) = default;
 };

@@ -17,4 +17,6 @@ public:
 
     // Throws ApiFailure on a member of the wrong type.
     static PriceRecord fromJson(const nlohmann::ordered_json &json);
+
+    friend bool operator==(const PriceRecord &, const PriceRecord &) = default;
 };

@@ -47,21 +47,51 @@ void CheckScreenState::setLookup(const QString &barcode, const QString &message,
     const std::optional<ItemRecord> &item, Notice notice, const QString &noticeText,
     const QString &noticeDetail, const std::optional<barcodes::PackAmount> &pack)
 {
-    m_packWeight.clear();
-    m_packPrice.clear();
+    QString packWeight;
+    QString packPrice;
     if (pack && pack->kind == barcodes::PackAmount::Kind::weight) {
-        m_packWeight = decimalText(pack->units, pack->decimals);
+        packWeight = decimalText(pack->units, pack->decimals);
         if (item && !item->prices.isEmpty())
-            m_packPrice = MoneyFormat::moneyFormat(pack->value() * item->prices.front().value);
+            packPrice = MoneyFormat::moneyFormat(pack->value() * item->prices.front().value);
     } else if (pack) {
-        m_packPrice = MoneyFormat::moneyFormat(pack->value());
+        packPrice = MoneyFormat::moneyFormat(pack->value());
     }
+    // All fields first, then the signals: a handler of one reads the others as stored.
+    const bool itemChanged = m_currentItem != item;
+    const bool hadItem = m_currentItem.has_value();
+    const bool messageChanged = m_searchMessage != message;
+    const bool barcodeChanged = m_scannedBarcode != barcode;
+    const bool noticeKindChanged = m_notice != notice;
+    const bool textChanged = m_noticeText != noticeText;
+    const bool detailChanged = m_noticeDetail != noticeDetail;
+    const bool weightChanged = m_packWeight != packWeight;
+    const bool priceChanged = m_packPrice != packPrice;
     m_currentItem = item;
     m_searchMessage = message;
     m_scannedBarcode = barcode;
     m_notice = notice;
     m_noticeText = noticeText;
     m_noticeDetail = noticeDetail;
+    m_packWeight = std::move(packWeight);
+    m_packPrice = std::move(packPrice);
+    if (itemChanged)
+        emit currentItemChanged();
+    if (hadItem != m_currentItem.has_value())
+        emit hasItemChanged();
+    if (messageChanged)
+        emit searchMessageChanged();
+    if (barcodeChanged)
+        emit scannedBarcodeChanged();
+    if (noticeKindChanged)
+        emit noticeChanged();
+    if (textChanged)
+        emit noticeTextChanged();
+    if (detailChanged)
+        emit noticeDetailChanged();
+    if (weightChanged)
+        emit packWeightChanged();
+    if (priceChanged)
+        emit packPriceChanged();
     emit lookupChanged();
 }
 

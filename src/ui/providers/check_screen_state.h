@@ -23,20 +23,20 @@ class CheckScreenState : public QObject
     QML_SINGLETON
     Q_PROPERTY(ThemeColours theme READ theme CONSTANT)
     // The item of the last lookup; an empty item while hasItem is false.
-    Q_PROPERTY(ItemRecord currentItem READ currentItem NOTIFY lookupChanged)
-    Q_PROPERTY(bool hasItem READ hasItem NOTIFY lookupChanged)
-    Q_PROPERTY(QString searchMessage READ searchMessage NOTIFY lookupChanged)
-    Q_PROPERTY(QString scannedBarcode READ scannedBarcode NOTIFY lookupChanged)
+    Q_PROPERTY(ItemRecord currentItem READ currentItem NOTIFY currentItemChanged)
+    Q_PROPERTY(bool hasItem READ hasItem NOTIFY hasItemChanged)
+    Q_PROPERTY(QString searchMessage READ searchMessage NOTIFY searchMessageChanged)
+    Q_PROPERTY(QString scannedBarcode READ scannedBarcode NOTIFY scannedBarcodeChanged)
     // How the screen words a lookup without an item, beside the message as it came.
-    Q_PROPERTY(Notice notice READ notice NOTIFY lookupChanged)
-    Q_PROPERTY(QString noticeText READ noticeText NOTIFY lookupChanged)
-    Q_PROPERTY(QString noticeDetail READ noticeDetail NOTIFY lookupChanged)
+    Q_PROPERTY(Notice notice READ notice NOTIFY noticeChanged)
+    Q_PROPERTY(QString noticeText READ noticeText NOTIFY noticeTextChanged)
+    Q_PROPERTY(QString noticeDetail READ noticeDetail NOTIFY noticeDetailChanged)
     // What the code says of its pack (a weighed-goods label, a GS1 net weight): its weight in
     // kilograms as printed ("0.512"), and what it costs in the money format of the prices
     // (the weight times the item's first price, which is per kilogram, or the printed price).
     // Empty when the code says nothing of the kind, or the price cannot be worked out.
-    Q_PROPERTY(QString packWeight READ packWeight NOTIFY lookupChanged)
-    Q_PROPERTY(QString packPrice READ packPrice NOTIFY lookupChanged)
+    Q_PROPERTY(QString packWeight READ packWeight NOTIFY packWeightChanged)
+    Q_PROPERTY(QString packPrice READ packPrice NOTIFY packPriceChanged)
 
 public:
     // The sentence for a lookup without an item. NoNotice: the message itself ("item_not_found"
@@ -67,7 +67,9 @@ public:
     QString packWeight() const { return m_packWeight; }
     QString packPrice() const { return m_packPrice; }
 
-    // Replaces all the lookup fields, then notifies once.
+    // Replaces all the lookup fields; then each field that changed announces itself, so that
+    // a new item re-evaluates only what reads the fields it changed, and lookupChanged says
+    // once that a lookup was stored.
     void setLookup(const QString &barcode, const QString &message,
         const std::optional<ItemRecord> &item, Notice notice = NoNotice,
         const QString &noticeText = {}, const QString &noticeDetail = {},
@@ -81,6 +83,15 @@ public:
 
 signals:
     void lookupChanged();
+    void currentItemChanged();
+    void hasItemChanged();
+    void searchMessageChanged();
+    void scannedBarcodeChanged();
+    void noticeChanged();
+    void noticeTextChanged();
+    void noticeDetailChanged();
+    void packWeightChanged();
+    void packPriceChanged();
 
 private:
     ThemeColours m_theme;

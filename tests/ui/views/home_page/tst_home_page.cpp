@@ -13,7 +13,9 @@
 #include "ui/views/home_page/home_page_controller.h"
 #include "ui/views/home_page/item_card_sizes.h"
 #include "ui/views/home_page/scanner_input.h"
+#include "window/frame_requests.h"
 
+#include <QAbstractEventDispatcher>
 #include <QFile>
 #include <QHash>
 #include <QImage>
@@ -228,6 +230,8 @@ class TestHomePage : public QObject
 private slots:
     void initTestCase()
     {
+        // As the kiosk's main does, before the first window.
+        askForFramesWithoutIdleWait();
         openSettings();
         setSignedIn(m_server.url());
         SavedData::organisationId = QStringLiteral("ORG-7");
@@ -632,7 +636,7 @@ private slots:
     }
 
     // Nothing visible changes while a code's digits go into the hidden input, so no frame is
-    // drawn then; nor between Enter and the frame that shows the outcome.
+    // drawn then; nor between Enter and the frame that shows the outcome, which is one frame.
     void framesOnlyForTheOutcome()
     {
         const QString code = QStringLiteral("4780002");
@@ -662,10 +666,51 @@ private slots:
         QSignalSpy finished(controller(), &HomePageController::lookupFinished);
         QTest::keyClick(m_window, Qt::Key_Return);
         QVERIFY(finished.wait(10000));
-        QTRY_VERIFY(frames > 0);
+        settle();
         disconnect(counting);
+        QCOMPARE(frames, 1);
         QCOMPARE(framesBeforeOutcome, 0);
         QCOMPARE(text("itemNameText"), QStringLiteral("Tea"));
+    }
+
+    // The frame for a change is asked for without Qt's idle wait (the platform window's
+    // update timer at 0 ms, not 5), and changes made in one pass of the event loop still come
+    // out as one frame. (With as many prices as the item before: a change in their number
+    // rebuilds the rows, and the rows set aside go in a later pass, which asks for one more
+    // frame that draws nothing.)
+    void burstOfChangesIsOneFrame()
+    {
+        QVERIFY(scan(QStringLiteral("4780001")));
+        int frames = 0;
+        const auto counting = connect(
+            m_window, &QQuickWindow::frameSwapped, this, [&] { ++frames; }, Qt::DirectConnection);
+        const auto settle = [&] {
+            for (int before = -1; before != frames;) {
+                before = frames;
+                QTest::qWait(150);
+            }
+        };
+        settle();
+        frames = 0;
+
+        ItemRecord item;
+        item.sku = QStringLiteral("SKU-9");
+        for (const QString &name : QStringList { "Bread", "Butter", "Cheese" }) {
+            item.name = name;
+            item.prices.clear();
+            for (int i = 0; i < 3; ++i) // as many as Milk's
+                item.prices << PriceRecord { name, double(name.size() + i) };
+            CheckScreenState::instance()->setLookup(QStringLiteral("4780009"), QString(), item);
+        }
+        QList<int> waits;
+        for (const auto &timer : QAbstractEventDispatcher::instance()->registeredTimers(m_window))
+            waits << timer.interval;
+        settle();
+        disconnect(counting);
+        QVERIFY2(!waits.isEmpty(), "no frame was asked for");
+        QCOMPARE(waits, QList<int> { 0 });
+        QCOMPARE(frames, 1);
+        QCOMPARE(text("itemNameText"), QStringLiteral("Cheese"));
     }
 
     // Each end a scanner can be set to ends the code once; two codes never run together. The
