@@ -139,6 +139,8 @@ QList<HomeState> homeStates()
         { "home-1-price", {},
             item(QStringLiteral("Milk 3.2% 1 l"), { { QStringLiteral("Retail"), 12'345.5 } }), 1 },
         { "home-3-prices", {}, item(QStringLiteral("Bread, white"), eight.mid(0, 3)), 3 },
+        // A name of three lines or more over one price, whose figures are the largest.
+        { "home-1-price-long-name", {}, item(kLongName, eight.mid(3, 1)), 1 },
         { "home-6-prices", {}, item(kLongName, eight.mid(0, 6)), 6 },
         { "home-8-prices", {}, item(kLongName, eight), 8 },
         // Inter's figures are not all alike wide: this EAN-13 is wider than the one above.
@@ -440,8 +442,39 @@ private:
                     findings << QStringLiteral("figure %1 is as large as the main one").arg(i + 1);
             }
         }
+        findings << nameExpectations(home, card, values);
         findings << layout::checkWhole(m_window, { card }, band);
         findings << fillExpectations(home, band, card, state);
+        return findings;
+    }
+
+    // The name, up to three lines of it, is inside the card and wholly above the first price
+    // row: a block kept too low for its lines would put the name over the figures or the
+    // labels even where their glyphs' boxes happen to miss each other.
+    QStringList nameExpectations(
+        QQuickItem *home, QQuickItem *card, const QList<QQuickItem *> &values) const
+    {
+        QStringList findings;
+        QQuickItem *name = findItem(home, QStringLiteral("itemNameText"));
+        if (!name || values.isEmpty())
+            return findings;
+        const QRectF nameRect = layout::paintedRect(name);
+        const QRectF cardRect = layout::sceneRect(card);
+        if (!layout::inside(nameRect, cardRect))
+            findings << QStringLiteral("the name %1 is not inside the card %2")
+                            .arg(layout::rectText(nameRect), layout::rectText(cardRect));
+        if (name->property("lineCount").toInt() > 3)
+            findings << QStringLiteral("the name takes %1 lines")
+                            .arg(name->property("lineCount").toInt());
+        qreal firstRow = layout::paintedRect(values.first()).top();
+        for (QQuickItem *label : findItems(home, QStringLiteral("priceLabelText"), true))
+            firstRow = std::min(firstRow, layout::paintedRect(label).top());
+        for (QQuickItem *value : values)
+            firstRow = std::min(firstRow, layout::paintedRect(value).top());
+        if (nameRect.bottom() > firstRow + 1)
+            findings << QStringLiteral("the name's bottom %1 is below the first price row's top %2")
+                            .arg(qRound(nameRect.bottom()))
+                            .arg(qRound(firstRow));
         return findings;
     }
 
