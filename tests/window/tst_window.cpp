@@ -1,5 +1,6 @@
 #include "log_capture.h"
 #include "platform/app_identity.h"
+#include "providers/language_provider.h"
 #include "settings/settings_store.h"
 #include "startup.h"
 #include "utils/blocking_wait.h"
@@ -442,6 +443,9 @@ private slots:
         KioskOptions options;
         options.fullscreen = fullscreen;
         const QString reason = QStringLiteral("The box is locked by another process: /x/y.lock");
+        // The kiosk's screens of the tests before (their clicks may have met the flag) speak
+        // no more; the window speaks the system's language, English here.
+        waitForTask(LanguageProvider::instance()->changeLanguage(QStringLiteral("en")));
         QString heading;
         QString shownReason;
         QString sentence;

@@ -29,17 +29,17 @@ FocusScope {
     function getItemSearchMessage(message: string): string {
         switch (CheckScreenState.notice) {
         case CheckScreenState.NoInternet:
-            return LanguageProvider.noInternetConnection
+            return qsTranslate("NoInternetDialog", "No internet connection")
         case CheckScreenState.ServerSilent:
-            return LanguageProvider.priceServerDoesNotAnswer
+            return qsTr("The price server does not answer. Please ask a member of staff.")
         case CheckScreenState.NotShown:
-            return LanguageProvider.priceCannotBeShown
+            return qsTr("The price cannot be shown. Please ask a member of staff.")
         case CheckScreenState.ServerMessage:
             return CheckScreenState.noticeText
         case CheckScreenState.SignInAgain:
-            return LanguageProvider.deviceMustBeSignedInAgain
+            return qsTr("This device must be signed in again by staff.")
         }
-        return message === "item_not_found" ? LanguageProvider.itemNotFound : message
+        return message === "item_not_found" ? qsTr("Item not found!") : message
     }
 
     function requestInputFocus() {
@@ -97,7 +97,7 @@ FocusScope {
                 fontWeight: Font.Bold
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                text: LanguageProvider.priceCheck
+                text: qsTr("Price Check")
             }
 
             Inter500Text {
@@ -107,7 +107,7 @@ FocusScope {
                 size: 12
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                text: LanguageProvider.priceCheckSubTitle
+                text: qsTr("Please, scan the barcode")
             }
 
             // Invisible: one pixel that collects what the scanner types and draws none of
@@ -286,7 +286,7 @@ FocusScope {
                     id: skuLine
 
                     readonly property real gap: 2 * SizeConfig.horizontal
-                    readonly property string label: LanguageProvider.barcode + ": "
+                    readonly property string label: qsTr("Barcode") + ": "
                     readonly property string code: CheckScreenState.scannedBarcode
                     // Measured at the full size, so that nothing here follows what the
                     // shrinking changes.
@@ -328,7 +328,7 @@ FocusScope {
                         width: Math.min(implicitWidth, skuLine.width)
                         size: 12
                         elide: Text.ElideRight
-                        text: "SKU: " + root.item.sku
+                        text: qsTr("SKU") + ": " + root.item.sku
                     }
 
                     Inter500Text {

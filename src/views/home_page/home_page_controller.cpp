@@ -5,6 +5,7 @@
 #include "platform/debug_log.h"
 #include "platform/log_quote.h"
 #include "providers/check_screen_state.h"
+#include "providers/language_provider.h"
 #include "repositories/item/item_repository.h"
 #include "settings/settings_store.h"
 #include "views/home_page/lookup_notice.h"
@@ -17,6 +18,13 @@
 HomePageController::HomePageController(QObject *parent)
     : QObject(parent)
 {
+    // A customer who changes the language and walks away leaves it for the next one unless
+    // the screen's return to its waiting look brings the default back; so a change away from
+    // the default starts that wait as a scan does.
+    connect(LanguageProvider::instance(), &LanguageProvider::currentLanguageChanged, this, [] {
+        if (LanguageProvider::instance()->languageName() != SavedData::defaultLanguage)
+            restartIdleTimer();
+    });
 }
 
 void HomePageController::submit(const QString &code)
@@ -50,6 +58,7 @@ void HomePageController::returnToIdle()
     idleTimer()->stop();
     ++s_lastSubmission;
     CheckScreenState::instance()->setLookup(QString(), QString(), std::nullopt);
+    LanguageProvider::instance()->returnToDefaultLanguage();
 }
 
 QCoro::Task<> HomePageController::lookUp(QString code)

@@ -1,5 +1,6 @@
 #include "api_fixture.h"
 #include "barcodes/in_store_label.h"
+#include "box_store/file_layer.h"
 #include "log_capture.h"
 #include "native_keys.h"
 #include "platform/connectivity.h"
@@ -8,6 +9,7 @@
 #include "quick_text_layout.h"
 #include "repositories/api/api_exchange.h"
 #include "root_view.h"
+#include "screen_stack/screen_stack.h"
 #include "settings/settings_store.h"
 #include "test_http_server.h"
 #include "views/home_page/home_page_controller.h"
@@ -250,7 +252,7 @@ private slots:
         QVERIFY(shown("barcodePicture"));
         QVERIFY(!shown("itemCard"));
         QCOMPARE(text("searchMessageText"), QString());
-        QCOMPARE(text("titleText"), QStringLiteral("Проверка цена"));
+        QCOMPARE(text("titleText"), QStringLiteral("Проверка цены"));
         QCOMPARE(text("subtitleText"), QStringLiteral("Пожалуйста, отсканируйте штрих-код."));
         QCOMPARE(text("orgIdText"), QStringLiteral("Орг ИД: ORG-7"));
         QCOMPARE(text("branchText"), QStringLiteral("Филиал:   Chilonzor"));
@@ -274,7 +276,7 @@ private slots:
             QCOMPARE(textOf(rows[i], "priceValueText"), values[i]);
         }
         QCOMPARE(text("skuText"), QStringLiteral("SKU: SKU-Milk"));
-        QCOMPARE(text("scannedBarcodeText"), QStringLiteral("ШтрихКод: 4780001"));
+        QCOMPARE(text("scannedBarcodeText"), QStringLiteral("Штрих-код: 4780001"));
         QVERIFY(inputReady());
         m_window->update();
         const QImage image = m_window->grabWindow();
@@ -461,9 +463,10 @@ private slots:
         QVERIFY(shown("barcodePicture"));
     }
 
-    // The flag shows the language a tap goes to; the shown texts follow the switch, and the
+    // The flag shows the language a tap goes to, and the taps go through every language in
+    // turn: Russian, Uzbek, English and back. The shown texts follow each switch, and the
     // mapped message with them, while the stored message stays as it came.
-    void flagSwitchesBetweenRussianAndUzbek()
+    void flagGoesThroughEveryLanguage()
     {
         QVERIFY(scan(QStringLiteral("missing")));
         QCOMPARE(text("searchMessageText"), QStringLiteral("Товар не найден!"));
@@ -477,15 +480,72 @@ private slots:
         QCOMPARE(CheckScreenState::instance()->searchMessage(), QStringLiteral("item_not_found"));
         QCOMPARE(text("titleText"), QStringLiteral("Narxni tekshirish"));
         QCOMPARE(text("branchText"), QStringLiteral("Filial:   Chilonzor"));
+        // English has no flag here: its name in a frame instead.
+        QVERIFY(!findItem(page(), "flagImage")->isVisible());
+        QVERIFY(findItem(page(), "languageNameMark")->isVisible());
+        QCOMPARE(text("languageNameText"), QStringLiteral("English"));
+        QTRY_VERIFY(inputReady());
+
+        tapFlag();
+        QTRY_COMPARE(text("searchMessageText"), QStringLiteral("Item not found!"));
+        QCOMPARE(text("titleText"), QStringLiteral("Price Check"));
+        QCOMPARE(SavedData::language, 0);
         QCOMPARE(findItem(page(), "flagImage")->property("source").toUrl(),
             QUrl(QStringLiteral("qrc:/assets/png/rus.webp")));
-        QTRY_VERIFY(inputReady());
+        QVERIFY(findItem(page(), "flagImage")->isVisible());
 
         tapFlag();
         QTRY_COMPARE(text("searchMessageText"), QStringLiteral("Товар не найден!"));
         QCOMPARE(SavedData::language, 1);
-        QCOMPARE(findItem(page(), "flagImage")->property("source").toUrl(),
-            QUrl(QStringLiteral("qrc:/assets/png/uzb.webp")));
+    }
+
+    // A save that fails leaves the screen as it was and says so, as every failed save does.
+    void failedSwitchChangesNothingAndSaysSo()
+    {
+        QVERIFY(scan(QStringLiteral("missing")));
+        LogCapture log;
+        box::testing::failNextWrites();
+        tapFlag();
+        QTRY_VERIFY(findItem(m_window->contentItem(), QStringLiteral("messageDialog")));
+        box::testing::clearFaults();
+        QCOMPARE(textOf(findItem(m_window->contentItem(), QStringLiteral("messageDialog")),
+                     QStringLiteral("dialogText")),
+            QStringLiteral("Неизвестная ошибка"));
+        QCOMPARE(text("titleText"), QStringLiteral("Проверка цены"));
+        QCOMPARE(SavedData::language, 1);
+        QCOMPARE(LanguageProvider::instance()->languageName(), QStringLiteral("ru"));
+        QVERIFY(log.lines().join(u'\n').contains(
+            QStringLiteral("language_provider --> change language --> error --> ")));
+        ScreenStack::instance()->pop();
+    }
+
+    // The screen's return to its waiting look brings the device's language back, unless the
+    // setting keeps the customer's.
+    void idleReturnBringsTheDefaultLanguageBack_data()
+    {
+        QTest::addColumn<bool>("keep");
+        QTest::newRow("back to the default") << false;
+        QTest::newRow("kept") << true;
+    }
+
+    void idleReturnBringsTheDefaultLanguageBack()
+    {
+        QFETCH(bool, keep);
+        SavedData::keepCustomerLanguage = keep;
+        const qint64 idle = SavedData::idleSeconds;
+        SavedData::idleSeconds = 1;
+        // A tap alone, with no scan after it, starts the wait too.
+        tapFlag();
+        QTRY_COMPARE(text("titleText"), QStringLiteral("Narxni tekshirish"));
+        QVERIFY(HomePageController::idleTimer()->isActive());
+        QTRY_COMPARE_WITH_TIMEOUT(HomePageController::idleTimer()->isActive(), false, 3000);
+        QTRY_COMPARE(text("titleText"),
+            keep ? QStringLiteral("Narxni tekshirish") : QStringLiteral("Проверка цены"));
+        QCOMPARE(SavedData::language, keep ? 2 : 1);
+        SavedData::idleSeconds = idle;
+        SavedData::keepCustomerLanguage = false;
+        if (keep)
+            waitForTask(LanguageProvider::instance()->changeLanguageToRussian());
     }
 
     // Scanners end a code with Return or with Enter on the keypad, as they are set up.
@@ -604,7 +664,7 @@ private slots:
         const qreal valueSize = sizes->valueSize();
         QSignalSpy changes(sizes, &ItemCardSizes::sizesChanged);
         QVERIFY(scan(wide));
-        QCOMPARE(text("scannedBarcodeText"), QStringLiteral("ШтрихКод: ") + wide);
+        QCOMPARE(text("scannedBarcodeText"), QStringLiteral("Штрих-код: ") + wide);
         QVERIFY(scan(narrow));
         QCOMPARE(changes.size(), 0);
         QCOMPARE(sizes->valueSize(), valueSize);
@@ -713,7 +773,7 @@ private slots:
         QCOMPARE(askedAfter(scannerTypes(marking, Layout::ru) + QList { returnKey }, 1),
             QStringList { QStringLiteral("4603826693850") });
         QCOMPARE(text("itemNameText"), QStringLiteral("Marked"));
-        QCOMPARE(text("scannedBarcodeText"), QStringLiteral("ШтрихКод: 4603826693850"));
+        QCOMPARE(text("scannedBarcodeText"), QStringLiteral("Штрих-код: 4603826693850"));
         QVERIFY(log.lines().contains(
             QStringLiteral("barcode: ]d20104603826693850215Qbag!\u241D93Zjqw")));
         m_replies.remove(QStringLiteral("4603826693850"));
@@ -753,10 +813,13 @@ private slots:
         QVERIFY(shown("packLine"));
         QCOMPARE(text("packWeightText"), QStringLiteral("Вес: 0.512 кг"));
         QCOMPARE(text("packPriceText"), QStringLiteral("Цена упаковки: 12,800"));
-        QCOMPARE(text("scannedBarcodeText"), QStringLiteral("ШтрихКод: 12345"));
+        QCOMPARE(text("scannedBarcodeText"), QStringLiteral("Штрих-код: 12345"));
         tapFlag();
         QTRY_COMPARE(text("packWeightText"), QStringLiteral("Og'irligi: 0.512 kg"));
         QCOMPARE(text("packPriceText"), QStringLiteral("Qadoq narxi: 12,800"));
+        tapFlag();
+        QTRY_COMPARE(text("packWeightText"), QStringLiteral("Weight: 0.512 kg"));
+        QCOMPARE(text("packPriceText"), QStringLiteral("Pack price: 12,800"));
         tapFlag();
         QTRY_COMPARE(text("packWeightText"), QStringLiteral("Вес: 0.512 кг"));
 
@@ -785,7 +848,7 @@ private slots:
         QVERIFY(scan(QStringLiteral("]E04780001")));
         QCOMPARE(askedFor().last(), QStringLiteral("4780001"));
         QCOMPARE(text("itemNameText"), QStringLiteral("Milk"));
-        QCOMPARE(text("scannedBarcodeText"), QStringLiteral("ШтрихКод: 4780001"));
+        QCOMPARE(text("scannedBarcodeText"), QStringLiteral("Штрих-код: 4780001"));
         QVERIFY(!shown("packLine"));
         QVERIFY(scan(QStringLiteral("]C34780001")));
         QCOMPARE(askedFor().last(), QStringLiteral("]C34780001"));
@@ -908,7 +971,7 @@ private slots:
         QTest::keyClick(m_window, Qt::Key_Return);
         QVERIFY(scan(QStringLiteral("second"), 2));
         QCOMPARE(text("itemNameText"), QStringLiteral("Second"));
-        QCOMPARE(text("scannedBarcodeText"), QStringLiteral("ШтрихКод: second"));
+        QCOMPARE(text("scannedBarcodeText"), QStringLiteral("Штрих-код: second"));
         QCOMPARE(stored.size(), 1);
         QVERIFY(log.lines().contains(QStringLiteral("barcode: first")));
         QVERIFY(log.lines().contains(QStringLiteral("barcode: second")));

@@ -8,12 +8,12 @@ Item {
     id: root
 
     readonly property string weightText: CheckScreenState.packWeight.length > 0
-                                         ? LanguageProvider.packWeight + ": "
+                                         ? qsTr("Weight") + ": "
                                            + CheckScreenState.packWeight + " "
-                                           + LanguageProvider.kilogram
+                                           + qsTr("kg")
                                          : ""
     readonly property string priceText: CheckScreenState.packPrice.length > 0
-                                        ? LanguageProvider.packPrice + ": "
+                                        ? qsTr("Pack price") + ": "
                                           + CheckScreenState.packPrice
                                         : ""
     readonly property real gap: 2 * SizeConfig.horizontal
