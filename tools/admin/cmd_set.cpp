@@ -1,6 +1,7 @@
 #include "admin_command.h"
 #include "barcodes/in_store_label.h"
 #include "box_store/box_store.h"
+#include "providers/language_catalogue.h"
 #include "settings/settings_store.h"
 #include "utils/blocking_wait.h"
 
@@ -17,7 +18,11 @@ const char usage[]
     = "set idle-seconds N     how long a scan's outcome stays on the price check\n"
       "                        screen without a new scan (0: until the next scan)\n"
       "  set scan-end-gap-ms N  end a code after N ms without a key (0: only an end key)\n"
-      "  set in-store-labels [LAYOUT...]  the layouts of the shop's labels for weighed goods";
+      "  set in-store-labels [LAYOUT...]  the layouts of the shop's labels for weighed goods\n"
+      "  set language CODE      the language the screens speak now (en, ru, uz, or a\n"
+      "                        language of a translation file; 0, 1, 2 for en, ru, uz)\n"
+      "  set default-language CODE  the language the price check screen returns to\n"
+      "  set keep-customer-language yes|no  whether it keeps the customer's instead";
 
 // A whole number in 0..max, written in plain decimal digits.
 bool parseWhole(const QString &text, qint64 max, qint64 &value)
@@ -30,6 +35,26 @@ bool parseWhole(const QString &text, qint64 max, qint64 &value)
     }
     value = text.toLongLong();
     return value <= max;
+}
+
+// A language the kiosk has (its built-in ones and those of the translation files in its
+// folders), by name or by its saved code; the reason on err when it has none such.
+bool parseLanguage(const QStringList &values, QString &name, QTextStream &err)
+{
+    const LanguageCatalogue catalogue;
+    if (values.size() == 1) {
+        static const QStringList codes { QStringLiteral("en"), QStringLiteral("ru"),
+            QStringLiteral("uz") };
+        const QString &value = values[0];
+        const qsizetype code = value.size() == 1 ? QStringView(u"012").indexOf(value[0]) : -1;
+        name = code >= 0 ? codes[code] : value;
+        if (catalogue.find(name))
+            return true;
+    }
+    err << "CODE is one of " << catalogue.names().join(QStringLiteral(", "))
+        << " (a language of a translation file joins them once its file is in a languages\n"
+           "folder, see the README), or 0, 1, 2 for en, ru, uz.\n";
+    return false;
 }
 
 // One setting: reads its arguments (false, with the reason on err, when they are wrong),
@@ -46,6 +71,8 @@ int run(const QStringList &args)
     QTextStream out(stdout);
     QTextStream err(stderr);
     qint64 number = 0;
+    QString language;
+    bool yes = false;
     std::vector<barcodes::LabelLayout> layouts;
     const Setting settings[] = {
         { "idle-seconds",
@@ -88,6 +115,38 @@ int run(const QStringList &args)
                 o << kInStoreLabelsKey << ": "
                   << QString::fromStdString(barcodes::formatLabelLayouts(SavedData::inStoreLabels))
                   << "\n";
+            } },
+        { "language",
+            [&](const QStringList &values, QTextStream &e) {
+                return parseLanguage(values, language, e);
+            },
+            [&] { return SettingsStore::instance().saveLanguageByName(language); },
+            [](QTextStream &o) {
+                o << "language: " << SavedData::language << "\n";
+                if (SavedData::language == kOwnLanguageCode)
+                    o << kLanguageNameKey << ": " << SavedData::languageName << "\n";
+            } },
+        { "default-language",
+            [&](const QStringList &values, QTextStream &e) {
+                return parseLanguage(values, language, e);
+            },
+            [&] { return SettingsStore::instance().saveDefaultLanguage(language); },
+            [](QTextStream &o) {
+                o << kDefaultLanguageKey << ": " << SavedData::defaultLanguage << "\n";
+            } },
+        { "keep-customer-language",
+            [&](const QStringList &values, QTextStream &e) {
+                if (values.size() == 1 && (values[0] == "yes" || values[0] == "no")) {
+                    yes = values[0] == "yes";
+                    return true;
+                }
+                e << "The value is yes or no.\n";
+                return false;
+            },
+            [&] { return SettingsStore::instance().saveKeepCustomerLanguage(yes); },
+            [](QTextStream &o) {
+                o << kKeepCustomerLanguageKey << ": "
+                  << (SavedData::keepCustomerLanguage ? "true" : "false") << "\n";
             } },
     };
 
@@ -141,8 +200,15 @@ const AdminCommand command("set", usage, run,
     "item code alone) or zeroed (for the label with weight, price and X digits made 0 and its\n"
     "check digit made anew). For example:\n"
     "    set in-store-labels 20-24:IIIIIWWwww:item 25-29:IIIIIPPPPP:item\n"
+    "language CODE: the language the screens speak at the next start, as the flag button\n"
+    "saves it; default-language CODE: the one the price check screen goes back to when it\n"
+    "returns to its waiting look after idle-seconds (ru when never set), unless\n"
+    "keep-customer-language is yes (the language then stays as the last customer left it).\n"
+    "CODE is en, ru, uz or the name of a translation file's language (price-checker_kk.qm:\n"
+    "kk) in a languages folder beside the program or in the settings folder.\n"
     "The kiosk reads these settings at start. Prints the saved value as \"key: value\"\n"
-    "(idle_seconds, scan_end_gap_ms, in_store_labels).\n"
+    "(idle_seconds, scan_end_gap_ms, in_store_labels, language and language_name,\n"
+    "default_language, keep_customer_language).\n"
     "Exit codes: 0 saved; 2 the running kiosk holds the settings (stop it first);\n"
     "3 the settings cannot be opened or saved; 64 wrong arguments.\n");
 } // namespace

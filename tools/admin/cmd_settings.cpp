@@ -39,6 +39,22 @@ int run(const QStringList &args)
             << QString::fromStdString(
                    barcodes::formatLabelLayouts(SavedData::getInStoreLabels(*settingsBox)))
             << "\n";
+        // Beside the nine: the language of a translation file, the default language, and
+        // whether the customer's stays.
+        for (const char *key : { kLanguageNameKey, kDefaultLanguageKey }) {
+            const std::optional<box::Value> v = settingsBox->get(box::Key(std::string(key)));
+            QString value = v && v->type() == box::Type::String
+                ? QString::fromStdString(v->as<std::string>())
+                : QString();
+            if (value.isEmpty() && key == kDefaultLanguageKey)
+                value = QStringLiteral("ru");
+            out << key << ": " << value << "\n";
+        }
+        const std::optional<box::Value> keep
+            = settingsBox->get(box::Key(std::string(kKeepCustomerLanguageKey)));
+        out << kKeepCustomerLanguageKey << ": "
+            << (keep && keep->type() == box::Type::Bool && keep->as<bool>() ? "true" : "false")
+            << "\n";
         out.flush();
         waitForTask(store.closeBox(kSettingsBoxName));
     } catch (const box::LockedError &) {
@@ -54,7 +70,8 @@ int run(const QStringList &args)
 const AdminCommand command("settings", "settings              show this user's saved settings", run,
     "Prints each of the nine settings as \"key: value\", the token masked, then the\n"
     "price check screen's idle time as \"idle_seconds: N\", the scan end gap as\n"
-    "\"scan_end_gap_ms: N\" and the in-store label layouts as \"in_store_labels: ...\" (see set).\n"
+    "\"scan_end_gap_ms: N\", the in-store label layouts as \"in_store_labels: ...\", and the\n"
+    "language settings language_name, default_language, keep_customer_language (see set).\n"
     "Exit codes: 0 shown; 2 the running kiosk holds the settings (use status instead);\n"
     "3 the settings cannot be read; 64 wrong arguments.\n");
 
