@@ -2,6 +2,97 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru">
 <context>
+    <name>ApiFailure</name>
+    <message>
+        <source>the reply is not a JSON object</source>
+        <translation>ответ не является объектом JSON</translation>
+    </message>
+    <message>
+        <source>the reply body is larger than %1 MiB</source>
+        <translation>тело ответа больше %1 МиБ</translation>
+    </message>
+    <message>
+        <source>the address &quot;%1&quot; does not parse</source>
+        <translation>адрес «%1» не разбирается</translation>
+    </message>
+    <message>
+        <source>the address &quot;%1&quot; is not an absolute HTTP address</source>
+        <translation>адрес «%1» не является полным HTTP-адресом</translation>
+    </message>
+    <message>
+        <source>no reply within %1 s</source>
+        <translation>нет ответа в течение %1 с</translation>
+    </message>
+    <message>
+        <source>no reply within %1 ms</source>
+        <translation>нет ответа в течение %1 мс</translation>
+    </message>
+    <message>
+        <source>the reply has no header fields, or more than %1 or %2 KiB of them</source>
+        <translation>в ответе нет полей заголовка или их больше %1 либо больше %2 КиБ</translation>
+    </message>
+    <message>
+        <source>more than %1 redirects</source>
+        <translation>больше %1 перенаправлений</translation>
+    </message>
+    <message>
+        <source>redirect to an address that is not HTTP: &quot;%1&quot;</source>
+        <translation>перенаправление на адрес не по HTTP: «%1»</translation>
+    </message>
+    <message>
+        <source>redirect from HTTPS to plain HTTP refused: &quot;%1&quot;</source>
+        <translation>перенаправление с HTTPS на простой HTTP отклонено: «%1»</translation>
+    </message>
+    <message>
+        <source>redirect %1 would send the request body to another origin: &quot;%2&quot;</source>
+        <translation>перенаправление %1 отправило бы тело запроса на другой источник: «%2»</translation>
+    </message>
+    <message>
+        <source>the reply ended after %1 of its %2 bytes</source>
+        <translation>ответ оборвался после %1 из %2 байт</translation>
+    </message>
+    <message>
+        <source>%1 is not a JSON object</source>
+        <translation>%1 не является объектом JSON</translation>
+    </message>
+    <message>
+        <source>the reply is not valid UTF-8 (byte %1)</source>
+        <translation>ответ не является корректным UTF-8 (байт %1)</translation>
+    </message>
+    <message>
+        <source>the Content-Type &quot;%1&quot; is not a media type</source>
+        <translation>Content-Type «%1» не является типом данных</translation>
+    </message>
+    <message>
+        <source>the reply is not US-ASCII (byte %1)</source>
+        <translation>ответ не в US-ASCII (байт %1)</translation>
+    </message>
+    <message>
+        <source>the reply is not JSON: a zero byte at %1</source>
+        <translation>ответ не является JSON: нулевой байт в позиции %1</translation>
+    </message>
+    <message>
+        <source>the reply is nested deeper than %1 levels</source>
+        <translation>вложенность ответа глубже %1 уровней</translation>
+    </message>
+    <message>
+        <source>the reply is not JSON: %1</source>
+        <translation>ответ не является JSON: %1</translation>
+    </message>
+    <message>
+        <source>&quot;data&quot; is missing</source>
+        <translation>нет поля «data»</translation>
+    </message>
+    <message>
+        <source>&quot;prices&quot; is missing</source>
+        <translation>нет поля «prices»</translation>
+    </message>
+    <message>
+        <source>&quot;prices&quot; is not an array</source>
+        <translation>«prices» не является массивом</translation>
+    </message>
+</context>
+<context>
     <name>BottomInformation</name>
     <message>
         <source>Org ID</source>

@@ -2,6 +2,97 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="uz">
 <context>
+    <name>ApiFailure</name>
+    <message>
+        <source>the reply is not a JSON object</source>
+        <translation>javob JSON obyekti emas</translation>
+    </message>
+    <message>
+        <source>the reply body is larger than %1 MiB</source>
+        <translation>javob tanasi %1 MiB dan katta</translation>
+    </message>
+    <message>
+        <source>the address &quot;%1&quot; does not parse</source>
+        <translation>«%1» manzilini tahlil qilib bo‘lmaydi</translation>
+    </message>
+    <message>
+        <source>the address &quot;%1&quot; is not an absolute HTTP address</source>
+        <translation>«%1» manzili to‘liq HTTP manzil emas</translation>
+    </message>
+    <message>
+        <source>no reply within %1 s</source>
+        <translation>%1 soniya ichida javob yo‘q</translation>
+    </message>
+    <message>
+        <source>no reply within %1 ms</source>
+        <translation>%1 ms ichida javob yo‘q</translation>
+    </message>
+    <message>
+        <source>the reply has no header fields, or more than %1 or %2 KiB of them</source>
+        <translation>javobda sarlavha maydonlari yo‘q yoki ular %1 tadan yoki %2 KiB dan ortiq</translation>
+    </message>
+    <message>
+        <source>more than %1 redirects</source>
+        <translation>%1 tadan ortiq yo‘naltirish</translation>
+    </message>
+    <message>
+        <source>redirect to an address that is not HTTP: &quot;%1&quot;</source>
+        <translation>HTTP bo‘lmagan manzilga yo‘naltirish: «%1»</translation>
+    </message>
+    <message>
+        <source>redirect from HTTPS to plain HTTP refused: &quot;%1&quot;</source>
+        <translation>HTTPS dan oddiy HTTP ga yo‘naltirish rad etildi: «%1»</translation>
+    </message>
+    <message>
+        <source>redirect %1 would send the request body to another origin: &quot;%2&quot;</source>
+        <translation>%1 yo‘naltirishi so‘rov tanasini boshqa manbaga yuborgan bo‘lardi: «%2»</translation>
+    </message>
+    <message>
+        <source>the reply ended after %1 of its %2 bytes</source>
+        <translation>javob %2 baytdan %1 baytidan keyin uzildi</translation>
+    </message>
+    <message>
+        <source>%1 is not a JSON object</source>
+        <translation>%1 JSON obyekti emas</translation>
+    </message>
+    <message>
+        <source>the reply is not valid UTF-8 (byte %1)</source>
+        <translation>javob to‘g‘ri UTF-8 emas (%1-bayt)</translation>
+    </message>
+    <message>
+        <source>the Content-Type &quot;%1&quot; is not a media type</source>
+        <translation>«%1» Content-Type ma’lumot turi emas</translation>
+    </message>
+    <message>
+        <source>the reply is not US-ASCII (byte %1)</source>
+        <translation>javob US-ASCII emas (%1-bayt)</translation>
+    </message>
+    <message>
+        <source>the reply is not JSON: a zero byte at %1</source>
+        <translation>javob JSON emas: %1-o‘rinda nol bayt</translation>
+    </message>
+    <message>
+        <source>the reply is nested deeper than %1 levels</source>
+        <translation>javob %1 darajadan chuqurroq joylashtirilgan</translation>
+    </message>
+    <message>
+        <source>the reply is not JSON: %1</source>
+        <translation>javob JSON emas: %1</translation>
+    </message>
+    <message>
+        <source>&quot;data&quot; is missing</source>
+        <translation>«data» maydoni yo‘q</translation>
+    </message>
+    <message>
+        <source>&quot;prices&quot; is missing</source>
+        <translation>«prices» maydoni yo‘q</translation>
+    </message>
+    <message>
+        <source>&quot;prices&quot; is not an array</source>
+        <translation>«prices» massiv emas</translation>
+    </message>
+</context>
+<context>
     <name>BottomInformation</name>
     <message>
         <source>Org ID</source>

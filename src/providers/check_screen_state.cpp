@@ -1,11 +1,14 @@
 #include "providers/check_screen_state.h"
 
+#include "platform/log_quote.h"
 #include "settings/settings_store.h"
 #include "utils/app_fonts.h"
 #include "utils/expose_to_qml.h"
 #include "utils/money_format.h"
 #include "utils/size_config.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QtMath>
 
 namespace
@@ -27,6 +30,30 @@ CheckScreenState::CheckScreenState(QObject *parent)
     : QObject(parent)
     , m_theme(ThemeColours::getTheme(SavedData::isDarkMode))
 {
+    // A translator installed or removed (a language switch) comes to the application as a
+    // language change.
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool CheckScreenState::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange && watched == QCoreApplication::instance()
+        && m_noticeDetailWords)
+        emit noticeDetailChanged();
+    return QObject::eventFilter(watched, event);
+}
+
+QString CheckScreenState::noticeDetail() const
+{
+    // Quoted as the log quotes the English: bounded, however long what was filled in.
+    return m_noticeDetailWords ? quotedForLog(m_noticeDetailWords->translated()) : m_noticeDetail;
+}
+
+void CheckScreenState::setNoticeDetailWords(const std::optional<FailureWords> &words)
+{
+    m_noticeDetailWords = words;
+    emit noticeDetailChanged();
 }
 
 CheckScreenState *CheckScreenState::instance()
@@ -62,7 +89,9 @@ void CheckScreenState::setLookup(const QString &barcode, const QString &message,
     m_notice = notice;
     m_noticeText = noticeText;
     m_noticeDetail = noticeDetail;
+    m_noticeDetailWords.reset();
     emit lookupChanged();
+    emit noticeDetailChanged();
 }
 
 TextStyle CheckScreenState::getTextStyleInter500(qreal size, int fontWeight) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "barcodes/pack_amount.h"
+#include "repositories/api/api_failure.h"
 #include "repositories/item/item_record.h"
 #include "utils/constants/my_themes.h"
 #include "utils/constants/text_style.h"
@@ -30,7 +31,8 @@ class CheckScreenState : public QObject
     // How the screen words a lookup without an item, beside the message as it came.
     Q_PROPERTY(Notice notice READ notice NOTIFY lookupChanged)
     Q_PROPERTY(QString noticeText READ noticeText NOTIFY lookupChanged)
-    Q_PROPERTY(QString noticeDetail READ noticeDetail NOTIFY lookupChanged)
+    // In the screen's language where the words are the kiosk's own: told again after a switch.
+    Q_PROPERTY(QString noticeDetail READ noticeDetail NOTIFY noticeDetailChanged)
     // What the code says of its pack (a weighed-goods label, a GS1 net weight): its weight in
     // kilograms as printed ("0.512"), and what it costs in the money format of the prices
     // (the weight times the item's first price, which is per kilogram, or the printed price).
@@ -63,7 +65,7 @@ public:
     // The server's own words for ServerMessage; empty otherwise.
     QString noticeText() const { return m_noticeText; }
     // The technical reason, for the small line beneath the sentence; empty without a notice.
-    QString noticeDetail() const { return m_noticeDetail; }
+    QString noticeDetail() const;
     QString packWeight() const { return m_packWeight; }
     QString packPrice() const { return m_packPrice; }
 
@@ -73,6 +75,10 @@ public:
         const QString &noticeText = {}, const QString &noticeDetail = {},
         const std::optional<barcodes::PackAmount> &pack = std::nullopt);
 
+    // The technical reason in words of the kiosk's own, shown in the current language in
+    // place of setLookup's noticeDetail; nothing keeps that one. Set after setLookup.
+    void setNoticeDetailWords(const std::optional<FailureWords> &words);
+
     // Family "Inter500", pixel size size x SizeConfig.sp (read now), the weight, textColor.
     // A QML binding does not see what a C++ call reads, so QML uses Inter500Text, which
     // passes SizeConfig.sp to textStyleInter500 and so follows the window's height.
@@ -81,6 +87,10 @@ public:
 
 signals:
     void lookupChanged();
+    void noticeDetailChanged();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     ThemeColours m_theme;
@@ -90,6 +100,7 @@ private:
     Notice m_notice = NoNotice;
     QString m_noticeText;
     QString m_noticeDetail;
+    std::optional<FailureWords> m_noticeDetailWords;
     QString m_packWeight;
     QString m_packPrice;
 };

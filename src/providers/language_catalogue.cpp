@@ -54,8 +54,15 @@ bool isLanguageName(const QString &name)
 QStringList LanguageCatalogue::chainFolders()
 {
     QStringList folders;
-    if (QCoreApplication::instance())
-        folders << QCoreApplication::applicationDirPath() + u'/' + folderName;
+    if (QCoreApplication::instance()) {
+        const QString programFolder = QCoreApplication::applicationDirPath();
+        folders << programFolder + u'/' + folderName;
+#ifndef Q_OS_WIN
+        // An installed program's data lives beside bin/, in share/ (/usr/share/price-checker).
+        folders << QDir::cleanPath(
+            programFolder + QStringLiteral("/../share/price-checker/") + folderName);
+#endif
+    }
     try {
         folders << SettingsStore::settingsDirectory() + u'/' + folderName;
     } catch (const std::exception &) {

@@ -11,8 +11,9 @@ class QTranslator;
 //
 // English is the texts' own language and needs no file. Russian and Uzbek are built in
 // (":/i18n/price-checker_ru.qm" and "_uz.qm"). A chain adds its own files, named
-// price-checker_NAME.qm, in a "languages" folder beside the program and in one under the
-// per-user settings folder: a file for a language the kiosk has corrects it text by text, a
+// price-checker_NAME.qm, in a "languages" folder beside the program (elsewhere than on
+// Windows also in ../share/price-checker/languages from it) and in one under the per-user
+// settings folder: a file for a language the kiosk has corrects it text by text, a
 // file for another language adds that language. Every file must translate the text
 // "English" in the context "Language" (the language's own name, "Русский"); a file that
 // cannot be read, or that lacks it (a translation file of some other program), is skipped

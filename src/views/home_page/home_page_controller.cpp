@@ -83,6 +83,7 @@ QCoro::Task<> HomePageController::lookUp(QString code)
         const LookupNotice notice = lookupNotice(result, linkUp);
         CheckScreenState::instance()->setLookup(outcome.code, result.message, result.item,
             notice.kind, notice.text, notice.detail, outcome.pack);
+        CheckScreenState::instance()->setNoticeDetailWords(notice.detailWords);
         restartIdleTimer();
     }
     if (self)

@@ -34,8 +34,10 @@ LookupNotice lookupNotice(const ItemLookupResult &result, bool linkUp)
         return {};
     // The raw reply can be a whole page; the small line quotes it as the log does.
     const QString detail = quotedForLog(result.message);
-    if (result.tokenRefused)
-        return { Notice::SignInAgain, {}, detail };
+    if (result.tokenRefused) {
+        return { Notice::SignInAgain, {}, detail,
+            result.outcome == LookupOutcome::Refused ? std::nullopt : result.words };
+    }
     if (result.outcome == LookupOutcome::Refused) {
         const QString words = serverWords(result.serverMessage);
         if (!words.isEmpty())
@@ -43,8 +45,8 @@ LookupNotice lookupNotice(const ItemLookupResult &result, bool linkUp)
         return { Notice::NotShown, {}, detail };
     }
     if (needsLinkCheck(result))
-        return { linkUp ? Notice::ServerSilent : Notice::NoInternet, {}, detail };
-    return { Notice::NotShown, {}, detail };
+        return { linkUp ? Notice::ServerSilent : Notice::NoInternet, {}, detail, result.words };
+    return { Notice::NotShown, {}, detail, result.words };
 }
 
 void noteTokenState(const ItemLookupResult &result)

@@ -327,32 +327,47 @@ private slots:
         QTest::addColumn<bool>("linkUp");
         QTest::addColumn<QString>("russian");
         QTest::addColumn<QString>("uzbek");
-        QTest::addColumn<QString>("detail"); // a pattern
+        QTest::addColumn<QString>("detail"); // a pattern, on the Russian screen
+        // The same on the Uzbek and the English screen, where the words are the kiosk's own
+        // (empty: the same as the Russian, a server's or the system's words).
+        QTest::addColumn<QString>("detailUz");
+        QTest::addColumn<QString>("detailEn");
         const auto refusal = [](int status, const QByteArray &body) {
             return TestHttpServer::response(status, body, "application/json; charset=utf-8");
         };
         const QByteArray closed = R"({"code":7,"message":"Филиал закрыт","data":null})";
         const QByteArray wordless = R"({"code":7,"data":null})";
         QTest::newRow("stopped server") << "stopped" << QByteArray() << true << serverSilentRu
-                                        << serverSilentUz << "^Connection refused$";
+                                        << serverSilentUz << "^Connection refused$"
+                                        << ""
+                                        << "";
         QTest::newRow("stopped server, no link up")
             << "stopped" << QByteArray() << false << QStringLiteral("Нет соединения с интернетом")
-            << QStringLiteral("Internet aloqasi yo'q") << "^Connection refused$";
+            << QStringLiteral("Internet aloqasi yo'q") << "^Connection refused$"
+            << ""
+            << "";
         QTest::newRow("silent server") << "silent" << QByteArray() << true << serverSilentRu
-                                       << serverSilentUz << "^no reply within 300 ms$";
+                                       << serverSilentUz << "^нет ответа в течение 300 мс$"
+                                       << "^300 ms ichida javob yo‘q$"
+                                       << "^no reply within 300 ms$";
         QTest::newRow("refusal with a message")
             << "refused" << refusal(400, closed) << true << QStringLiteral("Филиал закрыт")
             << QStringLiteral("Филиал закрыт")
-            << QRegularExpression::escape(QString::fromUtf8(closed));
+            << QRegularExpression::escape(QString::fromUtf8(closed)) << ""
+            << "";
         QTest::newRow("refusal without a message")
             << "refused" << refusal(400, wordless) << true << notShownRu << notShownUz
-            << QRegularExpression::escape(QString::fromUtf8(wordless));
+            << QRegularExpression::escape(QString::fromUtf8(wordless)) << ""
+            << "";
         QTest::newRow("token refused, HTTP 401")
             << "refused" << refusal(401, tokenRefusal) << true << signInAgainRu << signInAgainUz
-            << QRegularExpression::escape(QString::fromUtf8(tokenRefusal));
+            << QRegularExpression::escape(QString::fromUtf8(tokenRefusal)) << ""
+            << "";
         QTest::newRow("reply that is not JSON")
             << "refused" << TestHttpServer::response(200, "<html>") << true << notShownRu
-            << notShownUz << "^the reply is not JSON";
+            << notShownUz << "^ответ не является JSON: \\[json"
+            << "^javob JSON emas: \\[json"
+            << "^the reply is not JSON: \\[json";
         // The server's words on the main line exactly at their bound and one past it, the small
         // line past its own, and markup shown as the characters it is written with.
         for (const QString name : { "words_200", "words_201", "markup", "long" }) {
@@ -363,7 +378,9 @@ private slots:
                 : body;
             QTest::newRow(qPrintable("server's words: " + name))
                 << "refused" << refusal(400, body.toUtf8()) << true << shown << shown
-                << "^" + QRegularExpression::escape(detail) + "$";
+                << "^" + QRegularExpression::escape(detail) + "$"
+                << ""
+                << "";
         }
     }
 
@@ -375,6 +392,8 @@ private slots:
         QFETCH(QString, russian);
         QFETCH(QString, uzbek);
         QFETCH(QString, detail);
+        QFETCH(QString, detailUz);
+        QFETCH(QString, detailEn);
         const auto links = linkUp
             ? Connectivity::ConnectivityKinds { Connectivity::ConnectivityKind::ethernet }
             : Connectivity::ConnectivityKinds { Connectivity::ConnectivityKind::none };
@@ -421,15 +440,29 @@ private slots:
                                .arg(drawn)
                                .arg(literal[0].width)));
         }
-        // The stored message is the description or the whole reply, as it came.
-        QVERIFY(CheckScreenState::instance()->searchMessage().startsWith(shownDetail.left(100)));
         QVERIFY(inputReady());
 
+        // The small line follows the language where its words are ours, and stays as it came
+        // where they are a server's or the system's.
         waitForTask(LanguageProvider::instance()->changeLanguageToUzbek());
         QCOMPARE(text("searchMessageText"), uzbek);
-        QCOMPARE(text("searchDetailText"), shownDetail);
+        if (detailUz.isEmpty())
+            QCOMPARE(text("searchDetailText"), shownDetail);
+        else
+            QVERIFY2(text("searchDetailText").contains(QRegularExpression(detailUz)),
+                qPrintable(text("searchDetailText")));
+        waitForTask(LanguageProvider::instance()->changeLanguage(QStringLiteral("en")));
+        const QString englishDetail = text("searchDetailText");
+        if (detailEn.isEmpty())
+            QCOMPARE(englishDetail, shownDetail);
+        else
+            QVERIFY2(
+                englishDetail.contains(QRegularExpression(detailEn)), qPrintable(englishDetail));
+        // The stored message is the description or the whole reply, as it came: in English.
+        QVERIFY(CheckScreenState::instance()->searchMessage().startsWith(englishDetail.left(100)));
         waitForTask(LanguageProvider::instance()->changeLanguageToRussian());
         QCOMPARE(text("searchMessageText"), russian);
+        QCOMPARE(text("searchDetailText"), shownDetail);
 
         m_window->update();
         const QImage image = m_window->grabWindow();
