@@ -41,8 +41,8 @@ LookupNotice lookupNotice(const ItemLookupResult &result, bool linkUp)
     if (result.outcome == LookupOutcome::Refused) {
         const QString words = serverWords(result.serverMessage);
         if (!words.isEmpty())
-            return { Notice::ServerMessage, words, detail };
-        return { Notice::NotShown, {}, detail };
+            return { Notice::ServerMessage, words, detail, std::nullopt };
+        return { Notice::NotShown, {}, detail, std::nullopt };
     }
     if (needsLinkCheck(result))
         return { linkUp ? Notice::ServerSilent : Notice::NoInternet, {}, detail, result.words };

@@ -12,12 +12,12 @@ Item {
     readonly property real flagScale: Math.min(1, root.height / (36 + 24))
     readonly property real leadingGap: 1.1 * SizeConfig.horizontal
     // Width left for the two texts; each ends in "…" when they do not fit side by side, the
-    // organisation ID keeping at least 40 % of it.
+    // organisation ID keeping at least 45 % of it (its label is longer in some languages).
     readonly property real textRoom: Math.max(0, root.width - root.leadingGap
                                               - divider.implicitWidth - flagButton.implicitWidth
                                               - SizeConfig.horizontal)
     readonly property real orgIdWidth: Math.min(orgIdText.implicitWidth,
-                                                Math.max(root.textRoom * 0.4,
+                                                Math.max(root.textRoom * 0.45,
                                                          root.textRoom - branchText.implicitWidth))
     readonly property real branchWidth: Math.min(branchText.implicitWidth,
                                                  root.textRoom - root.orgIdWidth)
@@ -143,7 +143,7 @@ Item {
                     text: LanguageProvider.nextLanguageOwnName
                     color: CheckScreenState.theme.secondaryTextColor
                     font.family: "Inter"
-                    font.pixelSize: 16
+                    font.pixelSize: 14
                 }
             }
 
