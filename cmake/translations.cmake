@@ -1,7 +1,8 @@
 # The interface's translations: i18n/price-checker_LANG.ts, made into .qm files by lrelease at
-# build time and embedded under :/i18n. Qt's own CMake integration (LinguistTools) where the
-# Qt being built against has it; the Qt for Windows has none, and a .qm file is the same on
-# every platform, so there the host's lrelease makes them.
+# build time and embedded under :/i18n, with Qt's own CMake integration (LinguistTools). The
+# Qt for Windows has none of its own; its cross build finds the host's through QT_HOST_PATH,
+# and a .qm file is the same on every platform. Where no LinguistTools is found at all, the
+# host's lrelease is run directly.
 find_package(Qt6 6.4 QUIET COMPONENTS LinguistTools)
 
 function(pc_add_translations target)
