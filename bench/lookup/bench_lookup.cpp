@@ -4,12 +4,12 @@
 // HTTPS a new TLS handshake, each time) against one shared client (connections kept open),
 // over HTTP and over HTTPS with a test certificate made for the run; then resident memory
 // before and after 10,000 lookups.
+#include "api/item/item_api.h"
+#include "api/item/item_repository.h"
 #include "bench_support.h"
 #include "process_figures.h"
-#include "repositories/item/item_api.h"
-#include "repositories/item/item_repository.h"
 #include "settings/settings_store.h"
-#include "utils/blocking_wait.h"
+#include "tasks/blocking_wait.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>

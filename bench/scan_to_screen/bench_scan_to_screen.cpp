@@ -1,11 +1,11 @@
+#include "app/startup.h"
 #include "bench_support.h"
 #include "kiosk_screens.h"
 #include "metrics/kiosk_metrics.h"
 #include "platform/app_identity.h"
 #include "process_figures.h"
-#include "providers/check_screen_state.h"
 #include "settings/settings_store.h"
-#include "startup.h"
+#include "ui/providers/check_screen_state.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

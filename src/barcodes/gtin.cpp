@@ -1,14 +1,12 @@
 #include "barcodes/gtin.h"
 
-#include "platform/scanner_keys.h"
-
 #include <algorithm>
 
 namespace barcodes
 {
 namespace
 {
-constexpr char16_t groupSeparator = ScannerKeys::groupSeparator;
+constexpr char16_t gs = groupSeparator;
 
 bool isDigit(char16_t c)
 {
@@ -75,7 +73,7 @@ std::optional<PackAmount> netWeightInSymbolForm(std::u16string_view rest)
 {
     std::size_t at = 0;
     while (at < rest.size()) {
-        if (rest[at] == groupSeparator) {
+        if (rest[at] == gs) {
             ++at;
             continue;
         }
@@ -91,7 +89,7 @@ std::optional<PackAmount> netWeightInSymbolForm(std::u16string_view rest)
             continue;
         }
         // Of variable length: it runs to its separator, or to the end of the code.
-        const std::size_t separator = element.find(groupSeparator);
+        const std::size_t separator = element.find(gs);
         if (separator == std::u16string_view::npos)
             return std::nullopt;
         at += separator + 1;

@@ -9,6 +9,10 @@
 namespace barcodes
 {
 
+// The group separator (ASCII 29) that ends a GS1 element of variable length; a scanner sends
+// it for FNC1.
+inline constexpr char groupSeparator = 29;
+
 // The check digit (a digit character) of a GTIN's other digits, its last one left out.
 char gtinCheckDigit(std::string_view digitsWithoutCheck);
 

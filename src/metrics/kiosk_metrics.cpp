@@ -1,7 +1,7 @@
 #include "metrics/kiosk_metrics.h"
 
+#include "log/debug_log.h"
 #include "metrics/prometheus_text.h"
-#include "platform/debug_log.h"
 #include "settings/settings_store.h"
 
 #include <QCoreApplication>

@@ -2,8 +2,8 @@
 
 #include "box_store/box_file.h"
 #include "box_store/box_store.h"
-#include "platform/debug_log.h"
-#include "platform/token_protection.h"
+#include "log/debug_log.h"
+#include "token/token_protection.h"
 
 #include <QDir>
 #include <QStandardPaths>

@@ -2,9 +2,9 @@
 
 #include "platform/app_identity.h"
 #include "quick_items.h"
-#include "screen_stack/routes.h"
 #include "settings/settings_store.h"
-#include "utils/blocking_wait.h"
+#include "tasks/blocking_wait.h"
+#include "ui/screen_stack/routes.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>

@@ -1,16 +1,16 @@
 #include "admin_process.h"
+#include "api/api_exchange.h"
+#include "app/startup.h"
 #include "log_capture.h"
 #include "metrics/kiosk_metrics.h"
 #include "metrics/metrics_file.h"
 #include "metrics/prometheus_text.h"
 #include "platform/app_identity.h"
-#include "repositories/api/api_exchange.h"
 #include "settings/settings_store.h"
-#include "start_screen_rule.h"
-#include "startup.h"
+#include "tasks/blocking_wait.h"
 #include "test_http_server.h"
-#include "utils/blocking_wait.h"
-#include "views/home_page/home_page_controller.h"
+#include "ui/start_screen_rule.h"
+#include "ui/views/home_page/home_page_controller.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "platform/connectivity.h"
-#include "utils/blocking_wait.h"
+#include "connectivity/connectivity.h"
+#include "tasks/blocking_wait.h"
 
 #include <QCoro/QCoroTask>
 #include <QDir>

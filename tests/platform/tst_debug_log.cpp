@@ -1,5 +1,5 @@
+#include "log/debug_log.h"
 #include "platform/app_identity.h"
-#include "platform/debug_log.h"
 #include "user_data_home.h"
 
 #include <QCoreApplication>

@@ -1,10 +1,11 @@
+#include "app/startup.h"
 #include "kiosk_process.h"
-#include "platform/hand_over_connection.h"
-#include "platform/hand_over_message.h"
-#include "platform/instance_guard.h"
-#include "platform/instance_guard_platform.h"
-#include "startup.h"
+#include "single_instance/hand_over_connection.h"
+#include "single_instance/hand_over_message.h"
+#include "single_instance/instance_guard.h"
+#include "single_instance/instance_guard_platform.h"
 #include "user_data_home.h"
+#include "window/bring_to_front.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -345,7 +346,9 @@ private:
         if (!m_guard)
             return;
         connect(m_guard.get(), &InstanceGuard::handOverHandled, this, [] { g_events << front; });
-        m_guard->setMainWindow(m_window.get());
+        // As the kiosk does: each hand-over brings its window to the front.
+        connect(m_guard.get(), &InstanceGuard::handOverHandled, m_window.get(),
+            [window = m_window.get()] { bringToFront(window); });
     }
 
     std::unique_ptr<InstanceGuard> m_guard;

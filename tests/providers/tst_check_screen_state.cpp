@@ -1,6 +1,6 @@
-#include "providers/check_screen_state.h"
 #include "settings/settings_store.h"
-#include "utils/size_config.h"
+#include "ui/providers/check_screen_state.h"
+#include "ui/size_config.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>

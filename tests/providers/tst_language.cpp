@@ -1,10 +1,10 @@
 #include "box_store/file_layer.h"
 #include "log_capture.h"
 #include "platform/app_identity.h"
-#include "providers/language_catalogue.h"
-#include "providers/language_provider.h"
 #include "settings/settings_store.h"
-#include "utils/blocking_wait.h"
+#include "tasks/blocking_wait.h"
+#include "ui/providers/language_catalogue.h"
+#include "ui/providers/language_provider.h"
 
 #include <QCoreApplication>
 #include <QDir>

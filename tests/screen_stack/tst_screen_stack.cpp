@@ -1,4 +1,4 @@
-#include "screen_stack/routes.h"
+#include "ui/screen_stack/routes.h"
 
 #include <QCoro/QCoroTask>
 #include <QQmlComponent>
@@ -226,6 +226,7 @@ private slots:
     {
         QTest::addColumn<QmlScreen>("screen");
         QTest::newRow("home page") << QmlScreen::homePage;
+        QTest::newRow("login page") << QmlScreen::loginPage;
         QTest::newRow("message dialog") << QmlScreen::messageDialog;
         QTest::newRow("waiting dialog") << QmlScreen::waitingDialog;
         QTest::newRow("no-connection dialog") << QmlScreen::noInternetDialog;

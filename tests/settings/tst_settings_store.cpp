@@ -4,9 +4,9 @@
 #include "box_store/crc32.h"
 #include "box_store/file_layer.h"
 #include "platform/app_identity.h"
-#include "platform/token_protection.h"
 #include "settings/settings_store.h"
-#include "utils/blocking_wait.h"
+#include "tasks/blocking_wait.h"
+#include "token/token_protection.h"
 #ifndef Q_OS_WIN
 #include "unwritable_settings.h"
 #endif

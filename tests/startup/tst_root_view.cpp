@@ -1,10 +1,10 @@
 #include "platform/app_identity.h"
-#include "providers/language_provider.h"
 #include "quick_items.h"
-#include "screen_stack/routes.h"
 #include "settings/settings_store.h"
-#include "utils/blocking_wait.h"
-#include "utils/size_config.h"
+#include "tasks/blocking_wait.h"
+#include "ui/providers/language_provider.h"
+#include "ui/screen_stack/routes.h"
+#include "ui/size_config.h"
 
 #include <QQmlApplicationEngine>
 #include <QQmlEngine>

@@ -3,14 +3,14 @@
 #ifndef Q_OS_WIN
 #include "unwritable_settings.h"
 #endif
+#include "app/startup.h"
+#include "log/debug_log.h"
 #include "platform/app_identity.h"
-#include "platform/debug_log.h"
-#include "platform/instance_guard.h"
-#include "platform/instance_guard_platform.h"
 #include "settings/settings_store.h"
-#include "startup.h"
+#include "single_instance/instance_guard.h"
+#include "single_instance/instance_guard_platform.h"
+#include "tasks/blocking_wait.h"
 #include "user_data_home.h"
-#include "utils/blocking_wait.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -209,11 +209,16 @@ private slots:
 #endif
         QVERIFY2(started, qPrintable(kiosk.lines().join(u'\n')));
         QVERIFY(kiosk.lines().join(u'\n').contains(problem));
+        // The log file is written by its own thread: the line may reach it a moment after the
+        // kiosk has written it to standard error.
+        const auto logFile = [] {
+            QFile file(logFilePath());
+            return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        };
+        const bool logged
+            = QTest::qWaitFor([&] { return logFile().contains(problem); }, Kiosk::endWithinMs);
         kiosk.kill();
-        QFile file(logFilePath());
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QString logFile = QString::fromUtf8(file.readAll());
-        QVERIFY2(logFile.contains(problem), qPrintable(logFile));
+        QVERIFY2(logged, qPrintable(logFile()));
     }
 
 #ifndef Q_OS_WIN

@@ -1,4 +1,4 @@
-#include "utils/app_fonts.h"
+#include "style/app_fonts.h"
 
 #include <QFontInfo>
 #include <QQmlEngine>

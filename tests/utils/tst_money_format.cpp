@@ -1,4 +1,4 @@
-#include "utils/money_format.h"
+#include "ui/money_format.h"
 
 #include <QTest>
 #include <clocale>

@@ -1,6 +1,6 @@
-#include "platform/debug_log.h"
-#include "utils/app_fonts.h"
-#include "widgets/tinted_image.h"
+#include "log/debug_log.h"
+#include "style/app_fonts.h"
+#include "ui/widgets/tinted_image.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

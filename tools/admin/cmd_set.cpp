@@ -1,9 +1,9 @@
 #include "admin_command.h"
 #include "barcodes/in_store_label.h"
 #include "box_store/box_store.h"
-#include "providers/language_catalogue.h"
 #include "settings/settings_store.h"
-#include "utils/blocking_wait.h"
+#include "tasks/blocking_wait.h"
+#include "ui/providers/language_catalogue.h"
 
 #include <QTextStream>
 #include <exception>

@@ -1,7 +1,7 @@
 #include "admin_command.h"
 #include "box_store/box_store.h"
 #include "settings/settings_store.h"
-#include "utils/blocking_wait.h"
+#include "tasks/blocking_wait.h"
 
 #include <QTextStream>
 #include <cstdio>

@@ -1,14 +1,14 @@
 #include "admin_command.h"
+#include "api/api_exchange.h"
+#include "api/branch/branch_api.h"
+#include "app/startup.h"
 #include "box_store/box_file.h"
 #include "box_store/box_store.h"
-#include "platform/connectivity.h"
-#include "platform/debug_log.h"
-#include "platform/instance_guard.h"
-#include "repositories/api/api_exchange.h"
-#include "repositories/branch/branch_api.h"
+#include "connectivity/connectivity.h"
+#include "log/debug_log.h"
 #include "settings/settings_store.h"
-#include "startup.h"
-#include "utils/blocking_wait.h"
+#include "single_instance/instance_guard.h"
+#include "tasks/blocking_wait.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,12 +1,12 @@
+#include "api/api.h"
+#include "api/api_exchange.h"
+#include "api/api_failure.h"
+#include "api/reply_text.h"
 #include "box_store/crc32.h"
 #include "log_capture.h"
-#include "repositories/api/api.h"
-#include "repositories/api/api_exchange.h"
-#include "repositories/api/api_failure.h"
-#include "repositories/api/reply_text.h"
 #include "settings/settings_store.h"
+#include "tasks/blocking_wait.h"
 #include "test_http_server.h"
-#include "utils/blocking_wait.h"
 
 #include <QCoro/QCoroTask>
 #include <QTest>

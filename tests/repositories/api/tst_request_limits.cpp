@@ -1,14 +1,14 @@
+#include "api/api_exchange.h"
+#include "api/branch/branch_api.h"
+#include "api/item/item_repository.h"
+#include "api/sign_in/sign_in_api.h"
 #include "log_capture.h"
 #include "platform/app_identity.h"
-#include "providers/check_screen_state.h"
-#include "repositories/api/api_exchange.h"
-#include "repositories/branch/branch_api.h"
-#include "repositories/item/item_repository.h"
-#include "repositories/sign_in/sign_in_api.h"
 #include "settings/settings_store.h"
+#include "tasks/blocking_wait.h"
 #include "test_http_server.h"
-#include "utils/blocking_wait.h"
-#include "views/home_page/home_page_controller.h"
+#include "ui/providers/check_screen_state.h"
+#include "ui/views/home_page/home_page_controller.h"
 
 #include <QCoro/QCoroTask>
 #include <QDir>

@@ -1,11 +1,11 @@
+#include "api/branch/branch_api.h"
+#include "api/item/item_repository.h"
+#include "api/sign_in/sign_in_api.h"
 #include "log_capture.h"
 #include "platform/app_identity.h"
-#include "repositories/branch/branch_api.h"
-#include "repositories/item/item_repository.h"
-#include "repositories/sign_in/sign_in_api.h"
 #include "settings/settings_store.h"
+#include "tasks/blocking_wait.h"
 #include "test_http_server.h"
-#include "utils/blocking_wait.h"
 
 #include <QCoro/QCoroTask>
 #include <QDir>

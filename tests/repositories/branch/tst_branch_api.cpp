@@ -1,9 +1,9 @@
+#include "api/branch/branch_api.h"
 #include "api_fixture.h"
 #include "log_capture.h"
-#include "repositories/branch/branch_api.h"
 #include "settings/settings_store.h"
+#include "tasks/blocking_wait.h"
 #include "test_http_server.h"
-#include "utils/blocking_wait.h"
 
 #include <QCoro/QCoroTask>
 #include <QTest>

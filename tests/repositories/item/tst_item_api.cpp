@@ -1,10 +1,10 @@
+#include "api/api.h"
+#include "api/item/item_repository.h"
 #include "api_fixture.h"
 #include "log_capture.h"
-#include "repositories/api/api.h"
-#include "repositories/item/item_repository.h"
 #include "settings/settings_store.h"
+#include "tasks/blocking_wait.h"
 #include "test_http_server.h"
-#include "utils/blocking_wait.h"
 
 #include <QCoro/QCoroTask>
 #include <QTest>

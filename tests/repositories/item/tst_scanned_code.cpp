@@ -1,9 +1,9 @@
+#include "api/item/item_repository.h"
+#include "api/item/scanned_code.h"
 #include "api_fixture.h"
-#include "repositories/item/item_repository.h"
-#include "repositories/item/scanned_code.h"
 #include "settings/settings_store.h"
+#include "tasks/blocking_wait.h"
 #include "test_http_server.h"
-#include "utils/blocking_wait.h"
 
 #include <QHash>
 #include <QTest>

@@ -1,9 +1,9 @@
+#include "api/sign_in/sign_in_api.h"
 #include "log_capture.h"
 #include "platform/app_identity.h"
-#include "repositories/sign_in/sign_in_api.h"
 #include "settings/settings_store.h"
+#include "tasks/blocking_wait.h"
 #include "test_http_server.h"
-#include "utils/blocking_wait.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>

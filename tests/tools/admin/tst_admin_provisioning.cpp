@@ -1,6 +1,6 @@
 #include "platform/app_identity.h"
 #include "settings/settings_store.h"
-#include "utils/blocking_wait.h"
+#include "tasks/blocking_wait.h"
 
 #include <QCoro/QCoroTask>
 #include <QDir>

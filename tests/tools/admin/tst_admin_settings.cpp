@@ -3,7 +3,7 @@
 #include "log_capture.h"
 #include "platform/app_identity.h"
 #include "settings/settings_store.h"
-#include "utils/blocking_wait.h"
+#include "tasks/blocking_wait.h"
 
 #include <QCoreApplication>
 #include <QDir>

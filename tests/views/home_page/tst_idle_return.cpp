@@ -1,8 +1,8 @@
 #include "api_fixture.h"
-#include "providers/check_screen_state.h"
 #include "root_view.h"
 #include "test_http_server.h"
-#include "views/home_page/home_page_controller.h"
+#include "ui/providers/check_screen_state.h"
+#include "ui/views/home_page/home_page_controller.h"
 
 #include <QElapsedTimer>
 #include <QQuickWindow>

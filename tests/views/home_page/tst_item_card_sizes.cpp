@@ -1,4 +1,4 @@
-#include "views/home_page/item_card_sizes.h"
+#include "ui/views/home_page/item_card_sizes.h"
 
 #include <QFontMetricsF>
 #include <QSize>

@@ -1,5 +1,5 @@
 #include "native_keys.h"
-#include "views/home_page/scanner_input.h"
+#include "ui/views/home_page/scanner_input.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
-#include "platform/connectivity.h"
-#include "providers/login_page_provider.h"
+#include "connectivity/connectivity.h"
 #include "root_view.h"
 #include "test_http_server.h"
+#include "ui/providers/login_page_provider.h"
 
 #include <QQuickWindow>
 #include <QTest>

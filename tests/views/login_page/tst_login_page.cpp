@@ -1,14 +1,14 @@
+#include "api/api_exchange.h"
 #include "api_fixture.h"
 #include "box_store/box_file.h"
+#include "connectivity/connectivity.h"
 #include "log_capture.h"
-#include "platform/connectivity.h"
-#include "providers/language_provider.h"
-#include "providers/login_page_provider.h"
-#include "repositories/api/api_exchange.h"
 #include "root_view.h"
 #include "settings/settings_store.h"
 #include "test_http_server.h"
-#include "window_close_hook.h"
+#include "ui/providers/language_provider.h"
+#include "ui/providers/login_page_provider.h"
+#include "ui/window_close_hook.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -1,13 +1,13 @@
+#include "connectivity/connectivity.h"
 #include "platform/app_identity.h"
-#include "platform/connectivity.h"
-#include "providers/language_provider.h"
 #include "quick_text_layout.h"
-#include "screen_stack/routes.h"
 #include "settings/settings_store.h"
-#include "utils/blocking_wait.h"
-#include "widgets/dialogs/message_dialog.h"
-#include "widgets/dialogs/no_internet_dialog.h"
-#include "widgets/dialogs/waiting_dialog.h"
+#include "tasks/blocking_wait.h"
+#include "ui/providers/language_provider.h"
+#include "ui/screen_stack/routes.h"
+#include "ui/widgets/dialogs/message_dialog.h"
+#include "ui/widgets/dialogs/no_internet_dialog.h"
+#include "ui/widgets/dialogs/waiting_dialog.h"
 
 #include <QCoro/QCoroTask>
 #include <QDir>
