@@ -10,16 +10,16 @@ QString ApiConst::baseUrl()
     // Taken once, at the first lookup of the process. That comes after the last sign-in of the
     // process (the price check screen never leads back to the login screen), so it is always
     // the address that sign-in saved, or the one saved before the start.
-    static const QString value = SavedData::strBaseUrl;
+    static const QString value = SavedData::baseUrl;
     return value;
 }
 
 ApiHeaders ApiConst::headers()
 {
     return {
-        { QStringLiteral("OrgID"), SavedData::strOrgID },
+        { QStringLiteral("OrgID"), SavedData::organisationId },
         { QStringLiteral("Branch"), QString::number(SavedData::branchId) },
-        { QStringLiteral("Authorization"), SavedData::strToken },
+        { QStringLiteral("Authorization"), SavedData::token },
         { QStringLiteral("Content-Type"), QStringLiteral("application/json") },
         { QStringLiteral("User-Agent"), QStringLiteral("PriceChecker/1.0") },
         { QStringLiteral("Warehouse"), QStringLiteral("1") },

@@ -17,7 +17,7 @@ public:
     ApiConst() = delete;
 
     // The organisation server's base address for price lookups. The first read takes
-    // SavedData::strBaseUrl, the one source of the address, as it stands then; every later
+    // SavedData::baseUrl, the one source of the address, as it stands then; every later
     // read in the process returns that same value. The branch list reads SavedData itself.
     static QString baseUrl();
 

@@ -122,9 +122,9 @@ Snapshot snapshot(const Connectivity::ConnectivityKinds &links)
 {
     Snapshot s;
     s.version = QCoreApplication::applicationVersion();
-    s.organisation = SavedData::strOrgID;
+    s.organisation = SavedData::organisationId;
     s.branchId = SavedData::branchId;
-    s.branchName = SavedData::strBranchName;
+    s.branchName = SavedData::branchName;
     // As the kiosk decides its first screen.
     s.signedIn = SavedData::signInIsComplete();
     s.startTimeSeconds = seconds(g_startMs.load(relaxed));

@@ -87,6 +87,31 @@ HandOver handOverOnce(const QString &name, const QByteArray &message,
     return HandOver::taken;
 }
 
+// The message handed over, a connection the running copy ended without taking it tried again:
+// once a running copy has been reached it is known to be there, so the retries go on until the
+// whole hand-over's time is up, not only the time to connect. Never endedUntaken: a running
+// copy that was reached and never took the message is unanswered.
+HandOver handOverWithRetries(const QString &name, const QByteArray &message)
+{
+    const QDeadlineTimer connectDeadline(connectBudgetMs);
+    const QDeadlineTimer deadline(handOverBudgetMs);
+    bool reached = false;
+    int pauseMs = retryPauseMs;
+    for (;;) {
+        const HandOver outcome
+            = handOverOnce(name, message, reached ? deadline : connectDeadline, deadline);
+        if (outcome == HandOver::nobodyListens && reached)
+            return HandOver::unanswered;
+        if (outcome != HandOver::endedUntaken)
+            return outcome;
+        reached = true;
+        if (deadline.hasExpired())
+            return HandOver::unanswered;
+        QThread::msleep(std::min<qint64>(pauseMs, deadline.remainingTime()));
+        pauseMs = std::min(2 * pauseMs, maxRetryPauseMs);
+    }
+}
+
 } // namespace
 
 void InstanceGuard::sendHandOver(
@@ -105,36 +130,17 @@ void InstanceGuard::sendHandOver(
         return;
     }
 
-    const QDeadlineTimer connectDeadline(connectBudgetMs);
-    const QDeadlineTimer deadline(handOverBudgetMs);
-    // Once a running copy has been reached, it is known to be there: a connection it ended
-    // without taking the message is tried again until the whole hand-over's time is up.
-    bool reached = false;
-    int pauseMs = retryPauseMs;
-    for (;;) {
-        switch (handOverOnce(name, message, reached ? deadline : connectDeadline, deadline)) {
-        case HandOver::taken:
-            return;
-        case HandOver::nobodyListens:
-            if (!reached)
-                return;
-            break;
-        case HandOver::notThisUser:
-            debugLog(QStringLiteral("single-instance guard: the arguments were not handed over: "
-                                    "the process listening on %1 does not run as this user")
-                         .arg(name));
-            return;
-        case HandOver::endedUntaken:
-            reached = true;
-            if (!deadline.hasExpired()) {
-                QThread::msleep(std::min<qint64>(pauseMs, deadline.remainingTime()));
-                pauseMs = std::min(2 * pauseMs, maxRetryPauseMs);
-                continue;
-            }
-            break;
-        case HandOver::unanswered:
-            break;
-        }
+    switch (handOverWithRetries(name, message)) {
+    case HandOver::taken:
+    case HandOver::nobodyListens:
+        return;
+    case HandOver::notThisUser:
+        debugLog(QStringLiteral("single-instance guard: the arguments were not handed over: "
+                                "the process listening on %1 does not run as this user")
+                     .arg(name));
+        return;
+    case HandOver::endedUntaken:
+    case HandOver::unanswered:
         debugLog(QStringLiteral("single-instance guard: the running copy did not confirm the "
                                 "hand-over within %1 s; the arguments may not have arrived")
                      .arg(handOverBudgetMs / 1000));

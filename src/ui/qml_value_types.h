@@ -3,8 +3,8 @@
 #include "api/branch/branch_record.h"
 #include "api/item/item_record.h"
 #include "api/item/price_record.h"
-#include "style/my_themes.h"
 #include "style/text_style.h"
+#include "style/theme_colours.h"
 
 #include <QtQml/qqml.h>
 

@@ -24,8 +24,8 @@ inline void openSettings()
 inline void setSignedIn(const QString &baseUrl)
 {
     SavedData::isAuthenticated = !baseUrl.isEmpty();
-    SavedData::strToken = baseUrl.isEmpty() ? QString() : QStringLiteral("token");
-    SavedData::strBaseUrl = baseUrl;
+    SavedData::token = baseUrl.isEmpty() ? QString() : QStringLiteral("token");
+    SavedData::baseUrl = baseUrl;
 }
 
 // The kiosk's root view (App.qml) loaded as the kiosk loads it, for the tests that drive the

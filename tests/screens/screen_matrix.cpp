@@ -542,8 +542,8 @@ int main(int argc, char *argv[])
     waitForTask(SettingsStore::instance().initialize());
     SavedData::language = 0;
     SavedData::isAuthenticated = false;
-    SavedData::strOrgID = QStringLiteral("organisation-0000-0000-0000-000000000001");
-    SavedData::strBranchName = branchName(40);
+    SavedData::organisationId = QStringLiteral("organisation-0000-0000-0000-000000000001");
+    SavedData::branchName = branchName(40);
 
     ScreenMatrix matrix(out, thumbs, options.isSet(QStringLiteral("figures")));
     if (!matrix.start()) {

@@ -17,7 +17,7 @@ QCoro::Task<QList<BranchRecord>> BranchApi::branches()
     try {
         // Read at each call, not through ApiConst::baseUrl(): going back from the branch page
         // and signing in again may have saved another organisation's server.
-        const QString address = SavedData::strBaseUrl + QStringLiteral("branches");
+        const QString address = SavedData::baseUrl + QStringLiteral("branches");
         debugLog(address);
         const ApiReply reply
             = co_await sendApiRequest(address, ApiConst::headers(), ApiTimeLimit::branchList);

@@ -2,68 +2,32 @@
 
 #include "barcodes/gtin.h"
 #include "barcodes/symbology_identifier.h"
-#include "scanner/scanner_keys.h"
 
 #include <algorithm>
 #include <string_view>
 
 namespace
 {
-constexpr QChar groupSeparator(ScannerKeys::groupSeparator);
-constexpr qsizetype gtinLength = 14;
-
-bool allDigits(QStringView text)
-{
-    return !text.isEmpty()
-        && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
+constexpr QChar groupSeparator(barcodes::groupSeparator);
 
 std::u16string_view utf16(QStringView text)
 {
     return { text.utf16(), std::size_t(text.size()) };
 }
 
-struct LeadingGtin {
-    QStringView gtin;
-    QStringView rest; // the element strings after it
-    bool written = false; // "(01)..." as printed under the symbol
-};
-
-// The GTIN of an element string that starts with AI 01, either as the symbol carries it
-// ("01" + 14 digits, then the next AI or GS or the end) or as it is printed under the symbol
-// ("(01)" + 14 digits, then "(" or the end).
-std::optional<LeadingGtin> leadingGtin(QStringView text)
-{
-    const bool written = text.startsWith(u"(01)");
-    const QStringView identifier = written ? QStringView(u"(01)") : QStringView(u"01");
-    if (!text.startsWith(identifier))
-        return std::nullopt;
-    const QStringView gtin = text.mid(identifier.size(), gtinLength);
-    if (gtin.size() != gtinLength || !allDigits(gtin))
-        return std::nullopt;
-    const QStringView rest = text.mid(identifier.size() + gtinLength);
-    // Every AI is digits, so whatever follows the GTIN starts with one, with a separator, or
-    // in the printed form with the next bracket.
-    const bool restFits = rest.isEmpty() || rest.front() == groupSeparator
-        || (written ? rest.front() == u'(' : rest.front().isDigit() && rest.front() < u'\x80');
-    if (!restFits)
-        return std::nullopt;
-    return LeadingGtin { gtin, rest, written };
-}
-
 std::optional<barcodes::LabelReading> labelReading(
     QStringView code, const std::vector<barcodes::LabelLayout> &labels)
 {
-    if (labels.empty() || code.size() != 13 || !allDigits(code))
+    if (labels.empty())
         return std::nullopt;
-    return barcodes::readInStoreLabel(code.toLatin1().toStdString(), labels);
+    return barcodes::readInStoreLabel(utf16(code), labels);
 }
-} // namespace
 
 bool gtinCheckDigitIsRight(QStringView digits)
 {
-    return allDigits(digits) && barcodes::gtinCheckDigitIsRight(digits.toLatin1().toStdString());
+    return barcodes::gtinCheckDigitIsRight(utf16(digits));
 }
+} // namespace
 
 ScanLookup scanLookup(const QString &scanned, const std::vector<barcodes::LabelLayout> &labels)
 {
@@ -75,16 +39,17 @@ ScanLookup scanLookup(const QString &scanned, const std::vector<barcodes::LabelL
         text = text.mid(1);
 
     ScanLookup lookup { code.toString(), std::nullopt };
-    if (const std::optional<LeadingGtin> gtin = leadingGtin(text);
-        gtin && gtinCheckDigitIsRight(gtin->gtin)) {
-        const QStringView asked = gtin->gtin.front() == u'0' ? gtin->gtin.mid(1) : gtin->gtin;
-        lookup.code = asked.toString();
-        lookup.pack = barcodes::gs1NetWeight(utf16(gtin->rest), gtin->written);
+    if (const std::optional<barcodes::LeadingGtin> gtin = barcodes::leadingGtin(utf16(text));
+        gtin && barcodes::gtinCheckDigitIsRight(gtin->gtin)) {
+        const std::u16string_view asked
+            = gtin->gtin.front() == u'0' ? gtin->gtin.substr(1) : gtin->gtin;
+        lookup.code = QString::fromUtf16(asked.data(), qsizetype(asked.size()));
+        lookup.pack = barcodes::gs1NetWeight(gtin->rest, gtin->printed);
         if (lookup.pack)
             return lookup;
     }
     if (const std::optional<barcodes::LabelReading> label = labelReading(lookup.code, labels)) {
-        lookup.code = QString::fromStdString(label->lookupCode);
+        lookup.code = QString::fromStdU16String(label->lookupCode);
         lookup.pack = label->pack;
     }
     return lookup;

@@ -34,6 +34,3 @@ ScanLookup scanLookup(const QString &scanned, const std::vector<barcodes::LabelL
 // the first: a 12-digit UPC-A as its EAN-13 (a 0 in front), and an EAN-13 that starts with 0
 // as its UPC-A. Nothing for other codes, or when the check digit is wrong.
 std::optional<QString> upcEanAlternative(const QString &code);
-
-// Whether the last digit of a GTIN (8, 12, 13 or 14 digits) is its check digit.
-bool gtinCheckDigitIsRight(QStringView digits);

@@ -3,8 +3,8 @@
 #include "api/api_failure.h"
 #include "api/item/item_record.h"
 #include "barcodes/pack_amount.h"
-#include "style/my_themes.h"
 #include "style/text_style.h"
+#include "style/theme_colours.h"
 
 #include <QObject>
 #include <QString>

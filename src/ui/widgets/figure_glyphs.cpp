@@ -150,6 +150,46 @@ void FigureGlyphs::setColor(const QColor &color)
     update();
 }
 
+namespace
+{
+// One line of text laid out as the Text under it lays it out: with the font's design advances.
+// Hinted ones (Windows' font engines round them to whole pixels) would move each glyph a little
+// more.
+QList<QGlyphRun> lineGlyphRuns(const QString &text, const QFont &font)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setUseDesignMetrics(true);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    return line.isValid() ? line.glyphRuns() : QList<QGlyphRun>();
+}
+
+// Shows a glyph's picture at rect in the next of the node's image nodes, kept from the text
+// before where there is one, in a new one at the end otherwise. Returns the node after it.
+QSGNode *showGlyph(
+    QQuickWindow *window, QSGNode *node, QSGNode *next, QSGTexture *texture, const QRectF &rect)
+{
+    if (auto *image = static_cast<QSGImageNode *>(next)) {
+        if (image->texture() != texture)
+            image->setTexture(texture);
+        if (image->rect() != rect)
+            image->setRect(rect);
+        return next->nextSibling();
+    }
+    // Complete before it joins the tree: the renderer reads its texture then.
+    QSGImageNode *image = window->createImageNode();
+    image->setOwnsTexture(false);
+    image->setFiltering(QSGTexture::Nearest);
+    image->setTexture(texture);
+    image->setRect(rect);
+    node->appendChildNode(image);
+    return nullptr;
+}
+} // namespace
+
 QSGNode *FigureGlyphs::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 {
     auto *node = static_cast<GlyphsNode *>(old);
@@ -170,16 +210,7 @@ QSGNode *FigureGlyphs::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
         node->ratio = ratio;
     }
 
-    QTextLayout layout(m_text, m_font);
-    // Placed as the Text under it places them: with the font's design advances. Hinted ones
-    // (Windows' font engines round them to whole pixels) would move each glyph a little more.
-    QTextOption option;
-    option.setUseDesignMetrics(true);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    const QTextLine line = layout.createLine();
-    layout.endLayout();
-    const QList<QGlyphRun> runs = line.isValid() ? line.glyphRuns() : QList<QGlyphRun>();
+    const QList<QGlyphRun> runs = lineGlyphRuns(m_text, m_font);
     int drawn = 0;
     QSGNode *next = node->firstChild();
     for (const QGlyphRun &run : runs) {
@@ -198,21 +229,7 @@ QSGNode *FigureGlyphs::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
             const QRectF rect(QPointF(whole + glyph.origin) / ratio,
                 QSizeF(glyph.texture->textureSize()) / ratio);
             ++drawn;
-            if (auto *image = static_cast<QSGImageNode *>(next)) {
-                next = next->nextSibling();
-                if (image->texture() != glyph.texture)
-                    image->setTexture(glyph.texture);
-                if (image->rect() != rect)
-                    image->setRect(rect);
-                continue;
-            }
-            // Complete before it joins the tree: the renderer reads its texture then.
-            QSGImageNode *image = window()->createImageNode();
-            image->setOwnsTexture(false);
-            image->setFiltering(QSGTexture::Nearest);
-            image->setTexture(glyph.texture);
-            image->setRect(rect);
-            node->appendChildNode(image);
+            next = showGlyph(window(), node, next, glyph.texture, rect);
         }
     }
     node->dropGlyphNodes(drawn);

@@ -170,17 +170,11 @@ struct CardRoom {
 };
 } // namespace
 
-ItemCardSizes::Result ItemCardSizes::compute(const Input &input)
+namespace
 {
-    Result result;
-    if (input.unit <= 0 || input.width <= 0 || input.height <= 0)
-        return result;
-    // Never destroyed: its metrics must not outlive the application's fonts at exit.
-    static Measure &measure = *new Measure;
-    const CardRoom room(input, measure);
-    result.gap = room.gap;
-
-    // Rules 2 to 4 depend on the card and the number of prices alone: once for each.
+// Rules 2 to 4 depend on the card and the number of prices alone: worked out once for each.
+const CardRoom::Plan &cachedPlan(const ItemCardSizes::Input &input, const CardRoom &room)
+{
     using PlanKey = std::tuple<qreal, qreal, qreal, bool, qreal, int>;
     static std::map<PlanKey, CardRoom::Plan> plans;
     const PlanKey key { input.width, input.height, input.reserved, input.portrait, input.unit,
@@ -191,18 +185,15 @@ ItemCardSizes::Result ItemCardSizes::compute(const Input &input)
             plans.clear();
         planned = plans.emplace(key, room.plan()).first;
     }
-    const CardRoom::Plan &plan = planned->second;
-    const bool above = plan.labelAbove;
-    const int textPx = plan.textPx;
-    result.valuePx = plan.valuePx;
-    result.labelAbove = above;
-    result.namePx = textPx;
-    result.labelPx = textPx;
-    result.nameBlock = nameLineCount * measure.lineHeight(textPx, true);
-    if (room.count == 0)
-        return result;
+    return planned->second;
+}
 
-    // Rule 5: this item's prices and labels.
+// Rule 5: this item's prices and labels, within the card's plan.
+void fitItem(ItemCardSizes::Result &result, const ItemCardSizes::Input &input, const CardRoom &room,
+    Measure &measure)
+{
+    const bool above = result.labelAbove;
+    const int textPx = result.namePx;
     const qreal width = room.width;
     QStringList values;
     QStringList labels;
@@ -231,7 +222,7 @@ ItemCardSizes::Result ItemCardSizes::compute(const Input &input)
                 result.valuePx = largest(result.valuePx,
                     [&](int px) { return room.fitsHeight(true, px, textPx, textPx, 2); });
         }
-        return result;
+        return;
     }
     // Beside its figures a label is never taller than they are, and takes a second line
     // where the row has room for it; in a row too low for two lines it shrinks, down to 60 %,
@@ -245,6 +236,26 @@ ItemCardSizes::Result ItemCardSizes::compute(const Input &input)
     } else {
         result.labelPx = std::min(textPx, result.valuePx);
     }
+}
+} // namespace
+
+ItemCardSizes::Result ItemCardSizes::compute(const Input &input)
+{
+    Result result;
+    if (input.unit <= 0 || input.width <= 0 || input.height <= 0)
+        return result;
+    // Never destroyed: its metrics must not outlive the application's fonts at exit.
+    static Measure &measure = *new Measure;
+    const CardRoom room(input, measure);
+    const CardRoom::Plan &plan = cachedPlan(input, room);
+    result.gap = room.gap;
+    result.valuePx = plan.valuePx;
+    result.labelAbove = plan.labelAbove;
+    result.namePx = plan.textPx;
+    result.labelPx = plan.textPx;
+    result.nameBlock = nameLineCount * measure.lineHeight(plan.textPx, true);
+    if (room.count > 0)
+        fitItem(result, input, room, measure);
     return result;
 }
 
@@ -302,10 +313,7 @@ void ItemCardSizes::update()
     if (m_building)
         return;
     const Result result = compute(m_input);
-    const bool changed = result.valuePx != m_result.valuePx || result.labelPx != m_result.labelPx
-        || result.namePx != m_result.namePx || result.nameBlock != m_result.nameBlock
-        || result.labelAbove != m_result.labelAbove || result.labelLines != m_result.labelLines
-        || result.gap != m_result.gap;
+    const bool changed = result != m_result;
     m_result = result;
     if (changed)
         emit sizesChanged();

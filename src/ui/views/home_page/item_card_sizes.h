@@ -73,6 +73,8 @@ public:
         bool labelAbove = false;
         int labelLines = 1;
         qreal gap = 0;
+
+        bool operator==(const Result &) const = default;
     };
 
     static constexpr int nameLineCount = 3;

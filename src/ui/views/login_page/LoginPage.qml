@@ -23,7 +23,7 @@ FocusScope {
         onPageChangeRequested: page => root.animateToPage(page)
     }
 
-    MyDefaultBackground {
+    LoginBackground {
         anchors.fill: parent
 
         // The page switcher and its controller: the page shown, and the position of the

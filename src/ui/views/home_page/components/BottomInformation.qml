@@ -66,7 +66,7 @@ Item {
             Layout.alignment: Qt.AlignVCenter
             Layout.preferredWidth: root.orgIdWidth
             elide: Text.ElideRight
-            text: qsTr("Org ID") + ": " + SavedSignIn.strOrgID
+            text: qsTr("Org ID") + ": " + SavedSignIn.organisationId
         }
 
         BuildDivider {
@@ -84,7 +84,7 @@ Item {
             Layout.alignment: Qt.AlignVCenter
             Layout.preferredWidth: root.branchWidth
             elide: Text.ElideRight
-            text: qsTr("Branch") + ":   " + SavedSignIn.strBranchName
+            text: qsTr("Branch") + ":   " + SavedSignIn.branchName
         }
 
         Item {

@@ -24,7 +24,7 @@ Column {
 
     // One price row, as tall as its texts: "label:" at the left and the amount at the right
     // edge, centred on each other, or the label over the amount.
-    component BuildItem: Rectangle {
+    component PriceRow: Rectangle {
         id: row
 
         required property string label
@@ -119,7 +119,7 @@ Column {
                 color: CheckScreenState.theme.barColor
             }
 
-            BuildItem {
+            PriceRow {
                 width: entry.width
                 label: entry.present ? root.prices[entry.index].name : ""
                 valueText: entry.present

@@ -7,12 +7,12 @@ SavedSignIn::SavedSignIn(QObject *parent)
 {
 }
 
-QString SavedSignIn::strOrgID() const
+QString SavedSignIn::organisationId() const
 {
-    return SavedData::strOrgID;
+    return SavedData::organisationId;
 }
 
-QString SavedSignIn::strBranchName() const
+QString SavedSignIn::branchName() const
 {
-    return SavedData::strBranchName;
+    return SavedData::branchName;
 }

@@ -15,12 +15,12 @@ class SavedSignIn : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(QString strOrgID READ strOrgID CONSTANT)
-    Q_PROPERTY(QString strBranchName READ strBranchName CONSTANT)
+    Q_PROPERTY(QString organisationId READ organisationId CONSTANT)
+    Q_PROPERTY(QString branchName READ branchName CONSTANT)
 
 public:
     explicit SavedSignIn(QObject *parent = nullptr);
 
-    QString strOrgID() const;
-    QString strBranchName() const;
+    QString organisationId() const;
+    QString branchName() const;
 };

@@ -25,7 +25,7 @@ FocusScope {
         width: root.width
         spacing: 10
 
-        CustomTextField {
+        LoginTextField {
             id: orgIdField
 
             objectName: "orgIdField"
@@ -39,7 +39,7 @@ FocusScope {
             onEnter: root.loginFocus.forceActiveFocus()
         }
 
-        CustomTextField {
+        LoginTextField {
             id: loginField
 
             objectName: "loginField"
@@ -52,7 +52,7 @@ FocusScope {
             onEnter: root.passwordFocus.forceActiveFocus()
         }
 
-        CustomTextField {
+        LoginTextField {
             id: passwordField
 
             objectName: "passwordField"

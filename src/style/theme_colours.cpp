@@ -1,4 +1,4 @@
-#include "style/my_themes.h"
+#include "style/theme_colours.h"
 
 ThemeColours ThemeColours::getTheme(bool isDarkMode)
 {

@@ -40,7 +40,7 @@ class TestSignInApi : public QObject
     static QStringList saved()
     {
         QStringList values;
-        for (const auto &[key, value] : SavedData::getData()) {
+        for (const auto &[key, value] : SavedData::asMap()) {
             if (key == u"str_token" || key == u"str_org_id" || key == u"base_url")
                 values << value.toString();
         }
@@ -89,9 +89,9 @@ private slots:
 
         // Saved in key order of the box: base address, token, organisation ID as typed.
         QCOMPARE(saved(), QStringList({ "http://127.0.0.1:9/", token, "org 1" }));
-        QCOMPARE(SavedData::strToken, token);
-        QCOMPARE(SavedData::strOrgID, QStringLiteral("org 1"));
-        QCOMPARE(SavedData::strBaseUrl, QStringLiteral("http://127.0.0.1:9/"));
+        QCOMPARE(SavedData::token, token);
+        QCOMPARE(SavedData::organisationId, QStringLiteral("org 1"));
+        QCOMPARE(SavedData::baseUrl, QStringLiteral("http://127.0.0.1:9/"));
 
         QCOMPARE(log.lines().size(), 1);
         QVERIFY(!log.lines()[0].contains(QString::fromLatin1(token)));
@@ -205,8 +205,8 @@ private slots:
             qputenv("XDG_CONFIG_HOME", configHome);
         QCOMPARE(result, SignInApi::Failed);
         QCOMPARE(saved(), before);
-        QCOMPARE(SavedData::strToken, QStringLiteral("old-token"));
-        QCOMPARE(SavedData::strBaseUrl, QStringLiteral("http://127.0.0.1:9/"));
+        QCOMPARE(SavedData::token, QStringLiteral("old-token"));
+        QCOMPARE(SavedData::baseUrl, QStringLiteral("http://127.0.0.1:9/"));
         const QString expected = QStringLiteral(
             "sign_in_api --> signIn --> error --> the access token cannot be sealed on this "
             "device, so the sign-in is not saved: token key: cannot create its folder");

@@ -31,9 +31,9 @@ class TestItemApi : public QObject
 private slots:
     void initTestCase()
     {
-        SavedData::strBaseUrl = m_server.url() + QStringLiteral("api/");
-        SavedData::strToken = QStringLiteral("tok");
-        SavedData::strOrgID = QStringLiteral("demo");
+        SavedData::baseUrl = m_server.url() + QStringLiteral("api/");
+        SavedData::token = QStringLiteral("tok");
+        SavedData::organisationId = QStringLiteral("demo");
         SavedData::branchId = 4;
     }
     void init() { m_server.requests.clear(); }
@@ -337,7 +337,7 @@ private slots:
     // Runs last: the address is the one read at the first lookup of the process.
     void baseAddressIsFixedAtFirstRead()
     {
-        SavedData::strBaseUrl = QStringLiteral("http://127.0.0.1:1/elsewhere/");
+        SavedData::baseUrl = QStringLiteral("http://127.0.0.1:1/elsewhere/");
         QCOMPARE(ApiConst::baseUrl(), m_server.url() + QStringLiteral("api/"));
         m_server.reply(TestHttpServer::response(200, R"({"code":50026})"));
         QCOMPARE(lookup(QStringLiteral("5")).message, QStringLiteral("item_not_found"));

@@ -240,8 +240,8 @@ private slots:
     void signedInStartBuildsNoLoginScreen()
     {
         SavedData::isAuthenticated = true;
-        SavedData::strToken = QStringLiteral("t");
-        SavedData::strBaseUrl = m_server.url();
+        SavedData::token = QStringLiteral("t");
+        SavedData::baseUrl = m_server.url();
         const int built = LoginPageProvider::instancesCreated();
         start();
         QVERIFY(findItem(root(), QStringLiteral("homePage")));
@@ -425,8 +425,8 @@ private slots:
         QCOMPARE(dropdown->property("count").toInt(), 3);
         QCOMPARE(dropdown->property("displayText").toString(), QStringLiteral("Chilonzor"));
         QCOMPARE(provider()->selectedBranch()->id, 11);
-        QCOMPARE(SavedData::strToken, QStringLiteral("tok-1"));
-        QCOMPARE(SavedData::strOrgID, QStringLiteral("ORG-7"));
+        QCOMPARE(SavedData::token, QStringLiteral("tok-1"));
+        QCOMPARE(SavedData::organisationId, QStringLiteral("ORG-7"));
         // The keyboard left the credentials, which are off screen now.
         QVERIFY(!input("passwordField")->hasActiveFocus());
         save("branch_page");
@@ -558,7 +558,7 @@ private slots:
         QVERIFY(loginPage());
 
         QCOMPARE(SavedData::branchId, 13);
-        QCOMPARE(SavedData::strBranchName, QStringLiteral("Samarqand"));
+        QCOMPARE(SavedData::branchName, QStringLiteral("Samarqand"));
         QVERIFY(SavedData::isAuthenticated);
         const QList<qsizetype> order = lastWritePositions(
             { "branch_id", "str_branch_name", "current_price_type", "is_authenticated" });
@@ -596,7 +596,7 @@ private slots:
         type(QStringLiteral("x"));
         enter();
         QTRY_COMPARE(pagePosition(), 1.0);
-        QCOMPARE(SavedData::strBaseUrl, other.url());
+        QCOMPARE(SavedData::baseUrl, other.url());
         QCOMPARE(requestsTo("/branches").size(), 1);
         QTRY_COMPARE(part("branchDropdown")->property("count").toInt(), 2);
         QCOMPARE(provider()->selectedBranch()->id, 7);

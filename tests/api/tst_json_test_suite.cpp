@@ -46,7 +46,7 @@ private slots:
                 QSKIP("PRICE_CHECKER_SKIP_JSON_SUITE=1 leaves the JSON test suite out");
             QFAIL(qPrintable(QStringLiteral("JSONTestSuite not found at %1").arg(suiteDir)));
         }
-        SavedData::strBaseUrl = m_server.url();
+        SavedData::baseUrl = m_server.url();
         m_server.setHandler([this](const RecordedRequest &) {
             return ScriptedReply { TestHttpServer::response(200, m_body) };
         });

@@ -19,8 +19,8 @@ const QUrl homePageUrl = screenUrl(QmlScreen::homePage);
 void saveSignIn(bool isAuthenticated, const QString &token, const QString &baseUrl)
 {
     SavedData::isAuthenticated = isAuthenticated;
-    SavedData::strToken = token;
-    SavedData::strBaseUrl = baseUrl;
+    SavedData::token = token;
+    SavedData::baseUrl = baseUrl;
 }
 
 // The screen StartScreen shows: its one visible screen below it.

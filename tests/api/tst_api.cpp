@@ -96,18 +96,18 @@ private slots:
 
     void headersFollowSavedDataAtEachRead()
     {
-        SavedData::strOrgID.clear();
+        SavedData::organisationId.clear();
         SavedData::branchId = 0;
-        SavedData::strToken.clear();
+        SavedData::token.clear();
         const ApiHeaders fresh = ApiConst::headers();
         const ApiHeaders expected = { { "OrgID", "" }, { "Branch", "0" }, { "Authorization", "" },
             { "Content-Type", "application/json" }, { "User-Agent", "PriceChecker/1.0" },
             { "Warehouse", "1" } };
         QCOMPARE(fresh, expected);
 
-        SavedData::strOrgID = QStringLiteral("org-7");
+        SavedData::organisationId = QStringLiteral("org-7");
         SavedData::branchId = -12;
-        SavedData::strToken = QStringLiteral("tok en");
+        SavedData::token = QStringLiteral("tok en");
         const ApiHeaders later = ApiConst::headers();
         QCOMPARE(later[0].second, QStringLiteral("org-7"));
         QCOMPARE(later[1].second, QStringLiteral("-12"));

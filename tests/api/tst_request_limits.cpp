@@ -56,7 +56,7 @@ RequestEnd run(Request request, const QString &base)
         end.failed = waitForTask(SignInApi().signIn("l", "o", "p")) == SignInApi::Failed;
         break;
     case Request::Branches:
-        SavedData::strBaseUrl = base;
+        SavedData::baseUrl = base;
         end.failed = waitForTask(BranchApi().branches()).isEmpty();
         break;
     case Request::Lookup: {
@@ -115,7 +115,7 @@ private slots:
         setApplicationIdentity();
         QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
         waitForTask(SettingsStore::instance().initialize());
-        SavedData::strBaseUrl = m_server.url();
+        SavedData::baseUrl = m_server.url();
         // Long enough for 8 MiB to arrive under the sanitizers; the cases that wait out a
         // limit set their own.
         ApiTimeLimit::signIn = ApiTimeLimit::branchList = ApiTimeLimit::priceLookup = 10s;
@@ -194,7 +194,7 @@ private slots:
             "{\"code\":0,\"message\":\"OK\",\"data\":[{\"id\":1,\"name\":\"" + name + "\"}]}"));
         {
             LogCapture log;
-            SavedData::strBaseUrl = m_server.url();
+            SavedData::baseUrl = m_server.url();
             QCOMPARE(waitForTask(BranchApi().branches()).value(0).name, QString::fromLatin1(name));
             QCOMPARE(log.lines().size(), 2);
             QVERIFY2(log.lines()[1].size() < 5000, QByteArray::number(log.lines()[1].size()));

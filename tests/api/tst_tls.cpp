@@ -153,7 +153,7 @@ private slots:
         waitForTask(SettingsStore::instance().initialize());
         answer();
         qputenv("PRICE_CHECKER_SIGN_IN_URL", tlsUrl().toUtf8());
-        SavedData::strBaseUrl = tlsUrl();
+        SavedData::baseUrl = tlsUrl();
     }
 
     void untrustedCertificateFails()
@@ -183,8 +183,8 @@ private slots:
         QSslConfiguration::setDefaultConfiguration(trusting);
 
         QCOMPARE(waitForTask(SignInApi().signIn("l", "o", "p")), SignInApi::Accepted);
-        QCOMPARE(SavedData::strToken, QStringLiteral("t"));
-        SavedData::strBaseUrl = tlsUrl();
+        QCOMPARE(SavedData::token, QStringLiteral("t"));
+        SavedData::baseUrl = tlsUrl();
         const QList<BranchRecord> branches = waitForTask(BranchApi().branches());
         QCOMPARE(branches.size(), 1);
         QCOMPARE(branches[0].id, std::numeric_limits<qint64>::max());

@@ -35,8 +35,8 @@ class TestScannedCode : public QObject
 private slots:
     void initTestCase()
     {
-        SavedData::strBaseUrl = m_server.url();
-        SavedData::strToken = QStringLiteral("tok");
+        SavedData::baseUrl = m_server.url();
+        SavedData::token = QStringLiteral("tok");
         m_server.setHandler([this](const RecordedRequest &request) {
             return ScriptedReply { m_replies.value(askedBarcode(request), notFoundReply()) };
         });

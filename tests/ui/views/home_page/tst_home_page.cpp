@@ -232,8 +232,8 @@ private slots:
     {
         openSettings();
         setSignedIn(m_server.url());
-        SavedData::strOrgID = QStringLiteral("ORG-7");
-        SavedData::strBranchName = QStringLiteral("Chilonzor");
+        SavedData::organisationId = QStringLiteral("ORG-7");
+        SavedData::branchName = QStringLiteral("Chilonzor");
         m_server.setHandler([this](const RecordedRequest &request) {
             return m_replies.value(askedBarcode(request), ScriptedReply { notFoundReply() });
         });
@@ -492,7 +492,7 @@ private slots:
         QCOMPARE(told, expected);
         QCOMPARE(text("searchMessageText"), signInAgainRu);
         QVERIFY(SavedData::isAuthenticated);
-        QCOMPARE(SavedData::strToken, QStringLiteral("token"));
+        QCOMPARE(SavedData::token, QStringLiteral("token"));
         QVERIFY(shown("barcodePicture"));
     }
 

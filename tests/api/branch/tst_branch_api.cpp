@@ -58,8 +58,8 @@ private slots:
         QFETCH(bool, errorLogged);
         TestHttpServer server;
         server.reply(TestHttpServer::response(200, body));
-        SavedData::strBaseUrl = server.url() + QStringLiteral("org/");
-        SavedData::strToken = QStringLiteral("tok");
+        SavedData::baseUrl = server.url() + QStringLiteral("org/");
+        SavedData::token = QStringLiteral("tok");
 
         LogCapture log;
         const QList<BranchRecord> list = waitForTask(BranchApi().branches());
@@ -81,14 +81,14 @@ private slots:
         TestHttpServer server;
         server.reply(TestHttpServer::response(200, R"({"data":[{"id":1}]})"));
         // Without a trailing "/" the path is glued to the last segment.
-        SavedData::strBaseUrl = server.url() + QStringLiteral("v1");
+        SavedData::baseUrl = server.url() + QStringLiteral("v1");
         QCOMPARE(waitForTask(BranchApi().branches()).size(), 1);
         QCOMPARE(server.requests.value(0).target, "/v1branches");
     }
 
     void addressNotUsable()
     {
-        SavedData::strBaseUrl.clear();
+        SavedData::baseUrl.clear();
         LogCapture log;
         QVERIFY(waitForTask(BranchApi().branches()).isEmpty());
         QCOMPARE(log.lines().size(), 2);
