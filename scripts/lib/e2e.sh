@@ -17,7 +17,7 @@ build="$top/build/release"
 catalogue="$top/tools/demo_backoffice/catalogue.csv"
 backoffice="$build/tools/demo_backoffice/demo-backoffice"
 admin="$build/tools/admin/price-checker-admin"
-kiosk="$build/src/price-checker"
+kiosk="$build/src/app/price-checker"
 
 pids=()
 failures=0
