@@ -251,10 +251,6 @@
 <context>
     <name>StartUpFailure</name>
     <message>
-        <source>Price checker</source>
-        <translation>Прайс-чекер</translation>
-    </message>
-    <message>
         <source>The price checker cannot open its settings</source>
         <translation>Прайс-чекер не может открыть свои настройки</translation>
     </message>

@@ -251,10 +251,6 @@
 <context>
     <name>StartUpFailure</name>
     <message>
-        <source>Price checker</source>
-        <translation>Narx tekshirgich</translation>
-    </message>
-    <message>
         <source>The price checker cannot open its settings</source>
         <translation>Narx tekshirgich sozlamalarini ocha olmayapti</translation>
     </message>

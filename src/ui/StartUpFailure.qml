@@ -17,7 +17,8 @@ Window {
     height: 800
     visible: true
     color: "#FFFFFF"
-    title: qsTr("Price checker")
+    // Tools find the window by this name (window managers' rules, scripts): not translated.
+    title: "Price checker"
     Component.onCompleted: root.requestActivate()
 
     Timer {

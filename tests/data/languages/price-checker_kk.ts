@@ -160,10 +160,6 @@
 <context>
     <name>StartUpFailure</name>
     <message>
-        <source>Price checker</source>
-        <translation>Баға тексергіш</translation>
-    </message>
-    <message>
         <source>The price checker cannot open its settings</source>
         <translation>Баға тексергіш баптауларын аша алмайды</translation>
     </message>
