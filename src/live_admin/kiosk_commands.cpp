@@ -9,6 +9,8 @@
 #include "log/debug_log.h"
 #include "settings/settings_store.h"
 #include "settings/settings_table.h"
+#include "ui/providers/language_catalogue.h"
+#include "ui/providers/language_provider.h"
 #include "ui/views/home_page/home_page_controller.h"
 #include "ui/views/home_page/lookup_notice.h"
 
@@ -120,9 +122,21 @@ QCoro::Task<Reply> KioskCommands::set(QStringList args)
             why = QStringLiteral("there is no setting named ") + args[0];
         co_return usage(QStringLiteral("set NAME VALUE..."), why);
     }
+    const bool isLanguage = setting->kind == settings_table::Kind::Language;
+    if ((isLanguage || setting->kind == settings_table::Kind::LanguageName)
+        && !LanguageCatalogue::instance().find(value->toString())) {
+        co_return usage(QStringLiteral("set NAME VALUE..."),
+            QStringLiteral("CODE is one of ")
+                + LanguageCatalogue::instance().names().join(QStringLiteral(", "))
+                + QStringLiteral(", or 0, 1, 2 for en, ru, uz"));
+    }
     Reply reply;
     try {
-        co_await SettingsStore::instance().saveSetting(*setting, *value);
+        // The language as the flag button changes it: saved, then spoken at once.
+        if (isLanguage)
+            co_await LanguageProvider::instance()->changeLanguage(value->toString());
+        else
+            co_await SettingsStore::instance().saveSetting(*setting, *value);
     } catch (const std::exception &e) {
         reply.exit = exitNotSaved;
         reply.err = QStringLiteral("Not saved: ") + QString::fromUtf8(e.what()) + u'\n';
@@ -134,6 +148,10 @@ QCoro::Task<Reply> KioskCommands::set(QStringList args)
         QStringLiteral("setting changed by price-checker-admin: ") + QLatin1String(setting->name));
     reply.out = QLatin1String(setting->name) + QStringLiteral(": ")
         + settings_table::shown(*setting, SavedData::value(*setting)) + u'\n';
+    for (const settings_table::Setting *with : settings_table::savedWith(*setting)) {
+        reply.out += QLatin1String(with->name) + QStringLiteral(": ")
+            + settings_table::shown(*with, SavedData::value(*with)) + u'\n';
+    }
     co_return reply;
 }
 

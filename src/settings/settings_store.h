@@ -2,11 +2,14 @@
 
 #include "barcodes/in_store_label.h"
 #include "box_store/value.h"
+#include "settings/money_shape.h"
 #include "settings/settings_table.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <QVariant>
+#include <array>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -42,6 +45,20 @@ public:
     static inline qint64 idleSeconds = kDefaultIdleSeconds;
     static inline qint64 scanEndGapMs = 0;
     static inline std::vector<barcodes::LabelLayout> inStoreLabels;
+    // The branch's price type as saved with the branch ("current_price_type").
+    static inline qint64 currentPriceType = 1;
+    static inline bool mainPriceFirst = true;
+    static inline MoneyShape moneyShape;
+    static inline UnitWords unitWords;
+    static inline QString languageName; // the kLanguageNameKey value
+    static inline QString defaultLanguage = QStringLiteral("ru");
+    static inline bool keepCustomerLanguage = false;
+
+    // The saved language by name: "en", "ru", "uz" for the codes 0, 1 and 2, the saved name
+    // for kOwnLanguageCode, and "ru" for every other code, as ever.
+    static QString languageByName();
+    // The language code that a language name is saved as.
+    static qint64 languageCode(const QString &name);
 
     // All nine keys, in order, each with its stored value or its default.
     static SettingsMap asMap();
@@ -57,6 +74,10 @@ public:
     // a text of layouts (then `error` says why, when given).
     static std::vector<barcodes::LabelLayout> getInStoreLabels(
         const box::Box &box, std::string *error = nullptr);
+
+    // The settings of the item card's look (main price, money, units) stored in a box; each
+    // that is absent, of another type or out of its bounds is its default.
+    static void readCardSettings(const box::Box &box);
 
     // Whether a complete sign-in is saved: the signed-in flag, a token and a server address.
     // The flag alone is not enough: a device whose token or address got lost must be signed
@@ -119,6 +140,10 @@ public:
     QCoro::Task<> saveCurrentPriceType(qint64 type);
     QCoro::Task<> saveIsAuthenticated();
     QCoro::Task<> saveLanguage(qint64 code);
+    // Saves a language by name (see kLanguageNameKey); does not check that the kiosk has it.
+    QCoro::Task<> saveLanguageByName(QString name);
+    QCoro::Task<> saveDefaultLanguage(QString name);
+    QCoro::Task<> saveKeepCustomerLanguage(bool keep);
 
     // What an accepted sign-in brings: the token (sealed here, under a key already on the
     // medium), the organisation ID, the server address. They go into SavedData at once, for
@@ -148,6 +173,14 @@ public:
     // failure between the two leaves a device that asks for a sign-in. Throws on a failed
     // write; the mirror follows each write that completed.
     QCoro::Task<> saveSignOut();
+
+    QCoro::Task<> saveMainPriceFirst(bool on);
+    // Throws std::invalid_argument, before writing, for a grouping sign that is not one of
+    // groupingSign's or a currency that isCurrencyText refuses (an empty one: none).
+    QCoro::Task<> saveMoneyTwoDecimals(bool on);
+    QCoro::Task<> saveMoneyCurrency(QString currency, bool before);
+    QCoro::Task<> saveMoneyGrouping(QString sign);
+    QCoro::Task<> saveUnitWords(UnitWords words);
 
     // Closes the settings box after its pending saves; initialize() opens it again. The kiosk
     // never closes it; tools and tests that need to let go of the files do.

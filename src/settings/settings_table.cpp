@@ -14,6 +14,8 @@ box::Type storedType(Kind kind)
 {
     switch (kind) {
     case Kind::Flag:
+    case Kind::Switch:
+    case Kind::YesNo:
         return box::Type::Bool;
     case Kind::Whole:
     case Kind::Language:
@@ -35,6 +37,22 @@ std::optional<qint64> wholeNumber(const QString &text, qint64 min, qint64 max)
     const qint64 value = text.toLongLong();
     if (value < min || value > max)
         return std::nullopt;
+    return value;
+}
+
+// A language's name as the translation files write it ("ru", "uz_Cyrl", "kk"), or 0, 1, 2
+// for en, ru, uz; whether the kiosk has it is not asked here.
+std::optional<QString> languageName(const QStringList &values)
+{
+    if (values.size() != 1 || values[0].isEmpty() || values[0].size() > 32)
+        return std::nullopt;
+    const QString &value = values[0];
+    if (value.size() == 1 && value[0] >= u'0' && value[0] <= u'2')
+        return QLatin1String(languageNames[value[0].unicode() - u'0']);
+    for (const QChar c : value) {
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'_' && c != u'-')
+            return std::nullopt;
+    }
     return value;
 }
 
@@ -67,6 +85,18 @@ QString typeText(Kind kind)
         return QStringLiteral("label layouts");
     case Kind::PinHash:
         return QStringLiteral("PIN, slow hash");
+    case Kind::LanguageName:
+        return QStringLiteral("language");
+    case Kind::Switch:
+        return QStringLiteral("switch");
+    case Kind::YesNo:
+        return QStringLiteral("yes or no");
+    case Kind::Currency:
+        return QStringLiteral("currency");
+    case Kind::Grouping:
+        return QStringLiteral("grouping sign");
+    case Kind::UnitWords:
+        return QStringLiteral("unit words");
     }
     return {};
 }
@@ -80,9 +110,8 @@ const std::vector<Setting> &all()
             "a sign-in and its branch choice completed" },
         { "is_dark_mode", "dark-mode", Kind::Flag, Group::SignIn, 0, 0, false, 0, false,
             "the price check screen's dark colours" },
-        { "language", "language", Kind::Language, Group::SignIn, 0, 2, qint64(1), byAdmin, false,
-            "the language the screens start in; the flag button "
-            "switches it" },
+        { "language", "language", Kind::Language, Group::SignIn, 0, 0, qint64(1), byAdmin, true,
+            "the language the screens speak; the flag button switches it" },
         { "branch_id", "branch-id", Kind::Whole, Group::SignIn, 0, 0, qint64(0), bySignIn, true,
             "the chosen branch" },
         { "current_price_type", "price-type", Kind::Whole, Group::SignIn, 0, 0, qint64(1), bySignIn,
@@ -103,6 +132,25 @@ const std::vector<Setting> &all()
             "a code ends this many ms after its last key (0: only an end key)" },
         { kInStoreLabelsKey, "in-store-labels", Kind::Layouts, Group::Device, 0, 0, QString(),
             byAdmin, true, "the layouts of the shop's labels for weighed goods" },
+        { kLanguageNameKey, "language-name", Kind::Text, Group::Device, 0, 0, QString(), 0, true,
+            "a translation file's language, when language is one (set with language)" },
+        { kDefaultLanguageKey, "default-language", Kind::LanguageName, Group::Device, 0, 0,
+            QStringLiteral("ru"), byAdmin, true,
+            "the language the price check screen goes back to with its waiting look" },
+        { kKeepCustomerLanguageKey, "keep-customer-language", Kind::YesNo, Group::Device, 0, 0,
+            false, byAdmin, true, "the waiting look keeps the last customer's language instead" },
+        { kMainPriceFirstKey, "main-price-first", Kind::Switch, Group::Device, 0, 0, true, byAdmin,
+            true, "the branch's price first and largest on the item card" },
+        { kMoneyTwoDecimalsKey, "money-two-decimals", Kind::Switch, Group::Device, 0, 0, false,
+            byAdmin, true, "both decimals on every amount (off: only on a card with cents)" },
+        { kMoneyCurrencyKey, "money-currency", Kind::Currency, Group::Device, 0, 0, QString(),
+            byAdmin, true, "a currency word or sign written with every amount" },
+        { kMoneyCurrencyBeforeKey, "money-currency-before", Kind::Switch, Group::Device, 0, 0,
+            false, 0, true, "the currency before the amount (set with money-currency)" },
+        { kMoneyGroupingKey, "money-grouping", Kind::Grouping, Group::Device, 0, 0,
+            QStringLiteral(","), byAdmin, true, "the sign between groups of three digits" },
+        { kUnitWordsKey, "unit-words", Kind::UnitWords, Group::Device, 0, 0, QString(), byAdmin,
+            true, "the word of each unit type code the server sends with an item" },
     };
     return table;
 }
@@ -135,9 +183,41 @@ QVariant read(const box::Box &box, const Setting &setting, std::string *error)
             *error = "a value of another type";
         return setting.defaultValue;
     }
+    const auto refused = [&](const char *why) {
+        if (error)
+            *error = why;
+        return setting.defaultValue;
+    };
     switch (setting.kind) {
     case Kind::Flag:
+    case Kind::Switch:
+    case Kind::YesNo:
         return v->as<bool>();
+    case Kind::Currency: {
+        const QString text = QString::fromStdString(v->as<std::string>());
+        if (!text.isEmpty() && !isCurrencyText(text))
+            return refused("not a currency");
+        return text;
+    }
+    case Kind::Grouping: {
+        const QString sign = QString::fromStdString(v->as<std::string>());
+        if (!sign.isEmpty() && groupingName(sign).isEmpty())
+            return refused("not a grouping sign");
+        return sign;
+    }
+    case Kind::UnitWords: {
+        const UnitWordsParse parse = parseUnitWords(QString::fromStdString(v->as<std::string>()));
+        if (!parse.error.isEmpty()) {
+            if (error)
+                *error = parse.error.toStdString();
+            return setting.defaultValue;
+        }
+        return formatUnitWords(parse.words);
+    }
+    case Kind::LanguageName: {
+        const QString name = QString::fromStdString(v->as<std::string>());
+        return name.isEmpty() ? setting.defaultValue : QVariant(name);
+    }
     case Kind::Whole:
     case Kind::Language: {
         const qint64 n = v->as<std::int64_t>();
@@ -174,7 +254,18 @@ QString rangeText(const Setting &setting)
             return QStringLiteral("%1 to %2").arg(setting.min).arg(setting.max);
         return QStringLiteral("as the server lists it");
     case Kind::Language:
-        return QStringLiteral("en, ru, uz");
+    case Kind::LanguageName:
+        return QStringLiteral("en, ru, uz, a translation file's language");
+    case Kind::Switch:
+        return QStringLiteral("on, off");
+    case Kind::YesNo:
+        return QStringLiteral("yes, no");
+    case Kind::Currency:
+        return QStringLiteral("1 to %1 characters, then before or after").arg(kMaxCurrencyLength);
+    case Kind::Grouping:
+        return QStringLiteral("comma, point, space, apostrophe, none");
+    case Kind::UnitWords:
+        return QStringLiteral("CODE=WORD ..., one word or three (en, ru, uz)");
     case Kind::Layouts:
         return QStringLiteral("PREFIXES:PATTERN:ASK ...");
     case Kind::PinHash:
@@ -202,13 +293,44 @@ std::optional<QVariant> parse(const Setting &setting, const QStringList &values,
         return refuse(QStringLiteral("%1 is a whole number from %2")
                           .arg(QLatin1String(setting.name), rangeText(setting)));
     case Kind::Language:
-        if (values.size() == 1) {
-            for (qint64 code = 0; code < 3; ++code) {
-                if (values[0] == QLatin1String(languageNames[code]))
-                    return QVariant(code);
-            }
-        }
-        return refuse(QStringLiteral("language is one of en, ru, uz"));
+    case Kind::LanguageName:
+        if (const std::optional<QString> name = languageName(values))
+            return QVariant(*name);
+        return refuse(QStringLiteral("%1 is a language's code (en, ru, uz, or a language of a "
+                                     "translation file) or 0, 1, 2 for en, ru, uz")
+                          .arg(QLatin1String(setting.name)));
+    case Kind::Switch:
+        if (values.size() == 1 && (values[0] == u"on" || values[0] == u"off"))
+            return QVariant(values[0] == u"on");
+        return refuse(QStringLiteral("%1 is on or off").arg(QLatin1String(setting.name)));
+    case Kind::YesNo:
+        if (values.size() == 1 && (values[0] == u"yes" || values[0] == u"no"))
+            return QVariant(values[0] == u"yes");
+        return refuse(QStringLiteral("%1 is yes or no").arg(QLatin1String(setting.name)));
+    case Kind::Currency: {
+        const QString word = values.value(0);
+        const bool placed = values.size() < 2 || values[1] == u"before" || values[1] == u"after";
+        if (values.size() <= 2 && placed && (word.isEmpty() || isCurrencyText(word)))
+            return QVariant(QStringList { word,
+                values.value(1) == u"before" ? QStringLiteral("before")
+                                             : QStringLiteral("after") });
+        return refuse(QStringLiteral("%1 is 1 to %2 printable characters (in quotes when it "
+                                     "holds a blank), then before or after (the default)")
+                          .arg(QLatin1String(setting.name))
+                          .arg(kMaxCurrencyLength));
+    }
+    case Kind::Grouping:
+        if (const std::optional<QString> sign
+            = values.size() == 1 ? groupingSign(values[0]) : std::nullopt)
+            return QVariant(*sign);
+        return refuse(QStringLiteral("%1 is comma, point, space, apostrophe or none")
+                          .arg(QLatin1String(setting.name)));
+    case Kind::UnitWords: {
+        const UnitWordsParse parsed = parseUnitWords(values.join(u' '));
+        if (!parsed.error.isEmpty())
+            return refuse(parsed.error);
+        return QVariant(formatUnitWords(parsed.words));
+    }
     case Kind::Layouts: {
         const barcodes::LabelLayoutsParse parsed
             = barcodes::parseLabelLayouts(values.join(u' ').toStdString());
@@ -241,6 +363,16 @@ QString shown(const Setting &setting, const QVariant &value, bool raw)
     switch (setting.kind) {
     case Kind::Flag:
         return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case Kind::Switch:
+        if (raw)
+            return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+        return value.toBool() ? QStringLiteral("on") : QStringLiteral("off");
+    case Kind::YesNo:
+        if (raw)
+            return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+        return value.toBool() ? QStringLiteral("yes") : QStringLiteral("no");
+    case Kind::Grouping:
+        return raw ? value.toString() : groupingName(value.toString());
     case Kind::Token:
         return value.toString().isEmpty() ? QString() : QStringLiteral("********");
     case Kind::PinHash:
@@ -251,6 +383,9 @@ QString shown(const Setting &setting, const QVariant &value, bool raw)
         const qint64 code = value.toLongLong();
         if (raw)
             return QString::number(code);
+        // A translation file's language goes by its name, the language-name setting.
+        if (code == kOwnLanguageCode)
+            return QStringLiteral("(language-name)");
         // Any other code reads as Russian, as the screens read it.
         return QLatin1String(languageNames[code >= 0 && code <= 2 ? code : 1]);
     }
@@ -259,6 +394,16 @@ QString shown(const Setting &setting, const QVariant &value, bool raw)
     default:
         return value.toString();
     }
+}
+
+std::vector<const Setting *> savedWith(const Setting &setting)
+{
+    const QLatin1String key(setting.key);
+    if (key == QLatin1String(kMoneyCurrencyKey))
+        return { byKey(QString::fromLatin1(kMoneyCurrencyBeforeKey)) };
+    if (setting.kind == Kind::Language)
+        return { byKey(QString::fromLatin1(kLanguageNameKey)) };
+    return {};
 }
 
 QString markdownTable()

@@ -5,6 +5,8 @@
 #include <QStringView>
 #include <QVariant>
 #include <QtGlobal>
+#include <array>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +33,49 @@ inline constexpr qint64 kMaxScanEndGapMs = 10000;
 // their text; empty (the default): none, every code is asked for as scanned.
 inline constexpr char kInStoreLabelsKey[] = "in_store_labels";
 
+// Whether the price whose type is the branch's price type heads the item card, largest
+// (true, the default), or every price is drawn alike in reply order.
+inline constexpr char kMainPriceFirstKey[] = "main_price_first";
+// How the card writes money (utils/money_format.h): both decimals always (false: only those
+// that are not zero, the default); a currency word or sign (none by default), written before
+// the amount or after it (the default); the sign between groups of three digits (",").
+inline constexpr char kMoneyTwoDecimalsKey[] = "money_two_decimals";
+inline constexpr char kMoneyCurrencyKey[] = "money_currency";
+inline constexpr char kMoneyCurrencyBeforeKey[] = "money_currency_before";
+inline constexpr char kMoneyGroupingKey[] = "money_grouping";
+inline constexpr qsizetype kMaxCurrencyLength = 8;
+// The unit words of the item's unit type, as their text "CODE=WORD" or
+// "CODE=ENGLISH|RUSSIAN|UZBEK", blank-separated ("2=kg|кг|kg"); empty (the default): none,
+// and prices read without a unit.
+inline constexpr char kUnitWordsKey[] = "unit_words";
+inline constexpr qsizetype kMaxUnitWordsText = 400;
+inline constexpr qsizetype kMaxUnitWordLength = 12;
+
+// Unit words by unit type code: English, Russian, Uzbek.
+using UnitWords = std::map<qint64, std::array<QString, 3>>;
+struct UnitWordsParse {
+    UnitWords words;
+    QString error; // empty when the text was read
+};
+UnitWordsParse parseUnitWords(const QString &text);
+QString formatUnitWords(const UnitWords &words);
+// A grouping sign as the admin tool names it (comma, point, space, apostrophe, none), or none
+// when the name is none of those.
+std::optional<QString> groupingSign(const QString &name);
+QString groupingName(const QString &sign);
+// Whether text serves as a currency: 1 to kMaxCurrencyLength characters, printable, no blank
+// at either end.
+bool isCurrencyText(const QString &text);
+// A language other than English, Russian and Uzbek (a chain's own, from its translation file)
+// is saved as the language code kOwnLanguageCode with its name ("kk") under this key. The
+// name is written first: a save cut off between the two leaves the language as it was.
+inline constexpr char kLanguageNameKey[] = "language_name";
+inline constexpr qint64 kOwnLanguageCode = 100;
+// The device's own language ("ru" when absent), which the price check screen returns to when
+// it goes back to its waiting look, unless kKeepCustomerLanguageKey is true.
+inline constexpr char kDefaultLanguageKey[] = "default_language";
+inline constexpr char kKeepCustomerLanguageKey[] = "keep_customer_language";
+
 // Every saved setting, once: its key as stored, the name staff and the admin tool use, its
 // type and range, its default, who may change it and whether a running kiosk applies a change
 // at once. The settings store, SavedData, `price-checker-admin set` and `settings`, the
@@ -43,7 +88,15 @@ enum class Kind {
     Whole, // a whole number in min..max
     Text,
     Token, // text, sealed on disk, never shown
-    Language, // 0 English, 1 Russian, 2 Uzbek; shown and set as en, ru, uz
+    // 0 English, 1 Russian, 2 Uzbek, kOwnLanguageCode a translation file's (its name under
+    // kLanguageNameKey); set by name (en, ru, uz, kk ...) or as 0, 1, 2; shown by name
+    Language,
+    LanguageName, // a language by its name ("ru"), stored as text
+    Switch, // stored true or false, set and shown as on or off
+    YesNo, // stored true or false, set as yes or no
+    Currency, // a currency word or sign (isCurrencyText); set with its place, before or after
+    Grouping, // the sign between digit groups; set and shown by its name (groupingSign)
+    UnitWords, // unit words as their text (parseUnitWords)
     Layouts, // in-store label layouts as their text (barcodes/in_store_label.h)
     PinHash, // a crypto_pwhash string of the staff PIN; set from the PIN, shown as set or not
 };
@@ -85,12 +138,19 @@ const Setting *byName(QStringView name);
 QVariant read(const box::Box &box, const Setting &setting, std::string *error = nullptr);
 
 // What `set NAME VALUE...` saves, or nothing with the reason in `error`. The staff PIN's
-// value is the PIN itself, which the store turns into its hash.
+// value is the PIN itself, which the store turns into its hash. A language (Language,
+// LanguageName) is its name, checked only for its form: whether the kiosk has it is the
+// caller's to ask (the languages live with the screens). A currency is a QStringList of the
+// text (empty: none) and "before" or "after"; a grouping is its sign.
 std::optional<QVariant> parse(const Setting &setting, const QStringList &values, QString *error);
 
 // A value as `settings` shows it: the token masked, the PIN's hash as "set" or "not set", a
 // language by its name. raw: as stored, for scripts (the token and the hash still hidden).
 QString shown(const Setting &setting, const QVariant &value, bool raw = false);
+
+// The settings that a save of `setting` writes too and set shows after it: the currency's
+// place, a translation file's language's name (only when the saved language is one).
+std::vector<const Setting *> savedWith(const Setting &setting);
 
 // The README's list of settings: a Markdown table, one row per setting.
 QString markdownTable();

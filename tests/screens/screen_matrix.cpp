@@ -7,6 +7,7 @@
 #include "tasks/blocking_wait.h"
 #include "test_http_server.h"
 #include "ui/providers/check_screen_state.h"
+#include "ui/providers/language_catalogue.h"
 #include "ui/providers/language_provider.h"
 #include "ui/providers/login_page_provider.h"
 #include "ui/screen_stack/routes.h"
@@ -14,6 +15,8 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPointer>
@@ -45,13 +48,6 @@ constexpr qreal kMostEmptyInCard = 0.4;
 constexpr qreal kMostEmptyOnScreen = 0.2;
 constexpr qreal kLeastLandscapeFigures = 0.18;
 constexpr qreal kLeastPortraitFigures = 0.145;
-
-struct Language {
-    const char *tag;
-    qint64 code;
-};
-// English first: it comes only from the saved code; the switch goes to Russian and Uzbek.
-const QList<Language> kLanguages { { "en", 0 }, { "ru", 1 }, { "uz", 2 } };
 
 const QString kPage = QStringLiteral("qrc:/qt/qml/PriceChecker/views/home_page/HomePage.qml");
 const QString kDialogs = QStringLiteral("qrc:/qt/qml/PriceChecker/widgets/dialogs/");
@@ -91,6 +87,18 @@ ItemRecord item(const QString &name, const QList<PriceRecord> &prices)
     return ItemRecord { name, QStringLiteral("SKU-00012345"), prices };
 }
 
+// The demo back office's names of the three price types, the branch's (type 1) not first.
+QList<PriceRecord> sixDigitPrices()
+{
+    return { { QStringLiteral("Оптовая цена"), 351'000, 2 },
+        { QStringLiteral("Розничная цена"), 389'000.90, 1 },
+        { QStringLiteral("Цена по карте"), 377'330.87, 3 } };
+}
+
+// Two lines of name on a landscape screen of 1280 px.
+const QString kTwoLineName = QStringLiteral(
+    "Сметана фермерская 20% 400 г в стеклянной банке, Тверская молочная ферма «Луговое»");
+
 const QString kLongName = repeatedTo(
     QStringLiteral("Shokoladli muzqaymoq vanil va yong'oq bilan, katta oilaviy qadoq "), 120);
 
@@ -102,6 +110,15 @@ struct HomeState {
     QString code = QStringLiteral("4780012345678");
     // A weighed-goods label's weight, or its printed price.
     std::optional<barcodes::PackAmount> pack = std::nullopt;
+    // The branch's price type picks a main price; 0: none of them (all alike).
+    qint64 branchPriceType = 0;
+    // A chain's money: two decimals always and a currency word after the amount.
+    bool chainMoney = false;
+    enum class Lookup { ended, underWay, slow } lookup = Lookup::ended;
+    CheckScreenState::Service service = CheckScreenState::ServiceUp;
+    // Figures wider than the five digits and cents the card's sizes are made for: the width
+    // decides their size, not the share of the screen asked of one price.
+    bool wideFigures = false;
 };
 
 QList<HomeState> homeStates()
@@ -114,10 +131,12 @@ QList<HomeState> homeStates()
         { QStringLiteral("Onlayn buyurtma narxi, yetkazib berish bilan"), top },
         { QStringLiteral(""), 1'234.57 } };
     return {
-        { "home-idle", {}, std::nullopt, 0 },
+        { "home-idle", {}, std::nullopt, 0, QString() },
         { "home-1-price", {},
             item(QStringLiteral("Milk 3.2% 1 l"), { { QStringLiteral("Retail"), 12'345.5 } }), 1 },
         { "home-3-prices", {}, item(QStringLiteral("Bread, white"), eight.mid(0, 3)), 3 },
+        // A name of three lines or more over one price, whose figures are the largest.
+        { "home-1-price-long-name", {}, item(kLongName, eight.mid(3, 1)), 1 },
         { "home-6-prices", {}, item(kLongName, eight.mid(0, 6)), 6 },
         { "home-8-prices", {}, item(kLongName, eight), 8 },
         // Inter's figures are not all alike wide: this EAN-13 is wider than the one above.
@@ -128,8 +147,33 @@ QList<HomeState> homeStates()
             repeatedTo(QStringLiteral("0104603826693850215Qbag!93Zjqw"), 80) },
         // A weighed-goods label: its weight and the pack's price (up to 99.999 kg of the
         // dearest price) under six prices.
-        { "home-weighed", {}, item(kLongName, eight.mid(0, 6)), 6, QStringLiteral("12345"),
+        { "home-weighed", {}, item(kLongName, eight.mid(0, 6)), 7, QStringLiteral("12345"),
             barcodes::PackAmount { barcodes::PackAmount::Kind::weight, 99'999, 3 } },
+        // The same with what a shop weighs: a pack price first, two prices per kg.
+        { "home-weighed-3-prices", {}, item(kTwoLineName, sixDigitPrices()), 4,
+            QStringLiteral("12345"),
+            barcodes::PackAmount { barcodes::PackAmount::Kind::weight, 1'512, 3 }, 1 },
+        // Two lines of name and six-digit prices: the labels wrap between words only.
+        { "home-2-line-name-6-digits", {}, item(kTwoLineName, sixDigitPrices()), 3 },
+        { "home-2-line-name-6-digits-1-price", {}, item(kTwoLineName, sixDigitPrices().mid(1, 1)),
+            1, QStringLiteral("4780012345678"), std::nullopt, 0, false, HomeState::Lookup::ended,
+            CheckScreenState::ServiceUp, true },
+        { "home-2-line-name-6-digits-2-prices", {}, item(kTwoLineName, sixDigitPrices().mid(0, 2)),
+            2 },
+        { "home-main-price", {}, item(kTwoLineName, sixDigitPrices()), 3,
+            QStringLiteral("4780012345678"), std::nullopt, 1 },
+        { "home-main-price-chain-money", {}, item(kTwoLineName, sixDigitPrices()), 3,
+            QStringLiteral("4780012345678"), std::nullopt, 1, true },
+        { "home-looking-up", {}, std::nullopt, 0, QStringLiteral("4603826693850"), std::nullopt, 0,
+            false, HomeState::Lookup::underWay },
+        { "home-server-slow", {}, std::nullopt, 0, QStringLiteral("4603826693850"), std::nullopt, 0,
+            false, HomeState::Lookup::slow },
+        { "home-idle-server-down", {}, std::nullopt, 0, QString(), std::nullopt, 0, false,
+            HomeState::Lookup::ended, CheckScreenState::ServerDown },
+        { "home-idle-no-link", {}, std::nullopt, 0, QString(), std::nullopt, 0, false,
+            HomeState::Lookup::ended, CheckScreenState::NoLink },
+        { "home-idle-sign-in-again", {}, std::nullopt, 0, QString(), std::nullopt, 0, false,
+            HomeState::Lookup::ended, CheckScreenState::SignInRequired },
         { "home-not-found", QStringLiteral("item_not_found"), std::nullopt, 0 },
         { "home-server-message",
             repeatedTo(QStringLiteral("The organisation server refused the request because "
@@ -178,19 +222,20 @@ public:
     {
         QElapsedTimer timer;
         timer.start();
-        for (const Language &language : kLanguages) {
-            setLanguage(language.code);
+        // Every language the kiosk has, those of the translation files in its folders too.
+        for (const QString &language : LanguageCatalogue::instance().names()) {
+            setLanguage(language);
             for (const QSize &size : kSizes) {
                 m_prefix = QStringLiteral("%1x%2-%3-")
                                .arg(size.width())
                                .arg(size.height())
-                               .arg(QLatin1String(language.tag));
+                               .arg(language);
                 m_window->resize(size);
                 settle("the window takes the size",
                     [&] { return m_window->contentItem()->size() == QSizeF(size); });
                 m_only = only;
                 drawHome();
-                drawLogin(language.code);
+                drawLogin();
             }
         }
         std::fprintf(stderr, "screens: %d drawings in %.1f s, %lld findings\n", m_drawn,
@@ -237,13 +282,9 @@ private:
             10000);
     }
 
-    static void setLanguage(qint64 code)
+    static void setLanguage(const QString &name)
     {
-        LanguageProvider *language = LanguageProvider::instance();
-        if (code == 1)
-            waitForTask(language->changeLanguageToRussian());
-        else if (code == 2)
-            waitForTask(language->changeLanguageToUzbek());
+        waitForTask(LanguageProvider::instance()->changeLanguage(name));
     }
 
     bool wanted(const char *name) const
@@ -285,9 +326,32 @@ private:
         for (const HomeState &state : homeStates()) {
             if (!wanted(state.name))
                 continue;
-            CheckScreenState::instance()->setLookup(state.code, state.message, state.item,
-                CheckScreenState::NoNotice, {}, {}, state.pack);
+            auto *look = CheckScreenState::instance();
+            SavedData::currentPriceType = state.branchPriceType;
+            if (state.chainMoney)
+                SavedData::moneyShape
+                    = MoneyShape { true, QStringLiteral("сум"), false, QString(QChar(0x00A0)) };
+            look->setService(state.service);
+            look->setLookup(state.code, state.message, state.item, CheckScreenState::NoNotice, {},
+                {}, state.pack);
+            SavedData::moneyShape = MoneyShape {};
+            SavedData::currentPriceType = 1;
+            if (state.lookup != HomeState::Lookup::ended) {
+                // Under way after the item before: none of it may show.
+                look->setLookup(
+                    QStringLiteral("4780012345678"), {}, item(kTwoLineName, sixDigitPrices()));
+                CheckScreenState::slowLookupMs
+                    = state.lookup == HomeState::Lookup::slow ? 20 : 100'000;
+                look->startLookup(state.code);
+                if (state.lookup == HomeState::Lookup::slow)
+                    settle("home-server-slow: the slow line shows",
+                        [&] { return look->serverSlow(); });
+                CheckScreenState::slowLookupMs = 100'000;
+                if (state.lookup == HomeState::Lookup::underWay)
+                    QTest::qWait(60); // past the short wait: the slow line must not come
+            }
             draw(state.name, [&] { return homeExpectations(home, state); });
+            look->setService(CheckScreenState::ServiceUp);
         }
         ScreenStack::instance()->pop();
         settle("home: the price check screen goes",
@@ -303,9 +367,35 @@ private:
             { findItem(home, QStringLiteral("flagButton")),
                 findItem(home, QStringLiteral("statusDivider")) },
             findItem(home, QStringLiteral("statusBar")));
-        if (!state.item) {
+        if (!state.item || state.lookup != HomeState::Lookup::ended) {
             findings << layout::checkWhole(
                 m_window, findItems(home, QStringLiteral("barcodePicture"), true), band);
+            // What each state must say, whole (the server's own words end in "…" at the band's
+            // end, on purpose).
+            QStringList shownNames;
+            if (state.message.isEmpty() || state.message == u"item_not_found")
+                shownNames << QStringLiteral("searchMessageText");
+            if (!state.code.isEmpty())
+                shownNames << QStringLiteral("searchCodeText");
+            if (state.lookup == HomeState::Lookup::slow)
+                shownNames << QStringLiteral("slowText");
+            if (state.message == u"item_not_found" || state.service == CheckScreenState::NoLink)
+                shownNames << QStringLiteral("askStaffText");
+            QList<QQuickItem *> lines;
+            for (const QString &name : shownNames) {
+                QQuickItem *line = findItem(home, name);
+                if (!line || !line->isVisible())
+                    findings << name + QStringLiteral(" is not shown");
+                else
+                    lines << line;
+            }
+            findings << layout::checkWhole(m_window, lines, band);
+            if (state.lookup != HomeState::Lookup::ended
+                && findItem(home, QStringLiteral("itemCard"))->isVisible())
+                findings << QStringLiteral("the card of the item before shows during a lookup");
+            if (state.lookup == HomeState::Lookup::underWay
+                && findItem(home, QStringLiteral("slowText"))->isVisible())
+                findings << QStringLiteral("the slow line shows before its time");
             return findings;
         }
         const QList<QQuickItem *> values = findItems(home, QStringLiteral("priceValueText"), true);
@@ -318,13 +408,66 @@ private:
                 findItem(home, QStringLiteral("scannedBarcodeText")) },
             card);
         if (state.pack) {
-            findings << layout::checkWhole(m_window,
-                { findItem(home, QStringLiteral("packWeightText")),
-                    findItem(home, QStringLiteral("packPriceText")) },
-                card);
+            findings << layout::checkWhole(
+                m_window, { findItem(home, QStringLiteral("packWeightText")) }, card);
         }
+        // After a weighed pack's price, what each figure is for ("за кг") is read whole.
+        if (state.pack && state.pack->kind == barcodes::PackAmount::Kind::weight
+            && state.prices < 8) {
+            for (QQuickItem *label : findItems(home, QStringLiteral("priceLabelText"), true)) {
+                if (label->property("truncated").toBool())
+                    findings << QStringLiteral("the label %1 is cut")
+                                    .arg(label->property("text").toString());
+            }
+        }
+        // A main figure is the largest of the card.
+        const QList<QQuickItem *> rows = findItems(home, QStringLiteral("priceRow"), true);
+        const bool mainFirst = (state.pack || state.branchPriceType > 0) && !rows.isEmpty();
+        if (mainFirst != (!rows.isEmpty() && rows[0]->property("main").toBool()))
+            findings << QStringLiteral("the first figure is %1 the main one")
+                            .arg(mainFirst ? "not" : "wrongly");
+        if (mainFirst && values.size() > 1) {
+            const auto height = [](QQuickItem *text) {
+                return text->property("font").value<QFont>().pixelSize();
+            };
+            for (qsizetype i = 1; i < values.size(); ++i) {
+                if (height(values[i]) >= height(values[0]))
+                    findings << QStringLiteral("figure %1 is as large as the main one").arg(i + 1);
+            }
+        }
+        findings << nameExpectations(home, card, values);
         findings << layout::checkWhole(m_window, { card }, band);
         findings << fillExpectations(home, band, card, state);
+        return findings;
+    }
+
+    // The name, up to three lines of it, is inside the card and wholly above the first price
+    // row: a block kept too low for its lines would put the name over the figures or the
+    // labels even where their glyphs' boxes happen to miss each other.
+    QStringList nameExpectations(
+        QQuickItem *home, QQuickItem *card, const QList<QQuickItem *> &values) const
+    {
+        QStringList findings;
+        QQuickItem *name = findItem(home, QStringLiteral("itemNameText"));
+        if (!name || values.isEmpty())
+            return findings;
+        const QRectF nameRect = layout::paintedRect(name);
+        const QRectF cardRect = layout::sceneRect(card);
+        if (!layout::inside(nameRect, cardRect))
+            findings << QStringLiteral("the name %1 is not inside the card %2")
+                            .arg(layout::rectText(nameRect), layout::rectText(cardRect));
+        if (name->property("lineCount").toInt() > 3)
+            findings << QStringLiteral("the name takes %1 lines")
+                            .arg(name->property("lineCount").toInt());
+        qreal firstRow = layout::paintedRect(values.first()).top();
+        for (QQuickItem *label : findItems(home, QStringLiteral("priceLabelText"), true))
+            firstRow = std::min(firstRow, layout::paintedRect(label).top());
+        for (QQuickItem *value : values)
+            firstRow = std::min(firstRow, layout::paintedRect(value).top());
+        if (nameRect.bottom() > firstRow + 1)
+            findings << QStringLiteral("the name's bottom %1 is below the first price row's top %2")
+                            .arg(qRound(nameRect.bottom()))
+                            .arg(qRound(firstRow));
         return findings;
     }
 
@@ -382,7 +525,7 @@ private:
             findings << QStringLiteral("%1 % of the screen's rows hold only background")
                             .arg(share(screenEmpty));
         const qreal least = portrait ? kLeastPortraitFigures : kLeastLandscapeFigures;
-        if (state.prices == 1 && ink < least)
+        if (state.prices == 1 && !state.wideFigures && ink < least)
             findings << QStringLiteral("one price's figures are %1 % of the shorter side, "
                                        "below %2 %")
                             .arg(share(ink), share(least));
@@ -403,12 +546,12 @@ private:
         return layout::checkWhole(m_window, { card });
     }
 
-    void drawLogin(qint64 language)
+    void drawLogin()
     {
         showPage(0);
         if (wanted("login-credentials"))
             draw("login-credentials", [&] { return cardWhole("credentialsPage"); });
-        drawDialogs(language);
+        drawDialogs();
 
         showPage(1);
         if (wanted("login-branches"))
@@ -449,21 +592,24 @@ private:
         return findings;
     }
 
-    void drawDialogs(qint64 language)
+    void drawDialogs()
     {
-        LanguageProvider *texts = LanguageProvider::instance();
-        Q_UNUSED(language);
+        const auto texts = [](const char *context, const char *source) {
+            return QCoreApplication::translate(context, source);
+        };
         struct Dialog {
             const char *name;
             const char *file;
             QString text;
         };
         const QList<Dialog> dialogs {
-            { "dialog-message", "MessageDialog.qml", texts->wrongPasswordOrNotRegisteredYet() },
+            { "dialog-message", "MessageDialog.qml",
+                texts("LoginPageProvider", "Wrong password or not registered yet.") },
             { "dialog-message-long", "MessageDialog.qml",
-                repeatedTo(texts->unknownError() + QLatin1Char(' '), 180) },
-            { "dialog-waiting", "WaitingDialog.qml", texts->loginWaitingDialogMessage() },
-            { "dialog-no-internet", "NoInternetDialog.qml", texts->noInternetConnection() },
+                repeatedTo(texts("LoginPageProvider", "Unknown error") + QLatin1Char(' '), 180) },
+            { "dialog-waiting", "WaitingDialog.qml", texts("LoginPageProvider", "Login ...") },
+            { "dialog-no-internet", "NoInternetDialog.qml",
+                texts("NoInternetDialog", "No internet connection") },
         };
         for (const Dialog &dialog : dialogs) {
             if (!wanted(dialog.name))
@@ -535,6 +681,14 @@ int main(int argc, char *argv[])
     QUnifiedTimer::instance()->setSlowdownFactor(0.05);
 
     setApplicationIdentity();
+    // The languages a chain would add with its own files (tests/data/languages), in the
+    // per-user folder the kiosk reads them from.
+    const QString languages = SettingsStore::settingsDirectory() + QStringLiteral("/languages");
+    QDir().mkpath(languages);
+    for (const QFileInfo &file : QDir(QStringLiteral(PC_TEST_LANGUAGES_DIR))
+                                     .entryInfoList({ QStringLiteral("price-checker_*.qm") })) {
+        QFile::copy(file.filePath(), languages + u'/' + file.fileName());
+    }
     waitForTask(SettingsStore::instance().initialize());
     SavedData::language = 0;
     SavedData::isAuthenticated = false;

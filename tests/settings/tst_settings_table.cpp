@@ -16,9 +16,12 @@ private slots:
         for (const settings_table::Setting &s : settings_table::all())
             keys << QLatin1String(s.key);
         QCOMPARE(keys,
-            QStringList({ "is_authenticated", "is_dark_mode", "language", "branch_id",
-                "current_price_type", "base_url", "str_token", "str_org_id", "str_branch_name",
-                "idle_seconds", "scan_end_gap_ms", "in_store_labels" }));
+            QStringList(
+                { "is_authenticated", "is_dark_mode", "language", "branch_id", "current_price_type",
+                    "base_url", "str_token", "str_org_id", "str_branch_name", "idle_seconds",
+                    "scan_end_gap_ms", "in_store_labels", "language_name", "default_language",
+                    "keep_customer_language", "main_price_first", "money_two_decimals",
+                    "money_currency", "money_currency_before", "money_grouping", "unit_words" }));
     }
 
     // The README's settings list is the table as the code has it, row for row.
@@ -50,8 +53,40 @@ private slots:
         QTest::newRow("idle signed") << "idle-seconds" << QStringList { "+3" } << QVariant();
         QTest::newRow("idle empty") << "idle-seconds" << QStringList { "" } << QVariant();
         QTest::newRow("gap") << "scan-end-gap-ms" << QStringList { "150" } << QVariant(qint64(150));
-        QTest::newRow("language") << "language" << QStringList { "en" } << QVariant(qint64(0));
-        QTest::newRow("language code") << "language" << QStringList { "0" } << QVariant();
+        // A language by its name, its saved code as the name; the kiosk's catalogue says later
+        // whether it has the language.
+        QTest::newRow("language") << "language" << QStringList { "en" } << QVariant("en");
+        QTest::newRow("language code") << "language" << QStringList { "0" } << QVariant("en");
+        QTest::newRow("a translation file's language")
+            << "language" << QStringList { "uz_Cyrl" } << QVariant("uz_Cyrl");
+        QTest::newRow("language, not a name")
+            << "language" << QStringList { "../kk" } << QVariant();
+        QTest::newRow("default language")
+            << "default-language" << QStringList { "2" } << QVariant("uz");
+        QTest::newRow("keep yes") << "keep-customer-language" << QStringList { "yes" }
+                                  << QVariant(true);
+        QTest::newRow("keep, a flag's word")
+            << "keep-customer-language" << QStringList { "true" } << QVariant();
+        QTest::newRow("switch off")
+            << "main-price-first" << QStringList { "off" } << QVariant(false);
+        QTest::newRow("switch, yes") << "money-two-decimals" << QStringList { "yes" } << QVariant();
+        QTest::newRow("currency before") << "money-currency" << QStringList { "$", "before" }
+                                         << QVariant(QStringList { "$", "before" });
+        QTest::newRow("no currency")
+            << "money-currency" << QStringList {} << QVariant(QStringList { "", "after" });
+        QTest::newRow("currency, three words")
+            << "money-currency" << QStringList { "$", "before", "x" } << QVariant();
+        QTest::newRow("currency's place alone")
+            << "money-currency-before" << QStringList { "on" } << QVariant();
+        QTest::newRow("grouping by name")
+            << "money-grouping" << QStringList { "apostrophe" } << QVariant("'");
+        QTest::newRow("grouping by its sign")
+            << "money-grouping" << QStringList { "," } << QVariant();
+        QTest::newRow("unit words") << "unit-words" << QStringList { "3=l", "2=kg|кг|kg" }
+                                    << QVariant(QStringLiteral("2=kg|кг|kg 3=l"));
+        QTest::newRow("unit words, a code twice")
+            << "unit-words" << QStringList { "2=kg", "2=l" } << QVariant();
+        QTest::newRow("language name") << "language-name" << QStringList { "kk" } << QVariant();
         QTest::newRow("layouts") << "in-store-labels"
                                  << QStringList { "20-24:IIIIIWWwww:item", "25:IIIIIPPPpp:zeroed" }
                                  << QVariant(QStringLiteral(

@@ -140,7 +140,8 @@ int run(const QStringList &args)
     // leave new files behind.
     const box::BoxPaths paths = box::boxPaths(args[0].toStdString(), name);
     box::FileLayer &files = box::defaultFileLayer();
-    if (!files.exists(paths.data) && !files.exists(paths.compaction)) {
+    // No folder at all is the store's own failure, said by its open below.
+    if (!args[0].isEmpty() && !files.exists(paths.data) && !files.exists(paths.compaction)) {
         std::cerr << "There is no box \"" << name << "\" in " << args[0].toStdString()
                   << " (no file " << paths.data << ").\n";
         return 3;

@@ -5,6 +5,7 @@
 #include "settings/settings_store.h"
 #include "settings/settings_table.h"
 #include "tasks/blocking_wait.h"
+#include "ui/providers/language_catalogue.h"
 
 #include <QTextStream>
 #include <exception>
@@ -27,6 +28,29 @@ QString usageText()
 
 const QByteArray usage = usageText().toUtf8();
 
+// Whether the kiosk has the language (its built-in ones and those of the translation files in
+// its folders); the reason on err when it has not.
+bool knownLanguage(const QString &name, QTextStream &err)
+{
+    const LanguageCatalogue catalogue;
+    if (catalogue.find(name))
+        return true;
+    err << "CODE is one of " << catalogue.names().join(QStringLiteral(", "))
+        << " (a language of a translation file joins them once its file is in a languages\n"
+           "folder, see the README), or 0, 1, 2 for en, ru, uz.\n";
+    return false;
+}
+
+// What set prints: the setting as settings shows it, and those saved with it.
+void printSaved(const settings_table::Setting &setting, QTextStream &out)
+{
+    out << setting.name << ": " << settings_table::shown(setting, SavedData::value(setting))
+        << "\n";
+    for (const settings_table::Setting *with : settings_table::savedWith(setting)) {
+        out << with->name << ": " << settings_table::shown(*with, SavedData::value(*with)) << "\n";
+    }
+}
+
 int run(const QStringList &args)
 {
     QTextStream out(stdout);
@@ -41,6 +65,12 @@ int run(const QStringList &args)
             why = QStringLiteral("there is no setting named ") + args[0];
         if (!why.isEmpty())
             err << why << ".\n";
+        err << "usage: price-checker-admin " << usage << "\n";
+        return exitUsage;
+    }
+    const bool isLanguage = setting->kind == settings_table::Kind::Language
+        || setting->kind == settings_table::Kind::LanguageName;
+    if (isLanguage && !knownLanguage(value->toString(), err)) {
         err << "usage: price-checker-admin " << usage << "\n";
         return exitUsage;
     }
@@ -60,8 +90,7 @@ int run(const QStringList &args)
     int code = 0;
     try {
         waitForTask(SettingsStore::instance().saveSetting(*setting, *value));
-        out << setting->name << ": " << settings_table::shown(*setting, SavedData::value(*setting))
-            << "\n";
+        printSaved(*setting, out);
     } catch (const std::exception &e) {
         err << "Not saved: " << e.what() << "\n";
         code = exitNotSaved;
@@ -89,7 +118,28 @@ const AdminCommand command("set", usage.constData(), run,
     "item code alone) or zeroed (for the label with weight, price and X digits made 0 and its\n"
     "check digit made anew). For example:\n"
     "    set in-store-labels 20-24:IIIIIWWwww:item 25-29:IIIIIPPPPP:item\n"
-    "language en|ru|uz: the language the screens start in (the flag button still switches).\n"
+    "main-price-first on|off: the price whose type is the branch's price type (saved with the\n"
+    "branch at sign-in) comes first on the item card, largest, the others smaller after it;\n"
+    "off draws every price alike in the order the server sends them. The default is on.\n"
+    "money-two-decimals on|off: on writes both decimals on every amount (12,900.00); off, the\n"
+    "default, writes them on every amount of a card with cents on any of them and on none of\n"
+    "a card without.\n"
+    "money-currency [TEXT [before|after]]: a currency word or sign of up to 8 characters,\n"
+    "written after the amount (the default) or before it; no TEXT: none (the default).\n"
+    "money-grouping comma|point|space|apostrophe|none: the sign between groups of three\n"
+    "digits, comma by default; with point the decimals follow a comma.\n"
+    "unit-words [CODE=WORD[|RUSSIAN|UZBEK]...]: the word of each unit type code the server\n"
+    "sends with an item (\"unit_type\"), one for every language or English, Russian and\n"
+    "Uzbek apart; the card then reads \"12,900 / kg\". For example:\n"
+    "    set unit-words 2=kg|кг|kg 3=l|л|l\n"
+    "None (the default) writes prices without a unit.\n"
+    "language CODE: the language the screens speak (a running kiosk switches to it at once),\n"
+    "as the flag button saves it; default-language CODE: the one the price check screen goes\n"
+    "back to when it returns to its waiting look after idle-seconds (ru when never set),\n"
+    "unless keep-customer-language is yes (the language then stays as the last customer left\n"
+    "it). CODE is en, ru, uz (or 0, 1, 2) or the name of a translation file's language\n"
+    "(price-checker_kk.qm: kk) in a languages folder beside the program or in the settings\n"
+    "folder.\n"
     "Prints the saved value as \"name: value\", as settings shows it. The README lists every\n"
     "setting with its key, range and default.\n"
     "Exit codes: 0 saved; 2 the running kiosk holds the settings (stop it first);\n"

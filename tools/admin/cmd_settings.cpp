@@ -46,8 +46,10 @@ int run(const QStringList &args)
 
 const AdminCommand command("settings", "settings [--raw]      show this user's saved settings", run,
     "Prints each setting as \"name: value\", by the names that set takes, the token masked and\n"
-    "the language as en, ru or uz. --raw prints the keys and values as the settings file holds\n"
-    "them (\"is_authenticated: true\", \"language: 1\"), for scripts; the token stays masked.\n"
+    "the language by its name (a translation file's language as \"(language-name)\", its name\n"
+    "under language-name), the switches as on or off. --raw prints the keys and values as the\n"
+    "settings file holds them (\"is_authenticated: true\", \"language: 1\"), for scripts; the\n"
+    "token stays masked.\n"
     "A stored value out of its range is shown as the default the kiosk uses in its place.\n"
     "Exit codes: 0 shown; 2 the running kiosk holds the settings (use status instead);\n"
     "3 the settings cannot be read; 64 wrong arguments.\n");

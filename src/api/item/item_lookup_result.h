@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/api_failure.h"
 #include "api/item/item_record.h"
 
 #include <QString>
@@ -24,4 +25,7 @@ struct ItemLookupResult {
     bool networkFailure = false;
     // The reply's HTTP status; 0 when none came.
     int httpStatus = 0;
+    // A failure's message in words of the kiosk's own, which a screen shows in its language;
+    // nothing for the system's words or a server's reply.
+    std::optional<FailureWords> words;
 };

@@ -8,7 +8,7 @@ PriceRecord PriceRecord::fromJson(const nlohmann::ordered_json &json)
     JsonFields::integer(json, "id", 0);
     PriceRecord price;
     price.name = JsonFields::string(json, "name");
-    JsonFields::integer(json, "type", 1);
+    price.type = JsonFields::integer(json, "type", 1);
     price.value = JsonFields::number(json, "value", 0.0);
     return price;
 }
@@ -17,9 +17,11 @@ ItemRecord ItemRecord::fromJson(const nlohmann::ordered_json &json)
 {
     const nlohmann::ordered_json *prices = JsonFields::member(json, "prices");
     if (!prices)
-        throw ApiFailure("\"prices\" is missing");
+        throw ApiFailure(
+            FailureWords { QT_TRANSLATE_NOOP("ApiFailure", "\"prices\" is missing"), {} });
     if (!prices->is_array())
-        throw ApiFailure("\"prices\" is not an array");
+        throw ApiFailure(
+            FailureWords { QT_TRANSLATE_NOOP("ApiFailure", "\"prices\" is not an array"), {} });
     ItemRecord item;
     item.prices.reserve(qsizetype(prices->size()));
     for (const nlohmann::ordered_json &price : *prices)
@@ -28,7 +30,7 @@ ItemRecord ItemRecord::fromJson(const nlohmann::ordered_json &json)
     JsonFields::integer(json, "id", 0);
     item.name = JsonFields::string(json, "name");
     item.sku = JsonFields::string(json, "sku");
-    JsonFields::integer(json, "unit_type", 1);
+    item.unitType = JsonFields::integer(json, "unit_type", 1);
     JsonFields::integer(json, "price_type", 1);
     return item;
 }

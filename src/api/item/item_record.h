@@ -19,6 +19,8 @@ public:
     QString name;
     QString sku;
     QList<PriceRecord> prices;
+    // The code of the unit its prices are for (the organisation's own numbering).
+    qint64 unitType = 1;
 
     // Converts "prices" first (all or nothing), then the other members. Throws ApiFailure on a
     // missing or null "prices" or a member of the wrong type.

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTest>
 #include <stdexcept>
@@ -59,7 +60,16 @@ private slots:
                        "branch-name: \n"
                        "idle-seconds: 60\n"
                        "scan-end-gap-ms: 0\n"
-                       "in-store-labels: \n"));
+                       "in-store-labels: \n"
+                       "language-name: \n"
+                       "default-language: ru\n"
+                       "keep-customer-language: no\n"
+                       "main-price-first: on\n"
+                       "money-two-decimals: off\n"
+                       "money-currency: \n"
+                       "money-currency-before: off\n"
+                       "money-grouping: comma\n"
+                       "unit-words: \n"));
         p.reset(runAdmin({ QStringLiteral("--raw") }));
         QCOMPARE(p->exitCode(), 0);
         QCOMPARE(p->readAllStandardOutput(),
@@ -74,7 +84,16 @@ private slots:
                        "str_branch_name: \n"
                        "idle_seconds: 60\n"
                        "scan_end_gap_ms: 0\n"
-                       "in_store_labels: \n"));
+                       "in_store_labels: \n"
+                       "language_name: \n"
+                       "default_language: ru\n"
+                       "keep_customer_language: false\n"
+                       "main_price_first: true\n"
+                       "money_two_decimals: false\n"
+                       "money_currency: \n"
+                       "money_currency_before: false\n"
+                       "money_grouping: ,\n"
+                       "unit_words: \n"));
     }
 
     // price-checker-admin set SETTING VALUE...: what it accepts, what it refuses, and that the
@@ -97,13 +116,28 @@ private slots:
         QTest::newRow("not a number") << QStringList { idle, "5s" } << 64 << idleDefault;
         QTest::newRow("huge") << QStringList { idle, "99999999999999999999" } << 64 << idleDefault;
         QTest::newRow("no value") << QStringList { idle } << 64 << idleDefault;
-        QTest::newRow("unknown setting")
+        QTest::newRow("unknown setting") << QStringList { "volume", "2" } << 64 << idleDefault;
+        QTest::newRow("a key, not a name")
             << QStringList { "idle_seconds", "2" } << 64 << idleDefault;
         QTest::newRow("one the sign-in sets")
             << QStringList { "branch-id", "2" } << 64 << "branch-id: 0";
-        QTest::newRow("language") << QStringList { "language", "uz" } << 0 << "language: uz";
-        QTest::newRow("language by its number")
-            << QStringList { "language", "2" } << 64 << "language: ru";
+
+        const QString language = QStringLiteral("language");
+        QTest::newRow("language by name") << QStringList { language, "uz" } << 0 << "language: uz";
+        QTest::newRow("English by its saved code")
+            << QStringList { language, "0" } << 0 << "language: en";
+        QTest::newRow("a language without its file")
+            << QStringList { language, "kk" } << 64 << "language: ru";
+        QTest::newRow("a code of no language")
+            << QStringList { language, "3" } << 64 << "language: ru";
+        QTest::newRow("default English")
+            << QStringList { "default-language", "en" } << 0 << "default-language: en";
+        QTest::newRow("default of no language")
+            << QStringList { "default-language", "Russian" } << 64 << "default-language: ru";
+        QTest::newRow("customer's language kept") << QStringList { "keep-customer-language", "yes" }
+                                                  << 0 << "keep-customer-language: yes";
+        QTest::newRow("kept, neither yes nor no")
+            << QStringList { "keep-customer-language", "1" } << 64 << "keep-customer-language: no";
 
         const QString gap = QStringLiteral("scan-end-gap-ms");
         QTest::newRow("gap 150 ms") << QStringList { gap, "150" } << 0 << "scan-end-gap-ms: 150";
@@ -128,6 +162,31 @@ private slots:
         QTest::newRow("a wrong layout saves none of them")
             << QStringList { labels, "20:IIIIIWWwww:item", "30:IIIIIWWwww:item" } << 64
             << "in-store-labels: ";
+
+        QTest::newRow("main price off")
+            << QStringList { "main-price-first", "off" } << 0 << "main-price-first: off";
+        QTest::newRow("main price, not a switch")
+            << QStringList { "main-price-first", "yes" } << 64 << "main-price-first: on";
+        QTest::newRow("two decimals")
+            << QStringList { "money-two-decimals", "on" } << 0 << "money-two-decimals: on";
+        QTest::newRow("currency after")
+            << QStringList { "money-currency", "сум" } << 0 << "money-currency: сум";
+        QTest::newRow("currency before")
+            << QStringList { "money-currency", "$", "before" } << 0 << "money-currency-before: on";
+        QTest::newRow("currency too long")
+            << QStringList { "money-currency", "123456789" } << 64 << "money-currency: ";
+        QTest::newRow("currency, place unknown")
+            << QStringList { "money-currency", "$", "left" } << 64 << "money-currency: ";
+        QTest::newRow("grouping space")
+            << QStringList { "money-grouping", "space" } << 0 << "money-grouping: space";
+        QTest::newRow("grouping, unknown sign")
+            << QStringList { "money-grouping", "_" } << 64 << "money-grouping: comma";
+        QTest::newRow("unit words") << QStringList { "unit-words", "2=kg|кг|kg", "3=l" } << 0
+                                    << "unit-words: 2=kg|кг|kg 3=l";
+        QTest::newRow("unit words, two words only")
+            << QStringList { "unit-words", "2=kg|кг" } << 64 << "unit-words: ";
+        QTest::newRow("unit words, no code")
+            << QStringList { "unit-words", "kg" } << 64 << "unit-words: ";
     }
 
     void setCommand()
@@ -142,7 +201,7 @@ private slots:
         QVERIFY(set.waitForFinished(60000));
         QCOMPARE(set.exitCode(), exitCode);
         if (exitCode == 0)
-            QCOMPARE(QString::fromUtf8(set.readAllStandardOutput()), line + u'\n');
+            QVERIFY(QString::fromUtf8(set.readAllStandardOutput()).split(u'\n').contains(line));
         else
             QVERIFY(set.readAllStandardError().contains("usage: price-checker-admin set"));
         std::unique_ptr<QProcess> shown(runAdmin());
@@ -151,14 +210,31 @@ private slots:
         SavedData::idleSeconds = -1;
         SavedData::scanEndGapMs = -1;
         SavedData::inStoreLabels = barcodes::parseLabelLayouts("29:IIIIIPPPPP:item").layouts;
+        SavedData::language = -1;
+        SavedData::defaultLanguage.clear();
+        SavedData::keepCustomerLanguage = false;
         waitForTask(SettingsStore::instance().initialize());
         const QStringList mirrored {
             QStringLiteral("idle-seconds: %1").arg(SavedData::idleSeconds),
             QStringLiteral("scan-end-gap-ms: %1").arg(SavedData::scanEndGapMs),
-            QStringLiteral("language: %1").arg(SavedData::language == 2 ? "uz" : "ru"),
+            QStringLiteral("language: %1")
+                .arg(SavedData::language == 0      ? "en"
+                        : SavedData::language == 2 ? "uz"
+                                                   : "ru"),
+            QStringLiteral("default-language: ") + SavedData::defaultLanguage,
+            QStringLiteral("keep-customer-language: ")
+                + (SavedData::keepCustomerLanguage ? "yes" : "no"),
             QStringLiteral("branch-id: %1").arg(SavedData::branchId),
             QStringLiteral("in-store-labels: ")
                 + QString::fromStdString(barcodes::formatLabelLayouts(SavedData::inStoreLabels)),
+            QStringLiteral("main-price-first: ") + (SavedData::mainPriceFirst ? "on" : "off"),
+            QStringLiteral("money-two-decimals: ")
+                + (SavedData::moneyShape.twoDecimals ? "on" : "off"),
+            QStringLiteral("money-currency: ") + SavedData::moneyShape.currency,
+            QStringLiteral("money-currency-before: ")
+                + (SavedData::moneyShape.currencyBefore ? "on" : "off"),
+            QStringLiteral("money-grouping: ") + groupingName(SavedData::moneyShape.grouping),
+            QStringLiteral("unit-words: ") + formatUnitWords(SavedData::unitWords),
         };
         QVERIFY2(mirrored.contains(line), qPrintable(mirrored.join(u'|')));
         // While the kiosk (here: this process) holds the settings, nothing is saved.
@@ -169,6 +245,29 @@ private slots:
         QCOMPARE(held.exitCode(), 2);
         QVERIFY(held.readAllStandardError().contains(
             "in use by a kiosk that does not answer on its channel"));
+        waitForTask(SettingsStore::instance().close());
+    }
+
+    // A language of a translation file in the settings folder's languages folder can be set;
+    // it is saved as its own code with its name, and start-up reads it back.
+    void setLanguageOfATranslationFile()
+    {
+        QDir(SettingsStore::settingsDirectory()).removeRecursively();
+        const QString languages = SettingsStore::settingsDirectory() + QStringLiteral("/languages");
+        QVERIFY(QDir().mkpath(languages));
+        QVERIFY(QFile::copy(QStringLiteral(PC_TEST_LANGUAGES_DIR "/price-checker_kk.qm"),
+            languages + QStringLiteral("/price-checker_kk.qm")));
+        QProcess set;
+        set.start(QStringLiteral(PC_ADMIN_PROGRAM),
+            { QStringLiteral("set"), QStringLiteral("language"), QStringLiteral("kk") });
+        QVERIFY(set.waitForFinished(60000));
+        QCOMPARE(set.exitCode(), 0);
+        QCOMPARE(set.readAllStandardOutput(),
+            QByteArray("language: (language-name)\nlanguage-name: kk\n"));
+        std::unique_ptr<QProcess> shown(runAdmin());
+        QVERIFY(shown->readAllStandardOutput().contains("\nlanguage-name: kk\n"));
+        waitForTask(SettingsStore::instance().initialize());
+        QCOMPARE(SavedData::languageByName(), QStringLiteral("kk"));
         waitForTask(SettingsStore::instance().close());
     }
 

@@ -9,6 +9,7 @@
 #include "metrics/not_found_report.h"
 #include "settings/settings_store.h"
 #include "ui/providers/check_screen_state.h"
+#include "ui/providers/language_provider.h"
 #include "ui/views/home_page/lookup_notice.h"
 
 #include <QCoreApplication>
@@ -19,10 +20,21 @@
 HomePageController::HomePageController(QObject *parent)
     : QObject(parent)
 {
+    // A customer who changes the language and walks away leaves it for the next one unless
+    // the screen's return to its waiting look brings the default back; so a change away from
+    // the default starts that wait as a scan does.
+    connect(LanguageProvider::instance(), &LanguageProvider::currentLanguageChanged, this, [] {
+        if (LanguageProvider::instance()->languageName() != SavedData::defaultLanguage)
+            restartIdleTimer();
+    });
 }
 
 void HomePageController::submit(const QString &code)
 {
+    // A scanner's empty read (a bare end key) or blanks: nothing was scanned, so nothing is
+    // asked and the card stays as it is.
+    if (code.trimmed().isEmpty())
+        return;
     restartIdleTimer();
     // The task runs on by itself; its end is announced by lookupFinished.
     lookUp(code);
@@ -58,6 +70,7 @@ void HomePageController::returnToIdle()
     idleTimer()->stop();
     ++s_lastSubmission;
     CheckScreenState::instance()->setLookup(QString(), QString(), std::nullopt);
+    LanguageProvider::instance()->returnToDefaultLanguage();
 }
 
 std::chrono::milliseconds HomePageController::scanWorstCase()
@@ -72,6 +85,8 @@ QCoro::Task<> HomePageController::lookUp(QString code)
     debugLog(QStringLiteral("barcode: ") + escapedForLog(code));
     KioskMetrics::countScan();
     const quint64 submission = ++s_lastSubmission;
+    // From the next frame on the card shows this code being looked up, never the item before.
+    CheckScreenState::instance()->startLookup(code);
     const QPointer<HomePageController> self(this);
     QElapsedTimer lookupTime;
     lookupTime.start();
@@ -89,8 +104,10 @@ QCoro::Task<> HomePageController::lookUp(QString code)
             linkUp = Connectivity::hasUsableConnection(*links);
     if (submission == s_lastSubmission) {
         const LookupNotice notice = lookupNotice(result, linkUp);
+        CheckScreenState::instance()->setService(serviceAfter(result, notice));
         CheckScreenState::instance()->setLookup(outcome.code, result.message, result.item,
             notice.kind, notice.text, notice.detail, outcome.pack);
+        CheckScreenState::instance()->setNoticeDetailWords(notice.detailWords);
         restartIdleTimer();
     }
     if (self)

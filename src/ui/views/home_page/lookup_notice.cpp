@@ -19,18 +19,22 @@ QString serverWords(const QString &message)
 
 bool s_tokenRefused = false;
 
-QString tokenRefusedDetail(const ItemLookupResult &result)
+// In words of the kiosk's own, which the screen shows in its language; the HTTP status and
+// the server's words are filled in as they came.
+FailureWords tokenRefusedWords(const ItemLookupResult &result)
 {
-    QString text = QStringLiteral("the organisation server no longer takes this device's token");
     QStringList why;
     if (result.httpStatus > 0)
         why << QStringLiteral("HTTP %1").arg(result.httpStatus);
     const QString words = serverWords(result.serverMessage);
     if (!words.isEmpty())
         why << words;
-    if (!why.isEmpty())
-        text += QStringLiteral(" (") + why.join(QStringLiteral(": ")) + u')';
-    return text;
+    if (why.isEmpty())
+        return { QT_TRANSLATE_NOOP(
+            "ApiFailure", "the organisation server no longer takes this device's token") };
+    return { QT_TRANSLATE_NOOP(
+                 "ApiFailure", "the organisation server no longer takes this device's token (%1)"),
+        { why.join(QStringLiteral(": ")) } };
 }
 } // namespace
 
@@ -50,17 +54,30 @@ LookupNotice lookupNotice(const ItemLookupResult &result, bool linkUp)
     const QString detail = quotedForLog(result.message);
     // Whoever supports the device reads what happened in words; the reply itself, which can
     // be anything the server sends, is in the log line of the refusal.
-    if (result.tokenRefused)
-        return { Notice::SignInAgain, {}, tokenRefusedDetail(result) };
+    if (result.tokenRefused) {
+        const FailureWords words = tokenRefusedWords(result);
+        return { Notice::SignInAgain, {}, words.english(), words };
+    }
     if (result.outcome == LookupOutcome::Refused) {
         const QString words = serverWords(result.serverMessage);
         if (!words.isEmpty())
-            return { Notice::ServerMessage, words, detail };
-        return { Notice::NotShown, {}, detail };
+            return { Notice::ServerMessage, words, detail, std::nullopt };
+        return { Notice::NotShown, {}, detail, std::nullopt };
     }
     if (needsLinkCheck(result))
-        return { linkUp ? Notice::ServerSilent : Notice::NoInternet, {}, detail };
-    return { Notice::NotShown, {}, detail };
+        return { linkUp ? Notice::ServerSilent : Notice::NoInternet, {}, detail, result.words };
+    return { Notice::NotShown, {}, detail, result.words };
+}
+
+CheckScreenState::Service serviceAfter(const ItemLookupResult &result, const LookupNotice &notice)
+{
+    if (result.tokenRefused)
+        return CheckScreenState::SignInRequired;
+    if (notice.kind == CheckScreenState::NoInternet)
+        return CheckScreenState::NoLink;
+    if (notice.kind == CheckScreenState::ServerSilent)
+        return CheckScreenState::ServerDown;
+    return CheckScreenState::ServiceUp;
 }
 
 void noteTokenState(const ItemLookupResult &result)

@@ -1,6 +1,7 @@
 #include "api/api_exchange.h"
 #include "api_fixture.h"
 #include "barcodes/in_store_label.h"
+#include "box_store/file_layer.h"
 #include "connectivity/connectivity.h"
 #include "log_capture.h"
 #include "native_keys.h"
@@ -10,6 +11,7 @@
 #include "test_http_server.h"
 #include "ui/providers/check_screen_state.h"
 #include "ui/providers/language_provider.h"
+#include "ui/screen_stack/screen_stack.h"
 #include "ui/views/home_page/home_page_controller.h"
 #include "ui/views/home_page/item_card_sizes.h"
 #include "ui/views/home_page/scanner_input.h"
@@ -253,9 +255,22 @@ private slots:
     {
         QVERIFY(shown("barcodePicture"));
         QVERIFY(!shown("itemCard"));
-        QCOMPARE(text("searchMessageText"), QString());
-        QCOMPARE(text("titleText"), QStringLiteral("Проверка цена"));
-        QCOMPARE(text("subtitleText"), QStringLiteral("Пожалуйста, отсканируйте штрих-код."));
+        // The instruction stands in the middle, larger than any other text; not twice.
+        QCOMPARE(text("searchMessageText"), QStringLiteral("Пожалуйста, отсканируйте штрих-код."));
+        QVERIFY(!shown("subtitleText"));
+        QVERIFY(!shown("searchCodeText"));
+        QVERIFY(!shown("askStaffText"));
+        const auto pixels = [this](const char *name) {
+            return findItem(page(), QString::fromLatin1(name))
+                ->property("font")
+                .value<QFont>()
+                .pixelSize();
+        };
+        QVERIFY(pixels("searchMessageText") > pixels("titleText"));
+        // The picture in the texts' colour, plain against the background, not the pale card's.
+        QCOMPARE(findItem(page(), "barcodePicture")->property("color").value<QColor>(),
+            CheckScreenState::instance()->theme().textColor);
+        QCOMPARE(text("titleText"), QStringLiteral("Проверка цены"));
         QCOMPARE(text("orgIdText"), QStringLiteral("Орг ИД: ORG-7"));
         QCOMPARE(text("branchText"), QStringLiteral("Филиал:   Chilonzor"));
         QTRY_VERIFY(inputReady());
@@ -272,13 +287,14 @@ private slots:
         const QList<QQuickItem *> rows = findItems(page(), "priceRow", true);
         QCOMPARE(rows.size(), 3);
         const QStringList labels { "Retail:", "Card:", ":" };
-        const QStringList values { "12,345.5", "0", "1,234.57" };
+        // One shape for every figure of the card: one with cents gives them all two decimals.
+        const QStringList values { "12,345.50", "0.00", "1,234.57" };
         for (int i = 0; i < rows.size(); ++i) {
             QCOMPARE(textOf(rows[i], "priceLabelText"), labels[i]);
             QCOMPARE(textOf(rows[i], "priceValueText"), values[i]);
         }
         QCOMPARE(text("skuText"), QStringLiteral("SKU: SKU-Milk"));
-        QCOMPARE(text("scannedBarcodeText"), QStringLiteral("ШтрихКод: 4780001"));
+        QCOMPARE(text("scannedBarcodeText"), QStringLiteral("Штрих-код: 4780001"));
         QVERIFY(inputReady());
         m_window->update();
         const QImage image = m_window->grabWindow();
@@ -291,14 +307,15 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("askStaff");
 
         QTest::newRow("not found")
-            << "missing" << QByteArray() << QStringLiteral("Товар не найден!");
+            << "missing" << QByteArray() << QStringLiteral("Товар не найден!") << true;
         QTest::newRow("other refusal, its own words")
             << "closed" << TestHttpServer::response(400, otherRefusal)
-            << QStringLiteral("Branch closed");
+            << QStringLiteral("Branch closed") << false;
         QTest::newRow("item without name, blank line")
-            << "nameless" << itemReply("", threePrices()) << QString();
+            << "nameless" << itemReply("", threePrices()) << QString() << false;
     }
 
     void failedLookupAfterSuccess()
@@ -316,6 +333,14 @@ private slots:
         QVERIFY(shown("barcodePicture"));
         QCOMPARE(text("searchMessageText"), message);
         QCOMPARE(shown("searchDetailText"), code == u"closed");
+        // Which code it was, and where the screen cannot help, whom to ask.
+        QVERIFY(shown("searchCodeText"));
+        QCOMPARE(text("searchCodeText"), QStringLiteral("Штрих-код: ") + code);
+        QFETCH(bool, askStaff);
+        QCOMPARE(shown("askStaffText"), askStaff);
+        if (askStaff)
+            QCOMPARE(text("askStaffText"),
+                QStringLiteral("Пожалуйста, обратитесь к сотруднику магазина."));
         QVERIFY(inputReady());
     }
 
@@ -329,33 +354,51 @@ private slots:
         QTest::addColumn<bool>("linkUp");
         QTest::addColumn<QString>("russian");
         QTest::addColumn<QString>("uzbek");
-        QTest::addColumn<QString>("detail"); // a pattern
+        QTest::addColumn<QString>("detail"); // a pattern, on the Russian screen
+        // The same on the Uzbek and the English screen, where the words are the kiosk's own
+        // (empty: the same as the Russian, a server's or the system's words).
+        QTest::addColumn<QString>("detailUz");
+        QTest::addColumn<QString>("detailEn");
         const auto refusal = [](int status, const QByteArray &body) {
             return TestHttpServer::response(status, body, "application/json; charset=utf-8");
         };
         const QByteArray closed = R"({"code":7,"message":"Филиал закрыт","data":null})";
         const QByteArray wordless = R"({"code":7,"data":null})";
         QTest::newRow("stopped server") << "stopped" << QByteArray() << true << serverSilentRu
-                                        << serverSilentUz << "^Connection refused$";
+                                        << serverSilentUz << "^Connection refused$"
+                                        << ""
+                                        << "";
         QTest::newRow("stopped server, no link up")
             << "stopped" << QByteArray() << false << QStringLiteral("Нет соединения с интернетом")
-            << QStringLiteral("Internet aloqasi yo'q") << "^Connection refused$";
+            << QStringLiteral("Internet aloqasi yo'q") << "^Connection refused$"
+            << ""
+            << "";
         QTest::newRow("silent server") << "silent" << QByteArray() << true << serverSilentRu
-                                       << serverSilentUz << "^no reply within 300 ms$";
+                                       << serverSilentUz << "^нет ответа в течение 300 мс$"
+                                       << "^300 ms ichida javob yo‘q$"
+                                       << "^no reply within 300 ms$";
         QTest::newRow("refusal with a message")
             << "refused" << refusal(400, closed) << true << QStringLiteral("Филиал закрыт")
             << QStringLiteral("Филиал закрыт")
-            << QRegularExpression::escape(QString::fromUtf8(closed));
+            << QRegularExpression::escape(QString::fromUtf8(closed)) << ""
+            << "";
         QTest::newRow("refusal without a message")
             << "refused" << refusal(400, wordless) << true << notShownRu << notShownUz
-            << QRegularExpression::escape(QString::fromUtf8(wordless));
+            << QRegularExpression::escape(QString::fromUtf8(wordless)) << ""
+            << "";
         QTest::newRow("token refused, HTTP 401")
             << "refused" << refusal(401, tokenRefusal) << true << signInAgainRu << signInAgainUz
+            << "^сервер организации больше не принимает токен этого устройства "
+               "\\(HTTP 401: Unauthorized\\)$"
+            << "^tashkilot serveri bu qurilmaning tokenini endi qabul qilmaydi "
+               "\\(HTTP 401: Unauthorized\\)$"
             << "^the organisation server no longer takes this device's token "
                "\\(HTTP 401: Unauthorized\\)$";
         QTest::newRow("reply that is not JSON")
             << "refused" << TestHttpServer::response(200, "<html>") << true << notShownRu
-            << notShownUz << "^the reply is not JSON";
+            << notShownUz << "^ответ не является JSON: \\[json"
+            << "^javob JSON emas: \\[json"
+            << "^the reply is not JSON: \\[json";
         // The server's words on the main line exactly at their bound and one past it, the small
         // line past its own, and markup shown as the characters it is written with.
         for (const QString name : { "words_200", "words_201", "markup", "long" }) {
@@ -366,7 +409,9 @@ private slots:
                 : body;
             QTest::newRow(qPrintable("server's words: " + name))
                 << "refused" << refusal(400, body.toUtf8()) << true << shown << shown
-                << "^" + QRegularExpression::escape(detail) + "$";
+                << "^" + QRegularExpression::escape(detail) + "$"
+                << ""
+                << "";
         }
     }
 
@@ -378,6 +423,8 @@ private slots:
         QFETCH(QString, russian);
         QFETCH(QString, uzbek);
         QFETCH(QString, detail);
+        QFETCH(QString, detailUz);
+        QFETCH(QString, detailEn);
         const auto links = linkUp
             ? Connectivity::ConnectivityKinds { Connectivity::ConnectivityKind::ethernet }
             : Connectivity::ConnectivityKinds { Connectivity::ConnectivityKind::none };
@@ -424,23 +471,55 @@ private slots:
                                .arg(drawn)
                                .arg(literal[0].width)));
         }
-        // The stored message is the description or the whole reply, as it came; for a withdrawn
-        // token the small line says what happened in words and the reply stays off the screen.
+        QVERIFY(inputReady());
+
+        QCOMPARE(text("searchCodeText"), QStringLiteral("Штрих-код: ") + server);
+        QCOMPARE(shown("askStaffText"), !linkUp);
+
+        // The small line follows the language where its words are ours, and stays as it came
+        // where they are a server's or the system's.
+        waitForTask(LanguageProvider::instance()->changeLanguageToUzbek());
+        QCOMPARE(text("searchMessageText"), uzbek);
+        if (detailUz.isEmpty())
+            QCOMPARE(text("searchDetailText"), shownDetail);
+        else
+            QVERIFY2(text("searchDetailText").contains(QRegularExpression(detailUz)),
+                qPrintable(text("searchDetailText")));
+        waitForTask(LanguageProvider::instance()->changeLanguage(QStringLiteral("en")));
+        const QString englishDetail = text("searchDetailText");
+        if (detailEn.isEmpty())
+            QCOMPARE(englishDetail, shownDetail);
+        else
+            QVERIFY2(
+                englishDetail.contains(QRegularExpression(detailEn)), qPrintable(englishDetail));
+        // The stored message is the description or the whole reply, as it came: in English; for
+        // a withdrawn token the small line says what happened in words and the reply stays off
+        // the screen.
         if (CheckScreenState::instance()->notice() == CheckScreenState::SignInAgain) {
             QCOMPARE(
                 CheckScreenState::instance()->searchMessage(), QString::fromUtf8(tokenRefusal));
-            QVERIFY(!shownDetail.contains(u'{'));
+            QVERIFY(!englishDetail.contains(u'{'));
         } else {
             QVERIFY(
-                CheckScreenState::instance()->searchMessage().startsWith(shownDetail.left(100)));
+                CheckScreenState::instance()->searchMessage().startsWith(englishDetail.left(100)));
         }
-        QVERIFY(inputReady());
-
-        waitForTask(LanguageProvider::instance()->changeLanguageToUzbek());
-        QCOMPARE(text("searchMessageText"), uzbek);
-        QCOMPARE(text("searchDetailText"), shownDetail);
         waitForTask(LanguageProvider::instance()->changeLanguageToRussian());
         QCOMPARE(text("searchMessageText"), russian);
+        QCOMPARE(text("searchDetailText"), shownDetail);
+        // The technical line stays readable on the smallest screen.
+        QVERIFY(findItem(page(), "searchDetailText")->property("font").value<QFont>().pixelSize()
+            >= 12);
+
+        // Back at the waiting look, a server known to be down or a device that must be signed
+        // in again is said instead of the invitation to scan.
+        const QString noLink = QStringLiteral("Нет соединения с интернетом");
+        const bool known
+            = russian == serverSilentRu || russian == signInAgainRu || russian == noLink;
+        HomePageController::returnToIdle();
+        QCOMPARE(text("searchMessageText"),
+            known ? russian : QStringLiteral("Пожалуйста, отсканируйте штрих-код."));
+        QCOMPARE(shown("askStaffText"), russian == noLink);
+        QVERIFY(!shown("searchCodeText"));
 
         m_window->update();
         const QImage image = m_window->grabWindow();
@@ -474,9 +553,10 @@ private slots:
         QVERIFY(shown("barcodePicture"));
     }
 
-    // The flag shows the language a tap goes to; the shown texts follow the switch, and the
+    // The flag shows the language a tap goes to, and the taps go through every language in
+    // turn: Russian, Uzbek, English and back. The shown texts follow each switch, and the
     // mapped message with them, while the stored message stays as it came.
-    void flagSwitchesBetweenRussianAndUzbek()
+    void flagGoesThroughEveryLanguage()
     {
         QVERIFY(scan(QStringLiteral("missing")));
         QCOMPARE(text("searchMessageText"), QStringLiteral("Товар не найден!"));
@@ -490,15 +570,72 @@ private slots:
         QCOMPARE(CheckScreenState::instance()->searchMessage(), QStringLiteral("item_not_found"));
         QCOMPARE(text("titleText"), QStringLiteral("Narxni tekshirish"));
         QCOMPARE(text("branchText"), QStringLiteral("Filial:   Chilonzor"));
+        // English has no flag here: its name in a frame instead.
+        QVERIFY(!findItem(page(), "flagImage")->isVisible());
+        QVERIFY(findItem(page(), "languageNameMark")->isVisible());
+        QCOMPARE(text("languageNameText"), QStringLiteral("English"));
+        QTRY_VERIFY(inputReady());
+
+        tapFlag();
+        QTRY_COMPARE(text("searchMessageText"), QStringLiteral("Item not found!"));
+        QCOMPARE(text("titleText"), QStringLiteral("Price Check"));
+        QCOMPARE(SavedData::language, 0);
         QCOMPARE(findItem(page(), "flagImage")->property("source").toUrl(),
             QUrl(QStringLiteral("qrc:/assets/png/rus.webp")));
-        QTRY_VERIFY(inputReady());
+        QVERIFY(findItem(page(), "flagImage")->isVisible());
 
         tapFlag();
         QTRY_COMPARE(text("searchMessageText"), QStringLiteral("Товар не найден!"));
         QCOMPARE(SavedData::language, 1);
-        QCOMPARE(findItem(page(), "flagImage")->property("source").toUrl(),
-            QUrl(QStringLiteral("qrc:/assets/png/uzb.webp")));
+    }
+
+    // A save that fails leaves the screen as it was and says so, as every failed save does.
+    void failedSwitchChangesNothingAndSaysSo()
+    {
+        QVERIFY(scan(QStringLiteral("missing")));
+        LogCapture log;
+        box::testing::failNextWrites();
+        tapFlag();
+        QTRY_VERIFY(findItem(m_window->contentItem(), QStringLiteral("messageDialog")));
+        box::testing::clearFaults();
+        QCOMPARE(textOf(findItem(m_window->contentItem(), QStringLiteral("messageDialog")),
+                     QStringLiteral("dialogText")),
+            QStringLiteral("Неизвестная ошибка"));
+        QCOMPARE(text("titleText"), QStringLiteral("Проверка цены"));
+        QCOMPARE(SavedData::language, 1);
+        QCOMPARE(LanguageProvider::instance()->languageName(), QStringLiteral("ru"));
+        QVERIFY(log.lines().join(u'\n').contains(
+            QStringLiteral("language_provider --> change language --> error --> ")));
+        ScreenStack::instance()->pop();
+    }
+
+    // The screen's return to its waiting look brings the device's language back, unless the
+    // setting keeps the customer's.
+    void idleReturnBringsTheDefaultLanguageBack_data()
+    {
+        QTest::addColumn<bool>("keep");
+        QTest::newRow("back to the default") << false;
+        QTest::newRow("kept") << true;
+    }
+
+    void idleReturnBringsTheDefaultLanguageBack()
+    {
+        QFETCH(bool, keep);
+        SavedData::keepCustomerLanguage = keep;
+        const qint64 idle = SavedData::idleSeconds;
+        SavedData::idleSeconds = 1;
+        // A tap alone, with no scan after it, starts the wait too.
+        tapFlag();
+        QTRY_COMPARE(text("titleText"), QStringLiteral("Narxni tekshirish"));
+        QVERIFY(HomePageController::idleTimer()->isActive());
+        QTRY_COMPARE_WITH_TIMEOUT(HomePageController::idleTimer()->isActive(), false, 3000);
+        QTRY_COMPARE(text("titleText"),
+            keep ? QStringLiteral("Narxni tekshirish") : QStringLiteral("Проверка цены"));
+        QCOMPARE(SavedData::language, keep ? 2 : 1);
+        SavedData::idleSeconds = idle;
+        SavedData::keepCustomerLanguage = false;
+        if (keep)
+            waitForTask(LanguageProvider::instance()->changeLanguageToRussian());
     }
 
     // Scanners end a code with Return or with Enter on the keypad, as they are set up.
@@ -526,16 +663,87 @@ private slots:
         QCOMPARE(CheckScreenState::instance()->scannedBarcode(), code);
     }
 
-    void emptyEnterLooksUpTheEmptyCode()
+    // A scanner's empty read (a bare Enter) or blanks alone are no scan: nothing is asked,
+    // nothing logged, and the card stays as it was.
+    void emptyOrBlankCodeIsIgnored_data()
     {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("bare Enter") << QString();
+        QTest::newRow("blanks") << QStringLiteral("   ");
+    }
+
+    void emptyOrBlankCodeIsIgnored()
+    {
+        QFETCH(QString, typed);
+        QVERIFY(scan(QStringLiteral("4780001")));
         m_server.requests.clear();
         LogCapture log;
-        QVERIFY(scan(QString()));
-        QVERIFY(log.lines().contains(QStringLiteral("barcode: ")));
-        QCOMPARE(m_server.requests.size(), 1);
-        QCOMPARE(m_server.requests[0].target, "/priceCheck?barcode=");
-        QCOMPARE(CheckScreenState::instance()->scannedBarcode(), QString());
-        QVERIFY(inputReady());
+        QSignalSpy changed(CheckScreenState::instance(), &CheckScreenState::lookupChanged);
+        type(typed);
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTest::qWait(200);
+        QCOMPARE(m_server.requests.size(), 0);
+        QVERIFY(!log.lines().contains(QStringLiteral("barcode: ") + typed));
+        QCOMPARE(changed.size(), 0);
+        QVERIFY(shown("itemCard"));
+        QCOMPARE(text("itemNameText"), QStringLiteral("Milk"));
+        QTRY_VERIFY(inputReady());
+    }
+
+    // From the frame after Enter the card shows the new code being looked up, never the item
+    // before; after a second without a reply a calm line says the server is slow; the reply
+    // replaces both. A repeat scan of the same code goes through the same looking-up state.
+    void aNewScanNeverShowsThePreviousItem()
+    {
+        m_replies.insert(QStringLiteral("held"), { itemReply("Yoghurt", threePrices()), 1600 });
+        QVERIFY(scan(QStringLiteral("4780001")));
+        QCOMPARE(text("itemNameText"), QStringLiteral("Milk"));
+        // Every frame drawn from Enter to the reply: the card hidden, the code and the words.
+        int frames = 0;
+        QStringList wrong;
+        const auto watching = connect(
+            m_window, &QQuickWindow::afterRendering, this,
+            [&] {
+                if (CheckScreenState::instance()->hasItem())
+                    return;
+                ++frames;
+                if (shown("itemCard") || shown("pricesList"))
+                    wrong << QStringLiteral("the card of the item before");
+                if (!shown("searchCodeText") || text("searchCodeText") != u"Штрих-код: held")
+                    wrong << QStringLiteral("no code: ") + text("searchCodeText");
+                if (text("searchMessageText") != u"Ищем цену…")
+                    wrong << text("searchMessageText");
+            },
+            Qt::DirectConnection);
+        QSignalSpy finished(controller(), &HomePageController::lookupFinished);
+        type(QStringLiteral("held"));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QVERIFY(CheckScreenState::instance()->lookingUp());
+        QVERIFY(!shown("itemCard"));
+        QCOMPARE(text("searchMessageText"), QStringLiteral("Ищем цену…"));
+        QVERIFY(!shown("slowText"));
+        QVERIFY(!shown("askStaffText"));
+        QTRY_VERIFY_WITH_TIMEOUT(shown("slowText"), 1400);
+        QCOMPARE(
+            text("slowText"), QStringLiteral("Сервер отвечает медленно. Подождите, пожалуйста."));
+        QVERIFY(!shown("itemCard"));
+        QVERIFY(finished.wait(5000));
+        disconnect(watching);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+        QVERIFY(frames > 0);
+        QCOMPARE(text("itemNameText"), QStringLiteral("Yoghurt"));
+        QVERIFY(!shown("slowText"));
+        QVERIFY(!shown("searchCodeText"));
+
+        // The same code again: the card goes while it is looked up, then comes back.
+        m_replies.insert(QStringLiteral("held"), { itemReply("Yoghurt", threePrices()), 300 });
+        type(QStringLiteral("held"));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QVERIFY(!shown("itemCard"));
+        QCOMPARE(text("searchMessageText"), QStringLiteral("Ищем цену…"));
+        QVERIFY(finished.wait(5000));
+        QVERIFY(shown("itemCard"));
+        m_replies.remove(QStringLiteral("held"));
     }
 
     void pricesListRowsAndSeparators_data()
@@ -617,7 +825,7 @@ private slots:
         const qreal valueSize = sizes->valueSize();
         QSignalSpy changes(sizes, &ItemCardSizes::sizesChanged);
         QVERIFY(scan(wide));
-        QCOMPARE(text("scannedBarcodeText"), QStringLiteral("ШтрихКод: ") + wide);
+        QCOMPARE(text("scannedBarcodeText"), QStringLiteral("Штрих-код: ") + wide);
         QVERIFY(scan(narrow));
         QCOMPARE(changes.size(), 0);
         QCOMPARE(sizes->valueSize(), valueSize);
@@ -645,7 +853,7 @@ private slots:
     }
 
     // Nothing visible changes while a code's digits go into the hidden input, so no frame is
-    // drawn then; nor between Enter and the frame that shows the outcome, which is one frame.
+    // drawn then; after Enter only the code being looked up and then the outcome are drawn.
     void framesOnlyForTheOutcome()
     {
         const QString code = QStringLiteral("4780002");
@@ -677,7 +885,9 @@ private slots:
         QVERIFY(finished.wait(10000));
         settle();
         disconnect(counting);
-        QCOMPARE(frames, 1);
+        // The looking-up state and the outcome are drawn; each of them takes two frames today
+        // (a layout pass after the first), which the bench shows.
+        QVERIFY2(frames >= 2 && frames <= 4, qPrintable(QString::number(frames)));
         QCOMPARE(framesBeforeOutcome, 0);
         QCOMPARE(text("itemNameText"), QStringLiteral("Tea"));
     }
@@ -745,7 +955,7 @@ private slots:
         QTest::newRow("line feed") << first + lineFeed + second + lineFeed << both;
         QTest::newRow("CR LF, each pair once") << first + crLf + second + crLf << both;
         QTest::newRow("a lone line feed after CR LF still ends a code")
-            << first + crLf + lineFeed << QStringList { QString(), a };
+            << first + crLf + lineFeed << QStringList { a };
     }
 
     void scannerEndsOfCode()
@@ -767,7 +977,7 @@ private slots:
         QCOMPARE(askedAfter(scannerTypes(marking, Layout::ru) + QList { returnKey }, 1),
             QStringList { QStringLiteral("4603826693850") });
         QCOMPARE(text("itemNameText"), QStringLiteral("Marked"));
-        QCOMPARE(text("scannedBarcodeText"), QStringLiteral("ШтрихКод: 4603826693850"));
+        QCOMPARE(text("scannedBarcodeText"), QStringLiteral("Штрих-код: 4603826693850"));
         QVERIFY(log.lines().contains(
             QStringLiteral("barcode: ]d20104603826693850215Qbag!\u241D93Zjqw")));
         m_replies.remove(QStringLiteral("4603826693850"));
@@ -799,25 +1009,45 @@ private slots:
             = barcodes::parseLabelLayouts("20-24:IIIIIWWwww:item 25:IIIIIPPPpp:zeroed").layouts;
         m_replies.insert(QStringLiteral("12345"),
             { itemReply(
-                "Cheese", R"({"name":"Per kg","value":25000},{"name":"Card","value":1})") });
+                "Cheese", R"({"name":"Retail","value":25000},{"name":"Card","value":1})") });
+        const auto rows = [this] {
+            QStringList texts;
+            for (QQuickItem *row : findItems(page(), "priceRow", true))
+                texts << textOf(row, "priceLabelText") + u' ' + textOf(row, "priceValueText")
+                        + (row->property("main").toBool() ? QStringLiteral(" (main)") : QString());
+            return texts;
+        };
         m_replies.insert(QStringLiteral("2512345000006"), { itemReply("Salad", threePrices()) });
         QVERIFY(scan(QStringLiteral("2012345005129")));
         QCOMPARE(askedFor().last(), QStringLiteral("12345"));
         QCOMPARE(text("itemNameText"), QStringLiteral("Cheese"));
         QVERIFY(shown("packLine"));
         QCOMPARE(text("packWeightText"), QStringLiteral("Вес: 0.512 кг"));
-        QCOMPARE(text("packPriceText"), QStringLiteral("Цена упаковки: 12,800"));
-        QCOMPARE(text("scannedBarcodeText"), QStringLiteral("ШтрихКод: 12345"));
+        // What the pack costs is the main figure; the prices a kilogram follow, marked so.
+        QCOMPARE(rows(),
+            QStringList(
+                { "Цена упаковки: 12,800 (main)", "Retail за кг: 25,000", "Card за кг: 1" }));
+        QCOMPARE(text("scannedBarcodeText"), QStringLiteral("Штрих-код: 12345"));
         tapFlag();
         QTRY_COMPARE(text("packWeightText"), QStringLiteral("Og'irligi: 0.512 kg"));
-        QCOMPARE(text("packPriceText"), QStringLiteral("Qadoq narxi: 12,800"));
+        QCOMPARE(rows(),
+            QStringList(
+                { "Qadoq narxi: 12,800 (main)", "Retail kg uchun: 25,000", "Card kg uchun: 1" }));
+        tapFlag();
+        QTRY_COMPARE(text("packWeightText"), QStringLiteral("Weight: 0.512 kg"));
+        QCOMPARE(rows(),
+            QStringList(
+                { "Pack price: 12,800 (main)", "Retail per kg: 25,000", "Card per kg: 1" }));
         tapFlag();
         QTRY_COMPARE(text("packWeightText"), QStringLiteral("Вес: 0.512 кг"));
 
+        // A printed price is what the pack costs; the item's prices follow, in one shape.
         QVERIFY(scan(QStringLiteral("2512345012344")));
         QCOMPARE(text("itemNameText"), QStringLiteral("Salad"));
         QVERIFY(!shown("packWeightText"));
-        QCOMPARE(text("packPriceText"), QStringLiteral("Цена упаковки: 12.34"));
+        QCOMPARE(rows(),
+            QStringList({ "Цена упаковки: 12.34 (main)", "Retail: 12,345.50", "Card: 0.00",
+                ": 1,234.57" }));
 
         // A wrong check digit: asked for as scanned, no pack line.
         QVERIFY(scan(QStringLiteral("2512345012345")));
@@ -839,7 +1069,7 @@ private slots:
         QVERIFY(scan(QStringLiteral("]E04780001")));
         QCOMPARE(askedFor().last(), QStringLiteral("4780001"));
         QCOMPARE(text("itemNameText"), QStringLiteral("Milk"));
-        QCOMPARE(text("scannedBarcodeText"), QStringLiteral("ШтрихКод: 4780001"));
+        QCOMPARE(text("scannedBarcodeText"), QStringLiteral("Штрих-код: 4780001"));
         QVERIFY(!shown("packLine"));
         QVERIFY(scan(QStringLiteral("]C34780001")));
         QCOMPARE(askedFor().last(), QStringLiteral("]C34780001"));
@@ -850,7 +1080,8 @@ private slots:
         QCOMPARE(askedFor().last(), QStringLiteral("4603826693850"));
         QCOMPARE(text("itemNameText"), QStringLiteral("Apples"));
         QCOMPARE(text("packWeightText"), QStringLiteral("Вес: 0.750 кг"));
-        QCOMPARE(text("packPriceText"), QStringLiteral("Цена упаковки: 10,500"));
+        QCOMPARE(textOf(findItems(page(), "priceRow", true).value(0), "priceValueText"),
+            QStringLiteral("10,500"));
         m_replies.remove(QStringLiteral("4603826693850"));
     }
 
@@ -957,13 +1188,20 @@ private slots:
         m_replies.insert(QStringLiteral("first"), { itemReply("First", threePrices()), 800 });
         m_replies.insert(QStringLiteral("second"), { itemReply("Second", threePrices()) });
         LogCapture log;
-        QSignalSpy stored(CheckScreenState::instance(), &CheckScreenState::lookupChanged);
+        QStringList outcomes;
+        const auto storing
+            = connect(CheckScreenState::instance(), &CheckScreenState::lookupChanged, this, [&] {
+                  auto *state = CheckScreenState::instance();
+                  if (!state->lookingUp())
+                      outcomes << state->currentItem().name;
+              });
         type(QStringLiteral("first"));
         QTest::keyClick(m_window, Qt::Key_Return);
         QVERIFY(scan(QStringLiteral("second"), 2));
+        disconnect(storing);
         QCOMPARE(text("itemNameText"), QStringLiteral("Second"));
-        QCOMPARE(text("scannedBarcodeText"), QStringLiteral("ШтрихКод: second"));
-        QCOMPARE(stored.size(), 1);
+        QCOMPARE(text("scannedBarcodeText"), QStringLiteral("Штрих-код: second"));
+        QCOMPARE(outcomes, QStringList { QStringLiteral("Second") });
         QVERIFY(log.lines().contains(QStringLiteral("barcode: first")));
         QVERIFY(log.lines().contains(QStringLiteral("barcode: second")));
         QVERIFY(inputReady());
