@@ -5,6 +5,7 @@
 #include "platform/debug_log.h"
 #include "platform/instance_guard.h"
 #include "platform/stop_requests.h"
+#include "session/os_session.h"
 #include "startup.h"
 #include "views/home_page/scanner_input.h"
 #include "window/cursor_hider.h"
@@ -13,12 +14,50 @@
 #include "window/start_up_failure.h"
 #include "window/window_geometry.h"
 
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QTextStream>
+#include <QTimer>
 #include <QUrl>
 #include <memory>
+
+namespace
+{
+
+// A start at sign-in can come before the desktop takes windows (and a remote session may have
+// none for a while): the window is tried again for this long, then the kiosk ends with
+// exitNoWindow, which the restart rules and the fleet's metrics see, rather than run on without
+// a window while holding the single-instance lock.
+constexpr int windowWaitMs = 60000;
+constexpr int windowRetryMs = 1000;
+
+bool waitForPlatformWindow(QQuickWindow *window)
+{
+    if (window->handle())
+        return true;
+    bool ok = false;
+    const int waitMs = qEnvironmentVariableIntValue("PRICE_CHECKER_WINDOW_WAIT_MS", &ok);
+    const int boundMs = ok && waitMs >= 0 ? waitMs : windowWaitMs;
+    debugLog(QStringLiteral("window: the system could not make the window; trying again for %1 s")
+                 .arg(boundMs / 1000.0));
+    QElapsedTimer waited;
+    waited.start();
+    while (!window->handle() && waited.elapsed() < boundMs) {
+        QEventLoop pause;
+        QTimer::singleShot(windowRetryMs, &pause, &QEventLoop::quit);
+        pause.exec();
+        // Hidden first: a window whose making failed still counts as shown, and showing it
+        // again would then do nothing.
+        window->setVisible(false);
+        window->setVisible(true);
+    }
+    return window->handle() != nullptr;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -49,7 +88,7 @@ int main(int argc, char *argv[])
 
     // 2. A later start hands its arguments to the running copy and ends here with exit code 0,
     // before it has touched the settings or built a window.
-    const auto guard = InstanceGuard::ensureSingleInstance(QCoreApplication::arguments().mid(1),
+    auto guard = InstanceGuard::ensureSingleInstance(QCoreApplication::arguments().mid(1),
         singleInstanceGuardName, singleInstancePipePath, onSecondInstance);
     if (!guard)
         return 0;
@@ -61,6 +100,8 @@ int main(int argc, char *argv[])
         logFile.append(problem);
     // A stop request (systemd, `kill`) from here on ends the kiosk through its closing steps.
     stop_requests::catchRequests();
+    // The installer's stop request and the end of the session, and the display kept on.
+    OsSession session;
     KioskMetrics::markStart();
     debugLog(QStringLiteral("price-checker ") + applicationVersion() + QStringLiteral(" started")
         + (options.fullscreen ? QStringLiteral(" --fullscreen") : QString())
@@ -106,6 +147,11 @@ int main(int argc, char *argv[])
         metrics = std::make_unique<MetricsFileWriter>(path);
         metrics->start();
     }
+    session.setClosingSteps([&metrics, &guard] {
+        if (metrics)
+            metrics->writeNow();
+        guard.reset();
+    });
 
     // 4. The root view; from here on the event loop runs the program.
     QQmlApplicationEngine engine;
@@ -116,6 +162,15 @@ int main(int argc, char *argv[])
     auto *window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.constFirst());
     if (!window)
         return exitNoWindow;
+    if (!waitForPlatformWindow(window)) {
+        debugLog(QStringLiteral("start-up stopped: the system made no window for the kiosk"));
+        QTextStream(stderr) << "price-checker: the system made no window\n";
+        return exitNoWindow;
+    }
+    if (QString why; session.keepDisplayOn(&why))
+        debugLog(QStringLiteral("display: kept on while the kiosk runs"));
+    else
+        debugLog(QStringLiteral("display: not kept on: ") + why);
     guard->setMainWindow(window);
     std::unique_ptr<FullScreenKeeper> fullScreen;
     if (options.fullscreen)
@@ -124,5 +179,6 @@ int main(int argc, char *argv[])
     // writes and lets go of its lock, and the metrics file is written a last time, as the
     // objects holding them go.
     stop_requests::quitEventLoopOnRequest();
+    session.quitEventLoopOnRequest();
     return app.exec();
 }

@@ -3,6 +3,7 @@
 #include "platform/hand_over_message.h"
 #include "platform/instance_guard.h"
 #include "platform/instance_guard_platform.h"
+#include "single_instance/os_lock.h"
 #include "startup.h"
 #include "user_data_home.h"
 
@@ -268,9 +269,8 @@ private slots:
     {
         QFETCH(bool, listenerComes);
         m_guard.reset();
-        QLockFile held(InstanceGuard::lockFilePath(singleInstanceGuardName));
-        held.setStaleLockTime(0);
-        QVERIFY(held.tryLock(0));
+        auto held = std::make_unique<OsLock>(InstanceGuard::lockFilePath(singleInstanceGuardName));
+        QVERIFY(held->tryLock() == OsLock::Result::taken);
         auto dropper = std::make_unique<QLocalServer>();
         int dropped = 0;
         connect(dropper.get(), &QLocalServer::newConnection, this, [&] {
@@ -287,7 +287,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return dropped > 0; }, Kiosk::endWithinMs));
         if (listenerComes) {
             dropper.reset();
-            held.unlock();
+            held.reset();
             becomeFirst();
             QVERIFY(m_guard);
         }
