@@ -287,7 +287,7 @@ Function MoveAside
   ${EndIf}
 FunctionEnd
 
-; Undoes a failed install: the new file goes, the old one comes back.
+; Undoes a failed install: the old file comes back in place of the new one.
 Function PutBack
   ${If} ${FileExists} "$INSTDIR\${ROLLBACK_DIR}\$R7"
     Delete "$INSTDIR\$R7"
@@ -296,7 +296,12 @@ Function PutBack
     ${If} ${Errors}
       ${Log} "Cannot put $INSTDIR\$R7 back (it is in $INSTDIR\${ROLLBACK_DIR})"
     ${EndIf}
-  ${Else}
+  ${EndIf}
+FunctionEnd
+
+; A file of the new version that the installed one did not have goes; run before PutBack.
+Function DropNew
+  ${IfNot} ${FileExists} "$INSTDIR\${ROLLBACK_DIR}\$R7"
     Delete "$INSTDIR\$R7"
   ${EndIf}
 FunctionEnd
@@ -390,8 +395,8 @@ FunctionEnd
 
 ; --- The start at sign-in ---------------------------------------------------------------------
 ; The kiosk user's scheduled task: at their sign-in, in their session, with no time limit, on
-; battery too, never a second copy, and started again after a crash (every minute, for as long
-; as it takes). A normal end (exit code 0) is not restarted.
+; battery too, never a second copy, and started again after a failed run (a crash, or exit
+; code 1 when no window could be made) a minute later, up to 255 times (the schema's most).
 Function WriteTaskXml
   FileOpen $0 "$PLUGINSDIR\task.xml" w
   FileWriteUTF16LE /BOM $0 '<?xml version="1.0" encoding="UTF-16"?>$\r$\n'
@@ -404,7 +409,7 @@ Function WriteTaskXml
   FileWriteUTF16LE $0 '    <DisallowStartIfOnBatteries>false</DisallowStartIfOnBatteries>$\r$\n'
   FileWriteUTF16LE $0 '    <StopIfGoingOnBatteries>false</StopIfGoingOnBatteries>$\r$\n'
   FileWriteUTF16LE $0 '    <ExecutionTimeLimit>PT0S</ExecutionTimeLimit>$\r$\n'
-  FileWriteUTF16LE $0 '    <RestartOnFailure><Interval>PT1M</Interval><Count>999</Count></RestartOnFailure>$\r$\n'
+  FileWriteUTF16LE $0 '    <RestartOnFailure><Interval>PT1M</Interval><Count>255</Count></RestartOnFailure>$\r$\n'
   FileWriteUTF16LE $0 '    <IdleSettings><StopOnIdleEnd>false</StopOnIdleEnd><RestartOnIdle>false</RestartOnIdle></IdleSettings>$\r$\n'
   FileWriteUTF16LE $0 '    <StartWhenAvailable>true</StartWhenAvailable>$\r$\n'
   FileWriteUTF16LE $0 '    <Enabled>true</Enabled>$\r$\n'
@@ -526,6 +531,7 @@ Section "Install"
   ${If} $failed != ""
     StrCpy $0 $failed
     StrCpy $failed ""
+    !insertmacro EachListed "" "$newList" DropNew
     !insertmacro EachListed "" "$newList" PutBack
     !insertmacro EachListed "" "$oldList" PutBack
     !insertmacro EachListed "" "$newList" RemoveEmptyFolders
