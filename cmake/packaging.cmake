@@ -4,7 +4,7 @@
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/app_version.cpp.in
                ${PROJECT_BINARY_DIR}/generated/app_version.cpp @ONLY)
-target_sources(pricechecker PRIVATE ${PROJECT_BINARY_DIR}/generated/app_version.cpp)
+target_sources(pc_platform PRIVATE ${PROJECT_BINARY_DIR}/generated/app_version.cpp)
 
 # The metrics file the kiosk writes when no --metrics-file is given, where its folder exists.
 # The roll-out (deploy/ansible) makes the folder, hands it to the kiosk user and shows the file
@@ -23,7 +23,7 @@ set(PRICE_CHECKER_STOP_EVENT "Global\\ZeltPriceCheckerStop")
 # As C string literals.
 string(REPLACE "\\" "\\\\" pc_machine_key_c "${PRICE_CHECKER_MACHINE_KEY}")
 string(REPLACE "\\" "\\\\" pc_stop_event_c "${PRICE_CHECKER_STOP_EVENT}")
-set_property(SOURCE ${PROJECT_SOURCE_DIR}/src/startup.cpp TARGET_DIRECTORY pricechecker
+set_property(SOURCE ${PROJECT_SOURCE_DIR}/src/metrics/metrics_path.cpp TARGET_DIRECTORY pc_metrics
              APPEND PROPERTY COMPILE_DEFINITIONS
              PRICE_CHECKER_METRICS_FILE="${PRICE_CHECKER_METRICS_FILE}"
              PRICE_CHECKER_MACHINE_KEY="${pc_machine_key_c}")

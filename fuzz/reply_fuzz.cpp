@@ -5,12 +5,12 @@
 //
 // Input layout: the first line is the Content-Type header (a line "-" for none), the rest is
 // the body.
-#include "platform/log_quote.h"
-#include "repositories/api/api_failure.h"
-#include "repositories/api/reply_text.h"
-#include "repositories/branch/branch_record.h"
-#include "repositories/item/item_record.h"
-#include "repositories/sign_in/sign_in_reply.h"
+#include "api/api_failure.h"
+#include "api/branch/branch_record.h"
+#include "api/item/item_record.h"
+#include "api/reply_text.h"
+#include "api/sign_in/sign_in_reply.h"
+#include "log/log_quote.h"
 
 #include <cstdint>
 #include <cstdio>

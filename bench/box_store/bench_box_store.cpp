@@ -8,7 +8,7 @@
 #include "box_store/box_file.h"
 #include "box_store/box_store.h"
 #include "box_store/codec.h"
-#include "utils/blocking_wait.h"
+#include "tasks/blocking_wait.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -4,12 +4,12 @@
 // HTTPS a new TLS handshake, each time) against one shared client (connections kept open),
 // over HTTP and over HTTPS with a test certificate made for the run; then resident memory
 // before and after 10,000 lookups.
+#include "api/item/item_api.h"
+#include "api/item/item_repository.h"
 #include "bench_support.h"
 #include "process_figures.h"
-#include "repositories/item/item_api.h"
-#include "repositories/item/item_repository.h"
 #include "settings/settings_store.h"
-#include "utils/blocking_wait.h"
+#include "tasks/blocking_wait.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
@@ -81,7 +81,7 @@ QByteArray rawExchange(quint16 port, const QByteArray &request)
 QByteArray rawRequest(const char *method, const QByteArray &target, const QByteArray &body = {})
 {
     QByteArray request = QByteArray(method) + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-        + "OrgID: demo\r\nBranch: 1\r\nAuthorization: " + SavedData::strToken.toLatin1()
+        + "OrgID: demo\r\nBranch: 1\r\nAuthorization: " + SavedData::token.toLatin1()
         + "\r\nContent-Type: application/json\r\nUser-Agent: PriceChecker/1.0\r\nWarehouse: 1\r\n"
         + "Connection: close\r\n";
     if (!body.isEmpty())
@@ -201,9 +201,9 @@ int main(int argc, char *argv[])
         rawRequest("POST", "/signIn", R"({"org_id":"demo","login":"demo","password":"demo"})"));
     const auto reply
         = nlohmann::json::parse(signIn.mid(signIn.indexOf("\r\n\r\n") + 4).toStdString());
-    SavedData::strBaseUrl = base.toString();
-    SavedData::strToken = QString::fromStdString(reply["data"]["token"].get<std::string>());
-    SavedData::strOrgID = QStringLiteral("demo");
+    SavedData::baseUrl = base.toString();
+    SavedData::token = QString::fromStdString(reply["data"]["token"].get<std::string>());
+    SavedData::organisationId = QStringLiteral("demo");
     SavedData::branchId = 1;
 
     const QByteArray get = rawRequest("GET", ItemApi::address("/", barcode).toLatin1());

@@ -1,11 +1,11 @@
+#include "app/startup.h"
 #include "bench_support.h"
 #include "kiosk_screens.h"
 #include "metrics/kiosk_metrics.h"
 #include "platform/app_identity.h"
 #include "process_figures.h"
-#include "providers/check_screen_state.h"
 #include "settings/settings_store.h"
-#include "startup.h"
+#include "ui/providers/check_screen_state.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -78,7 +78,7 @@ double rawRoundTripMs(const QUrl &url)
         return -1;
     const QByteArray request = "GET " + url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority)
         + " HTTP/1.1\r\nHost: " + url.host().toUtf8() + "\r\nAuthorization: "
-        + SavedData::strToken.toUtf8() + "\r\nOrgID: " + SavedData::strOrgID.toUtf8()
+        + SavedData::token.toUtf8() + "\r\nOrgID: " + SavedData::organisationId.toUtf8()
         + "\r\nBranch: " + QByteArray::number(SavedData::branchId)
         + "\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n";
     socket.write(request);
@@ -143,7 +143,7 @@ int main(int argc, char *argv[])
     for (int i = 0; i < scans; ++i) {
         const QString code = codes[i % codes.size()];
         bare.push_back(rawRoundTripMs(
-            QUrl(SavedData::strBaseUrl + QStringLiteral("priceCheck?barcode=") + code)));
+            QUrl(SavedData::baseUrl + QStringLiteral("priceCheck?barcode=") + code)));
         const double ms = scan(i);
         if (ms < 0)
             ++lost;

@@ -1,11 +1,12 @@
+#include "app/startup.h"
 #include "bench_support.h"
 #include "kiosk_screens.h"
+#include "log/debug_log.h"
 #include "platform/app_identity.h"
-#include "platform/debug_log.h"
-#include "platform/instance_guard.h"
 #include "process_figures.h"
-#include "providers/check_screen_state.h"
-#include "startup.h"
+#include "single_instance/instance_guard.h"
+#include "ui/providers/check_screen_state.h"
+#include "window/bring_to_front.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -253,7 +254,8 @@ int main(int argc, char *argv[])
     QQuickWindow *window = bench::loadKioskScreens(engine);
     if (!window)
         return 1;
-    guard->setMainWindow(window);
+    QObject::connect(
+        guard.get(), &InstanceGuard::handOverHandled, window, [window] { bringToFront(window); });
     window->requestActivate();
     if (!QTest::qWaitForWindowActive(window))
         std::fprintf(stderr, "bench: the kiosk window did not become active\n");

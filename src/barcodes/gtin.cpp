@@ -1,24 +1,16 @@
 #include "barcodes/gtin.h"
 
-#include "platform/scanner_keys.h"
-
 #include <algorithm>
 
 namespace barcodes
 {
 namespace
 {
-constexpr char16_t groupSeparator = ScannerKeys::groupSeparator;
+constexpr char16_t gs = groupSeparator;
 
 bool isDigit(char16_t c)
 {
     return c >= u'0' && c <= u'9';
-}
-
-template <typename View> bool allDigits(View text)
-{
-    return !text.empty()
-        && std::all_of(text.begin(), text.end(), [](auto c) { return isDigit(char16_t(c)); });
 }
 
 // Six digits with `decimals` decimals, as AI 310x carries them.
@@ -75,7 +67,7 @@ std::optional<PackAmount> netWeightInSymbolForm(std::u16string_view rest)
 {
     std::size_t at = 0;
     while (at < rest.size()) {
-        if (rest[at] == groupSeparator) {
+        if (rest[at] == gs) {
             ++at;
             continue;
         }
@@ -91,7 +83,7 @@ std::optional<PackAmount> netWeightInSymbolForm(std::u16string_view rest)
             continue;
         }
         // Of variable length: it runs to its separator, or to the end of the code.
-        const std::size_t separator = element.find(groupSeparator);
+        const std::size_t separator = element.find(gs);
         if (separator == std::u16string_view::npos)
             return std::nullopt;
         at += separator + 1;
@@ -120,24 +112,49 @@ std::optional<PackAmount> netWeightInPrintedForm(std::u16string_view rest)
 }
 } // namespace
 
-char gtinCheckDigit(std::string_view digitsWithoutCheck)
+bool allDigits(std::u16string_view text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), isDigit);
+}
+
+char16_t gtinCheckDigit(std::u16string_view digitsWithoutCheck)
 {
     // From the right, the digits weigh 3, 1, 3, 1 ...
     int sum = 0;
     int weight = 3;
     for (auto it = digitsWithoutCheck.rbegin(); it != digitsWithoutCheck.rend(); ++it) {
-        sum += (*it - '0') * weight;
+        sum += (*it - u'0') * weight;
         weight = 4 - weight;
     }
-    return char('0' + (10 - sum % 10) % 10);
+    return char16_t(u'0' + (10 - sum % 10) % 10);
 }
 
-bool gtinCheckDigitIsRight(std::string_view digits)
+bool gtinCheckDigitIsRight(std::u16string_view digits)
 {
     const std::size_t n = digits.size();
     if ((n != 8 && n != 12 && n != 13 && n != 14) || !allDigits(digits))
         return false;
     return gtinCheckDigit(digits.substr(0, n - 1)) == digits[n - 1];
+}
+
+std::optional<LeadingGtin> leadingGtin(std::u16string_view text)
+{
+    constexpr std::size_t gtinLength = 14;
+    const bool printed = text.starts_with(u"(01)");
+    const std::u16string_view identifier = printed ? u"(01)" : u"01";
+    if (!text.starts_with(identifier))
+        return std::nullopt;
+    const std::u16string_view gtin = text.substr(identifier.size()).substr(0, gtinLength);
+    if (gtin.size() != gtinLength || !allDigits(gtin))
+        return std::nullopt;
+    const std::u16string_view rest = text.substr(identifier.size() + gtinLength);
+    // Every AI is digits, so whatever follows the GTIN starts with one, with a separator, or
+    // in the printed form with the next bracket.
+    const bool restFits = rest.empty() || rest.front() == gs
+        || (printed ? rest.front() == u'(' : isDigit(rest.front()));
+    if (!restFits)
+        return std::nullopt;
+    return LeadingGtin { gtin, rest, printed };
 }
 
 std::optional<PackAmount> gs1NetWeight(std::u16string_view elementsAfterGtin, bool printed)

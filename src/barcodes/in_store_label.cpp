@@ -11,12 +11,13 @@ namespace
 {
 constexpr std::size_t patternLength = 10;
 
-bool isDigit(char c)
+bool isDigit(char16_t c)
 {
-    return c >= '0' && c <= '9';
+    return c >= u'0' && c <= u'9';
 }
 
-std::optional<int> prefix(std::string_view text)
+// A prefix in a layout's text, or the first two digits of a label.
+template <typename View> std::optional<int> prefix(View text)
 {
     if (text.size() != 2 || !isDigit(text[0]) || !isDigit(text[1]))
         return std::nullopt;
@@ -144,7 +145,7 @@ std::string formatLabelLayouts(const std::vector<LabelLayout> &layouts)
 }
 
 std::optional<LabelReading> readInStoreLabel(
-    std::string_view code, const std::vector<LabelLayout> &layouts)
+    std::u16string_view code, const std::vector<LabelLayout> &layouts)
 {
     if (code.size() != 13 || !gtinCheckDigitIsRight(code))
         return std::nullopt;
@@ -156,20 +157,20 @@ std::optional<LabelReading> readInStoreLabel(
         return std::nullopt;
 
     LabelReading reading;
-    std::string itemCode;
-    std::string zeroed(code.substr(0, 2));
+    std::u16string itemCode;
+    std::u16string zeroed(code.substr(0, 2));
     for (std::size_t i = 0; i < patternLength; ++i) {
-        const char digit = code[2 + i];
+        const char16_t digit = code[2 + i];
         const char letter = layout->pattern[i];
         if (letter == 'I') {
             itemCode += digit;
             zeroed += digit;
             continue;
         }
-        zeroed += '0';
+        zeroed += u'0';
         if (letter == 'X')
             continue;
-        reading.pack.units = reading.pack.units * 10 + (digit - '0');
+        reading.pack.units = reading.pack.units * 10 + (digit - u'0');
         if (std::islower(static_cast<unsigned char>(letter)))
             ++reading.pack.decimals;
     }

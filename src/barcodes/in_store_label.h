@@ -49,7 +49,7 @@ inline constexpr std::size_t maxLabelLayoutsText = 400;
 
 // What a label is asked for by, and what it says of its pack.
 struct LabelReading {
-    std::string lookupCode;
+    std::u16string lookupCode;
     PackAmount pack;
     bool operator==(const LabelReading &) const = default;
 };
@@ -57,6 +57,6 @@ struct LabelReading {
 // The reading of a 13-digit code whose check digit is right and whose prefix has a layout;
 // none for any other code, which is asked for as it is.
 std::optional<LabelReading> readInStoreLabel(
-    std::string_view code, const std::vector<LabelLayout> &layouts);
+    std::u16string_view code, const std::vector<LabelLayout> &layouts);
 
 } // namespace barcodes

@@ -1,7 +1,7 @@
 #include "metrics/kiosk_metrics.h"
 
+#include "log/debug_log.h"
 #include "metrics/prometheus_text.h"
-#include "platform/debug_log.h"
 #include "settings/settings_store.h"
 
 #include <QCoreApplication>
@@ -122,9 +122,9 @@ Snapshot snapshot(const Connectivity::ConnectivityKinds &links)
 {
     Snapshot s;
     s.version = QCoreApplication::applicationVersion();
-    s.organisation = SavedData::strOrgID;
+    s.organisation = SavedData::organisationId;
     s.branchId = SavedData::branchId;
-    s.branchName = SavedData::strBranchName;
+    s.branchName = SavedData::branchName;
     // As the kiosk decides its first screen.
     s.signedIn = SavedData::signInIsComplete();
     s.startTimeSeconds = seconds(g_startMs.load(relaxed));

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/connectivity.h"
-#include "repositories/item/item_lookup_result.h"
+#include "api/item/item_lookup_result.h"
+#include "connectivity/connectivity.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "metrics/metrics_file.h"
 
+#include "log/debug_log.h"
 #include "metrics/kiosk_metrics.h"
-#include "platform/debug_log.h"
 
 #include <QCoro/QCoroFuture>
 #include <QDir>

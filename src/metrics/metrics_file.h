@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/connectivity.h"
+#include "connectivity/connectivity.h"
 
 #include <QCoro/QCoroTask>
 #include <QFuture>

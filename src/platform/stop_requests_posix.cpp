@@ -1,4 +1,4 @@
-#include "platform/debug_log.h"
+#include "log/debug_log.h"
 #include "platform/stop_requests.h"
 
 #include <QCoreApplication>

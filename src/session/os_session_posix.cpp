@@ -1,4 +1,4 @@
-#include "platform/debug_log.h"
+#include "log/debug_log.h"
 #include "session/os_session.h"
 
 #include <QGuiApplication>

@@ -2,8 +2,8 @@
 
 #include "box_store/box_file.h"
 #include "box_store/box_store.h"
-#include "platform/debug_log.h"
-#include "platform/token_protection.h"
+#include "log/debug_log.h"
+#include "token/token_protection.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -74,7 +74,7 @@ std::atomic<quint64> g_settingsErrors { 0 };
 QCoro::Task<> save(const char *key, box::Value value)
 {
     try {
-        co_await myBox().put(box::Key(std::string(key)), std::move(value));
+        co_await settingsBox().put(box::Key(std::string(key)), std::move(value));
     } catch (...) {
         g_settingsErrors.fetch_add(1, std::memory_order_relaxed);
         throw;
@@ -99,7 +99,7 @@ QVariant valueOf(const SettingsMap &map, const char *key)
 
 bool SavedData::signInIsComplete()
 {
-    return isAuthenticated && !strToken.isEmpty() && !strBaseUrl.isEmpty();
+    return isAuthenticated && !token.isEmpty() && !baseUrl.isEmpty();
 }
 
 SettingsStore *SettingsStore::s_instance = nullptr;
@@ -111,7 +111,7 @@ SettingsStore &SettingsStore::instance()
     return *s_instance;
 }
 
-box::Box &myBox()
+box::Box &settingsBox()
 {
     return store().box(kSettingsBoxName);
 }
@@ -159,23 +159,23 @@ QCoro::Task<> SettingsStore::initialize()
         co_await store().deleteBoxFromDisk(kSettingsBoxName);
         co_await store().openBox(kSettingsBoxName);
     }
-    SavedData::setData(SavedData::getData());
-    SavedData::idleSeconds = SavedData::getIdleSeconds(myBox());
-    SavedData::scanEndGapMs = SavedData::getScanEndGapMs(myBox());
+    SavedData::assign(SavedData::asMap());
+    SavedData::idleSeconds = SavedData::getIdleSeconds(settingsBox());
+    SavedData::scanEndGapMs = SavedData::getScanEndGapMs(settingsBox());
     std::string labelsError;
-    SavedData::inStoreLabels = SavedData::getInStoreLabels(myBox(), &labelsError);
+    SavedData::inStoreLabels = SavedData::getInStoreLabels(settingsBox(), &labelsError);
     if (!labelsError.empty())
         debugLog(QStringLiteral("The saved in-store label layouts are not used: ")
             + QString::fromStdString(labelsError));
 
     // A token kept in the clear is sealed now. Should that fail, it stays as it was and is
     // still used: the device keeps working, and the next start tries again.
-    const std::optional<box::Value> stored = myBox().get(box::Key(std::string(kStrToken)));
-    if (stored && stored->type() == box::Type::String && !SavedData::strToken.isEmpty()
+    const std::optional<box::Value> stored = settingsBox().get(box::Key(std::string(kStrToken)));
+    if (stored && stored->type() == box::Type::String && !SavedData::token.isEmpty()
         && !QString::fromStdString(stored->as<std::string>())
                 .startsWith(QLatin1String(protectedTokenPrefix))) {
         try {
-            co_await save(kStrToken, text(protectToken(SavedData::strToken)));
+            co_await save(kStrToken, text(protectToken(SavedData::token)));
             debugLog(QStringLiteral("The saved access token was kept in the clear; it is sealed "
                                     "now."));
         } catch (const std::exception &e) {
@@ -213,12 +213,12 @@ QCoro::Task<> SettingsStore::close()
     co_await store().closeBox(kSettingsBoxName);
 }
 
-SettingsMap SavedData::getData()
+SettingsMap SavedData::asMap()
 {
-    return getData(myBox());
+    return asMap(settingsBox());
 }
 
-SettingsMap SavedData::getData(const box::Box &b)
+SettingsMap SavedData::asMap(const box::Box &b)
 {
     SettingsMap map;
     for (const Setting &s : settings()) {
@@ -230,23 +230,23 @@ SettingsMap SavedData::getData(const box::Box &b)
     return map;
 }
 
-void SavedData::setData(const SettingsMap &map)
+void SavedData::assign(const SettingsMap &map)
 {
     isAuthenticated = valueOf(map, kIsAuthenticated).toBool();
     isDarkMode = valueOf(map, kIsDarkMode).toBool();
     language = valueOf(map, kLanguage).toLongLong();
     branchId = valueOf(map, kBranchId).toLongLong();
-    strBaseUrl = valueOf(map, kBaseUrl).toString();
-    strToken = valueOf(map, kStrToken).toString();
-    strOrgID = valueOf(map, kStrOrgId).toString();
-    strBranchName = valueOf(map, kStrBranchName).toString();
+    baseUrl = valueOf(map, kBaseUrl).toString();
+    token = valueOf(map, kStrToken).toString();
+    organisationId = valueOf(map, kStrOrgId).toString();
+    branchName = valueOf(map, kStrBranchName).toString();
 }
 
 QCoro::Task<> SettingsStore::saveStrToken(QString token)
 {
     try {
         co_await save(kStrToken, text(protectToken(token)));
-        SavedData::strToken = token;
+        SavedData::token = token;
     } catch (const std::exception &e) {
         debugLog(QStringLiteral("error in save token: ") + QString::fromStdString(e.what()));
     }
@@ -255,13 +255,13 @@ QCoro::Task<> SettingsStore::saveStrToken(QString token)
 QCoro::Task<> SettingsStore::saveStrOrgID(QString id)
 {
     co_await save(kStrOrgId, text(id));
-    SavedData::strOrgID = id;
+    SavedData::organisationId = id;
 }
 
 QCoro::Task<> SettingsStore::saveStrBaseURL(QString url)
 {
     co_await save(kBaseUrl, text(url));
-    SavedData::strBaseUrl = url;
+    SavedData::baseUrl = url;
 }
 
 QCoro::Task<> SettingsStore::saveBranchId(qint64 id)
@@ -273,7 +273,7 @@ QCoro::Task<> SettingsStore::saveBranchId(qint64 id)
 QCoro::Task<> SettingsStore::saveStrBranchName(QString name)
 {
     co_await save(kStrBranchName, text(name));
-    SavedData::strBranchName = name;
+    SavedData::branchName = name;
 }
 
 QCoro::Task<> SettingsStore::saveCurrentPriceType(qint64 type)
@@ -306,7 +306,7 @@ QCoro::Task<> SettingsStore::saveSignIn(QString token, QString orgId, QString ba
     }
     try {
         co_await save(kStrToken, text(sealed));
-        SavedData::strToken = token;
+        SavedData::token = token;
     } catch (const std::exception &e) {
         debugLog(QStringLiteral("error in save token: ") + QString::fromStdString(e.what()));
     }

@@ -51,19 +51,19 @@ public:
     static inline bool isDarkMode = false;
     static inline qint64 language = 1;
     static inline qint64 branchId = 0;
-    static inline QString strBaseUrl;
-    static inline QString strToken; // the token itself, never its protected form
-    static inline QString strOrgID;
-    static inline QString strBranchName;
+    static inline QString baseUrl;
+    static inline QString token; // the token itself, never its protected form
+    static inline QString organisationId;
+    static inline QString branchName;
     static inline qint64 idleSeconds = kDefaultIdleSeconds;
     static inline qint64 scanEndGapMs = 0;
     static inline std::vector<barcodes::LabelLayout> inStoreLabels;
 
     // All nine keys, in order, each with its stored value or its default.
-    static SettingsMap getData();
+    static SettingsMap asMap();
     // The same, read from another open box that holds the settings (the admin tool's).
-    static SettingsMap getData(const box::Box &box);
-    static void setData(const SettingsMap &map);
+    static SettingsMap asMap(const box::Box &box);
+    static void assign(const SettingsMap &map);
     // The idle time stored in a box that holds the settings; the default when it is absent,
     // of another type, or out of 0..kMaxIdleSeconds (written by some other program).
     static qint64 getIdleSeconds(const box::Box &box);
@@ -163,4 +163,4 @@ private:
 };
 
 // The open settings box; throws box::Error before SettingsStore::initialize() has completed.
-box::Box &myBox();
+box::Box &settingsBox();

@@ -1,6 +1,6 @@
 #include "window/full_screen_keeper.h"
 
-#include "platform/debug_log.h"
+#include "log/debug_log.h"
 #include "window/window_geometry.h"
 
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kiosk_options.h"
+#include "options/kiosk_options.h"
 #include "platform/graphics_adapter.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kiosk_options.h"
+#include "options/kiosk_options.h"
 
 #include <QRect>
 #include <QSize>

@@ -1,7 +1,7 @@
 #include "box_store/box_store.h"
 #include "box_store/crc32.h"
 #include "box_test_util.h"
-#include "utils/blocking_wait.h"
+#include "tasks/blocking_wait.h"
 
 #include <QTemporaryDir>
 #include <QTest>

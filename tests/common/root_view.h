@@ -2,9 +2,9 @@
 
 #include "platform/app_identity.h"
 #include "quick_items.h"
-#include "screen_stack/routes.h"
 #include "settings/settings_store.h"
-#include "utils/blocking_wait.h"
+#include "tasks/blocking_wait.h"
+#include "ui/screen_stack/routes.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -24,8 +24,8 @@ inline void openSettings()
 inline void setSignedIn(const QString &baseUrl)
 {
     SavedData::isAuthenticated = !baseUrl.isEmpty();
-    SavedData::strToken = baseUrl.isEmpty() ? QString() : QStringLiteral("token");
-    SavedData::strBaseUrl = baseUrl;
+    SavedData::token = baseUrl.isEmpty() ? QString() : QStringLiteral("token");
+    SavedData::baseUrl = baseUrl;
 }
 
 // The kiosk's root view (App.qml) loaded as the kiosk loads it, for the tests that drive the

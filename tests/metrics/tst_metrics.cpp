@@ -1,16 +1,16 @@
 #include "admin_process.h"
+#include "api/api_exchange.h"
+#include "app/startup.h"
 #include "log_capture.h"
 #include "metrics/kiosk_metrics.h"
 #include "metrics/metrics_file.h"
 #include "metrics/prometheus_text.h"
 #include "platform/app_identity.h"
-#include "repositories/api/api_exchange.h"
 #include "settings/settings_store.h"
-#include "start_screen_rule.h"
-#include "startup.h"
+#include "tasks/blocking_wait.h"
 #include "test_http_server.h"
-#include "utils/blocking_wait.h"
-#include "views/home_page/home_page_controller.h"
+#include "ui/start_screen_rule.h"
+#include "ui/views/home_page/home_page_controller.h"
 
 #include <QDir>
 #include <QFile>
@@ -99,7 +99,7 @@ private slots:
                 return ScriptedReply { .held = true };
             return ScriptedReply { TestHttpServer::response(200, "not json") };
         });
-        SavedData::strBaseUrl = m_server.url();
+        SavedData::baseUrl = m_server.url();
     }
 
     void init() { KioskMetrics::resetForTests(); }
@@ -179,9 +179,9 @@ private slots:
     // Neither the token nor the server's address (which may carry credentials) is a label.
     void noSecretInTheFile()
     {
-        const QScopedValueRollback token(SavedData::strToken, QStringLiteral("s3cret-token"));
+        const QScopedValueRollback token(SavedData::token, QStringLiteral("s3cret-token"));
         const QScopedValueRollback url(
-            SavedData::strBaseUrl, QStringLiteral("http://user:pw@10.0.0.5/"));
+            SavedData::baseUrl, QStringLiteral("http://user:pw@10.0.0.5/"));
         const QByteArray text = KioskMetrics::render(KioskMetrics::snapshot({}));
         QVERIFY(!text.contains("s3cret"));
         QVERIFY(!text.contains("10.0.0.5"));
@@ -209,7 +209,7 @@ private slots:
     // with its time, against a real server on 127.0.0.1.
     void scansAreCountedByOutcome()
     {
-        SavedData::strToken = QStringLiteral("token");
+        SavedData::token = QStringLiteral("token");
 
         HomePageController controller;
         QSignalSpy finished(&controller, &HomePageController::lookupFinished);
@@ -256,7 +256,7 @@ private slots:
     {
         QFETCH(QString, code);
         QFETCH(QByteArray, label);
-        const QScopedValueRollback token(SavedData::strToken, QStringLiteral("token"));
+        const QScopedValueRollback token(SavedData::token, QStringLiteral("token"));
         const QScopedValueRollback limit(ApiTimeLimit::priceLookup,
             code == u"slow" ? std::chrono::milliseconds(300) : ApiTimeLimit::priceLookup);
         const QByteArray before = KioskMetrics::render(KioskMetrics::snapshot({}));
@@ -316,8 +316,8 @@ private slots:
         QFETCH(QString, address);
         QFETCH(QByteArray, sample);
         const QScopedValueRollback savedFlag(SavedData::isAuthenticated, flag);
-        const QScopedValueRollback savedToken(SavedData::strToken, token);
-        const QScopedValueRollback savedAddress(SavedData::strBaseUrl, address);
+        const QScopedValueRollback savedToken(SavedData::token, token);
+        const QScopedValueRollback savedAddress(SavedData::baseUrl, address);
         const QByteArray text = KioskMetrics::render(KioskMetrics::snapshot({}));
         QVERIFY2(text.contains("\nprice_checker_signed_in " + sample + "\n"), text.constData());
         QCOMPARE(StartScreenRule::savedSignInIsComplete(), sample == "1");

@@ -13,11 +13,18 @@ using Kind = PackAmount::Kind;
 
 namespace
 {
+// The codes are digits: ASCII.
+std::string narrow(std::u16string_view text)
+{
+    return std::string(text.begin(), text.end());
+}
+
 std::string describe(const std::optional<LabelReading> &reading)
 {
     if (!reading)
         return "none";
-    return reading->lookupCode + (reading->pack.kind == Kind::weight ? " weight " : " price ")
+    return narrow(reading->lookupCode)
+        + (reading->pack.kind == Kind::weight ? " weight " : " price ")
         + std::to_string(reading->pack.units) + "e-" + std::to_string(reading->pack.decimals);
 }
 
@@ -71,28 +78,28 @@ TEST(symbology_identifiers_of_the_published_list_and_look_alikes)
 TEST(gtin_check_digits)
 {
     const struct {
-        const char *digits;
+        std::u16string_view digits;
         bool right;
     } rows[] = {
-        { "4006381333931", true },
-        { "4006381333932", false },
-        { "4603826693850", true },
-        { "96385074", true },
-        { "96385075", false },
-        { "036000291452", true },
-        { "00012345600012", true },
-        { "00012345600013", false },
-        { "400638133393", false }, // 12 digits: the same digits read as a UPC-A
-        { "4006381333", false }, // no GTIN has ten digits
-        { "40063813339a", false },
-        { "", false },
+        { u"4006381333931", true },
+        { u"4006381333932", false },
+        { u"4603826693850", true },
+        { u"96385074", true },
+        { u"96385075", false },
+        { u"036000291452", true },
+        { u"00012345600012", true },
+        { u"00012345600013", false },
+        { u"400638133393", false }, // 12 digits: the same digits read as a UPC-A
+        { u"4006381333", false }, // no GTIN has ten digits
+        { u"40063813339a", false },
+        { u"", false },
     };
     for (const auto &row : rows) {
-        check::Row r(row.digits);
+        check::Row r(narrow(row.digits));
         CHECK_EQ(gtinCheckDigitIsRight(row.digits), row.right);
     }
-    CHECK_EQ(gtinCheckDigit("400638133393"), '1');
-    CHECK_EQ(gtinCheckDigit("9638507"), '4');
+    CHECK_EQ(char(gtinCheckDigit(u"400638133393")), '1');
+    CHECK_EQ(char(gtinCheckDigit(u"9638507")), '4');
 }
 
 TEST(net_weight_after_the_gtin)
@@ -139,29 +146,29 @@ TEST(in_store_labels_read_by_their_layout)
     CHECK_EQ(layouts.layouts.size(), std::size_t(4));
 
     const struct {
-        const char *code;
+        std::u16string_view code;
         std::optional<LabelReading> reading;
     } rows[] = {
         // Item 12345, 0.512 kg, asked for by the item code.
-        { "2012345005129", LabelReading { "12345", { Kind::weight, 512, 3 } } },
-        { "2112345005126", LabelReading { "12345", { Kind::weight, 512, 3 } } },
+        { u"2012345005129", LabelReading { u"12345", { Kind::weight, 512, 3 } } },
+        { u"2112345005126", LabelReading { u"12345", { Kind::weight, 512, 3 } } },
         // 12.34 printed; asked for as the label with the price made 0 and a new check digit.
-        { "2512345012344", LabelReading { "2512345000006", { Kind::price, 1234, 2 } } },
-        { "2612345250002", LabelReading { "12345", { Kind::price, 25000, 0 } } },
-        { "2712345015004", LabelReading { "12345", { Kind::price, 1500, 0 } } },
+        { u"2512345012344", LabelReading { u"2512345000006", { Kind::price, 1234, 2 } } },
+        { u"2612345250002", LabelReading { u"12345", { Kind::price, 25000, 0 } } },
+        { u"2712345015004", LabelReading { u"12345", { Kind::price, 1500, 0 } } },
         // The X digit is neither price nor item, and is made 0 too.
-        { "2200420007506", LabelReading { "2200420000002", { Kind::price, 750, 0 } } },
-        { "2912345005122", std::nullopt }, // no layout for 29
-        { "2012345005128", std::nullopt }, // wrong check digit
-        { "4603826693850", std::nullopt }, // not an in-store prefix
-        { "201234500512", std::nullopt },
-        { "20123450051290", std::nullopt },
+        { u"2200420007506", LabelReading { u"2200420000002", { Kind::price, 750, 0 } } },
+        { u"2912345005122", std::nullopt }, // no layout for 29
+        { u"2012345005128", std::nullopt }, // wrong check digit
+        { u"4603826693850", std::nullopt }, // not an in-store prefix
+        { u"201234500512", std::nullopt },
+        { u"20123450051290", std::nullopt },
     };
     for (const auto &row : rows) {
-        check::Row r(row.code);
+        check::Row r(narrow(row.code));
         CHECK_EQ(describe(readInStoreLabel(row.code, layouts.layouts)), describe(row.reading));
     }
-    CHECK_EQ(describe(readInStoreLabel("2012345005129", {})), std::string("none"));
+    CHECK_EQ(describe(readInStoreLabel(u"2012345005129", {})), std::string("none"));
 }
 
 TEST(label_layout_texts)
@@ -225,17 +232,18 @@ TEST(common_layouts)
         const char *layout;
         LabelReading reading;
     } rows[] = {
-        { "20:IIIIIWWwww:item", { "12345", { Kind::weight, 512, 3 } } },
-        { "20:IIIIIWWwww:zeroed", { "2012345000001", { Kind::weight, 512, 3 } } },
-        { "20:IIIIWWWwww:item", { "1234", { Kind::weight, 500512, 3 } } },
-        { "20:IIIIIPPPPP:item", { "12345", { Kind::price, 512, 0 } } },
-        { "20:IIIIIPPPpp:item", { "12345", { Kind::price, 512, 2 } } },
-        { "20:IIIIIXPPPP:zeroed", { "2012345000001", { Kind::price, 512, 0 } } },
+        { "20:IIIIIWWwww:item", { u"12345", { Kind::weight, 512, 3 } } },
+        { "20:IIIIIWWwww:zeroed", { u"2012345000001", { Kind::weight, 512, 3 } } },
+        { "20:IIIIWWWwww:item", { u"1234", { Kind::weight, 500512, 3 } } },
+        { "20:IIIIIPPPPP:item", { u"12345", { Kind::price, 512, 0 } } },
+        { "20:IIIIIPPPpp:item", { u"12345", { Kind::price, 512, 2 } } },
+        { "20:IIIIIXPPPP:zeroed", { u"2012345000001", { Kind::price, 512, 0 } } },
     };
     for (const auto &row : rows) {
         check::Row r(row.layout);
         const LabelLayoutsParse parse = parseLabelLayouts(row.layout);
         CHECK_EQ(parse.error, std::string());
-        CHECK_EQ(describe(readInStoreLabel("2012345005129", parse.layouts)), describe(row.reading));
+        CHECK_EQ(
+            describe(readInStoreLabel(u"2012345005129", parse.layouts)), describe(row.reading));
     }
 }

@@ -1,7 +1,7 @@
 // How a Windows adapter becomes a kind of link. Wine shows no Wi-Fi, mobile or VPN adapters,
 // so the decision is checked over the numbers Windows reports.
 #include "check.h"
-#include "platform/link_kinds.h"
+#include "connectivity/link_kinds.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 // The keypad's digit keys by their place, in both platforms' codes, whatever Num Lock makes of
 // them. Run natively and under wine.
 #include "check.h"
-#include "platform/scanner_keypad.h"
+#include "scanner/scanner_keypad.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // A scanner's keys read by their US positions, in both platforms' codes: the XKB keycodes of
 // X11 and Wayland and the scan codes of Windows. Run natively and under wine.
 #include "check.h"
-#include "platform/scanner_keys.h"
+#include "scanner/scanner_keys.h"
 
 #include <string>
 

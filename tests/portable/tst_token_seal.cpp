@@ -2,7 +2,7 @@
 // the API is called correctly and round-trips, not that the data is protected: wine's DPAPI
 // does not bind the data to a user.
 #include "check.h"
-#include "platform/token_seal.h"
+#include "token/token_seal.h"
 
 #include <filesystem>
 #ifndef _WIN32

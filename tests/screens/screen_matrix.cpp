@@ -1,15 +1,15 @@
 #include "barcodes/pack_amount.h"
+#include "connectivity/connectivity.h"
 #include "layout_check.h"
 #include "platform/app_identity.h"
-#include "platform/connectivity.h"
-#include "providers/check_screen_state.h"
-#include "providers/language_provider.h"
-#include "providers/login_page_provider.h"
 #include "quick_items.h"
-#include "screen_stack/routes.h"
 #include "settings/settings_store.h"
+#include "tasks/blocking_wait.h"
 #include "test_http_server.h"
-#include "utils/blocking_wait.h"
+#include "ui/providers/check_screen_state.h"
+#include "ui/providers/language_provider.h"
+#include "ui/providers/login_page_provider.h"
+#include "ui/screen_stack/routes.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -538,8 +538,8 @@ int main(int argc, char *argv[])
     waitForTask(SettingsStore::instance().initialize());
     SavedData::language = 0;
     SavedData::isAuthenticated = false;
-    SavedData::strOrgID = QStringLiteral("organisation-0000-0000-0000-000000000001");
-    SavedData::strBranchName = branchName(40);
+    SavedData::organisationId = QStringLiteral("organisation-0000-0000-0000-000000000001");
+    SavedData::branchName = branchName(40);
 
     ScreenMatrix matrix(out, thumbs, options.isSet(QStringLiteral("figures")));
     if (!matrix.start()) {

@@ -4,9 +4,9 @@
 #include "box_store/crc32.h"
 #include "box_store/file_layer.h"
 #include "platform/app_identity.h"
-#include "platform/token_protection.h"
 #include "settings/settings_store.h"
-#include "utils/blocking_wait.h"
+#include "tasks/blocking_wait.h"
+#include "token/token_protection.h"
 #ifndef Q_OS_WIN
 #include "unwritable_settings.h"
 #endif
@@ -50,7 +50,7 @@ void scrambleMirror()
     SavedData::isDarkMode = true;
     SavedData::language = -5;
     SavedData::branchId = -5;
-    SavedData::strBaseUrl = SavedData::strToken = SavedData::strOrgID = SavedData::strBranchName
+    SavedData::baseUrl = SavedData::token = SavedData::organisationId = SavedData::branchName
         = QStringLiteral("junk");
 }
 
@@ -63,7 +63,7 @@ void restart()
 
 void putRaw(const char *key, box::Value value)
 {
-    waitForTask(myBox().put(box::Key(std::string(key)), std::move(value)));
+    waitForTask(settingsBox().put(box::Key(std::string(key)), std::move(value)));
 }
 
 void verifyDefaults()
@@ -72,10 +72,10 @@ void verifyDefaults()
     QCOMPARE(SavedData::isDarkMode, false);
     QCOMPARE(SavedData::language, 1);
     QCOMPARE(SavedData::branchId, 0);
-    QCOMPARE(SavedData::strBaseUrl, QString());
-    QCOMPARE(SavedData::strToken, QString());
-    QCOMPARE(SavedData::strOrgID, QString());
-    QCOMPARE(SavedData::strBranchName, QString());
+    QCOMPARE(SavedData::baseUrl, QString());
+    QCOMPARE(SavedData::token, QString());
+    QCOMPARE(SavedData::organisationId, QString());
+    QCOMPARE(SavedData::branchName, QString());
 }
 
 } // namespace
@@ -105,7 +105,7 @@ private slots:
         verifyDefaults();
         QVERIFY(QFile::exists(dataPath()));
         QCOMPARE(dataFile(), QByteArray());
-        const SettingsMap map = SavedData::getData();
+        const SettingsMap map = SavedData::asMap();
         QStringList keys;
         for (const auto &[k, v] : map)
             keys << k;
@@ -128,7 +128,7 @@ private slots:
         waitForTask(hive.saveCurrentPriceType(3));
         waitForTask(hive.saveIsAuthenticated());
         waitForTask(hive.saveLanguage(2));
-        QCOMPARE(SavedData::strToken, token);
+        QCOMPARE(SavedData::token, token);
         QCOMPARE(SavedData::language, 2);
 
         const QByteArray file = dataFile();
@@ -141,11 +141,11 @@ private slots:
         QCOMPARE(SavedData::isDarkMode, false);
         QCOMPARE(SavedData::language, 2);
         QCOMPARE(SavedData::branchId, 42);
-        QCOMPARE(SavedData::strBaseUrl, QStringLiteral("http://127.0.0.1:8080/api/"));
-        QCOMPARE(SavedData::strToken, token);
-        QCOMPARE(SavedData::strOrgID, QStringLiteral("org 7"));
-        QCOMPARE(SavedData::strBranchName, QStringLiteral("Филиал №1"));
-        QCOMPARE(myBox().get(box::Key(std::string("current_price_type"))),
+        QCOMPARE(SavedData::baseUrl, QStringLiteral("http://127.0.0.1:8080/api/"));
+        QCOMPARE(SavedData::token, token);
+        QCOMPARE(SavedData::organisationId, QStringLiteral("org 7"));
+        QCOMPARE(SavedData::branchName, QStringLiteral("Филиал №1"));
+        QCOMPARE(settingsBox().get(box::Key(std::string("current_price_type"))),
             std::optional(box::Value::integer(3)));
         QVERIFY(g_log.isEmpty());
     }
@@ -174,7 +174,7 @@ private slots:
         putRaw("str_token", box::Value::string(stored.toStdString()));
         g_log.clear();
         restart();
-        QCOMPARE(SavedData::strToken, token);
+        QCOMPARE(SavedData::token, token);
         const QStringList unsealable = g_log.filter(QStringLiteral("cannot be unsealed"));
         QCOMPARE(unsealable.size(), logged ? 1 : 0);
         if (logged)
@@ -189,17 +189,17 @@ private slots:
         const QString token = QStringLiteral("plain-секрет-42");
         putRaw("str_token", box::Value::string(token.toStdString()));
         restart();
-        QCOMPARE(SavedData::strToken, token);
+        QCOMPARE(SavedData::token, token);
         QCOMPARE(g_log,
             QStringList { QStringLiteral(
                 "The saved access token was kept in the clear; it is sealed now.") });
-        const auto stored = myBox().get(box::Key(std::string("str_token")));
+        const auto stored = settingsBox().get(box::Key(std::string("str_token")));
         QVERIFY(stored);
         QVERIFY(QString::fromStdString(stored->as<std::string>()).startsWith(protectedTokenPrefix));
         QVERIFY(!dataFile().mid(dataFile().lastIndexOf("str_token")).contains(token.toUtf8()));
         g_log.clear();
         restart();
-        QCOMPARE(SavedData::strToken, token);
+        QCOMPARE(SavedData::token, token);
         QVERIFY(g_log.isEmpty());
     }
 
@@ -334,8 +334,8 @@ private slots:
         const auto saved = [&](int write) { return failingWrite < 0 || write < failingWrite; };
         for (int round = 0; round < 2; ++round) {
             QCOMPARE(SavedData::branchId, saved(0) ? 42 : 0);
-            QCOMPARE(SavedData::strBranchName, saved(1) ? name : QString());
-            QCOMPARE(myBox().get(box::Key(std::string("current_price_type"))),
+            QCOMPARE(SavedData::branchName, saved(1) ? name : QString());
+            QCOMPARE(settingsBox().get(box::Key(std::string("current_price_type"))),
                 saved(2) ? std::optional(box::Value::integer(3)) : std::nullopt);
             QCOMPARE(SavedData::isAuthenticated, saved(3));
             restart();
@@ -352,12 +352,12 @@ private slots:
         box::testing::failNextWrites();
         QVERIFY_THROWS_EXCEPTION(std::exception, waitForTask(hive.saveLanguage(0)));
         QCOMPARE(SavedData::language, 2);
-        QCOMPARE(
-            myBox().get(box::Key(std::string("language"))), std::optional(box::Value::integer(2)));
+        QCOMPARE(settingsBox().get(box::Key(std::string("language"))),
+            std::optional(box::Value::integer(2)));
 
         box::testing::failNextWrites();
         waitForTask(hive.saveStrToken(QStringLiteral("new-token")));
-        QCOMPARE(SavedData::strToken, QStringLiteral("old-token"));
+        QCOMPARE(SavedData::token, QStringLiteral("old-token"));
         QCOMPARE(g_log.size(), 1);
         QVERIFY(g_log[0].startsWith(QStringLiteral("error in save token: ")));
         QVERIFY(!g_log[0].contains(QStringLiteral("new-token")));
@@ -365,7 +365,7 @@ private slots:
         waitForTask(hive.saveLanguage(0)); // the fault was for one write only
         restart();
         QCOMPARE(SavedData::language, 0);
-        QCOMPARE(SavedData::strToken, QStringLiteral("old-token"));
+        QCOMPARE(SavedData::token, QStringLiteral("old-token"));
     }
 };
 

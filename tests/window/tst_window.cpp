@@ -1,12 +1,12 @@
+#include "app/start_up_failure.h"
+#include "app/startup.h"
 #include "log_capture.h"
 #include "platform/app_identity.h"
 #include "settings/settings_store.h"
-#include "startup.h"
-#include "utils/blocking_wait.h"
+#include "tasks/blocking_wait.h"
 #include "window/cursor_hider.h"
 #include "window/full_screen_keeper.h"
 #include "window/scene_graph.h"
-#include "window/start_up_failure.h"
 #include "window/window_geometry.h"
 
 #include <QCursor>

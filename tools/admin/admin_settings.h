@@ -2,7 +2,7 @@
 
 #include "box_store/value.h"
 #include "settings/settings_store.h"
-#include "utils/blocking_wait.h"
+#include "tasks/blocking_wait.h"
 
 #include <QCoro/QCoroTask>
 #include <QTextStream>

@@ -1,7 +1,7 @@
 #include "admin_command.h"
 #include "admin_settings.h"
-#include "repositories/branch/branch_api.h"
-#include "utils/blocking_wait.h"
+#include "api/branch/branch_api.h"
+#include "tasks/blocking_wait.h"
 
 #include <QTextStream>
 

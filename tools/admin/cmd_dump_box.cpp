@@ -1,6 +1,6 @@
 #include "admin_command.h"
 #include "box_store/box_store.h"
-#include "utils/blocking_wait.h"
+#include "tasks/blocking_wait.h"
 
 #include <QTextStream>
 #include <cmath>

@@ -1,5 +1,5 @@
 #include "admin_command.h"
-#include "platform/debug_log.h"
+#include "log/debug_log.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "admin_command.h"
 #include "admin_settings.h"
-#include "repositories/item/item_repository.h"
-#include "utils/blocking_wait.h"
-#include "utils/money_format.h"
+#include "api/item/item_repository.h"
+#include "tasks/blocking_wait.h"
+#include "ui/money_format.h"
 
 #include <QTextStream>
 #include <nlohmann/json.hpp>

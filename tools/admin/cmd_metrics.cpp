@@ -1,5 +1,5 @@
 #include "admin_command.h"
-#include "startup.h"
+#include "app/startup.h"
 
 #include <QFile>
 #include <QTextStream>

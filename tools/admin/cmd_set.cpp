@@ -2,7 +2,7 @@
 #include "barcodes/in_store_label.h"
 #include "box_store/box_store.h"
 #include "settings/settings_store.h"
-#include "utils/blocking_wait.h"
+#include "tasks/blocking_wait.h"
 
 #include <QTextStream>
 #include <exception>

@@ -1,7 +1,7 @@
 #include "admin_command.h"
 #include "box_store/box_store.h"
 #include "settings/settings_store.h"
-#include "utils/blocking_wait.h"
+#include "tasks/blocking_wait.h"
 
 #include <QTextStream>
 #include <cstdio>
@@ -23,7 +23,7 @@ int run(const QStringList &args)
     try {
         store.init(SettingsStore::settingsDirectory().toStdString());
         const box::Box *settingsBox = waitForTask(store.openBox(kSettingsBoxName));
-        for (const auto &[key, value] : SavedData::getData(*settingsBox)) {
+        for (const auto &[key, value] : SavedData::asMap(*settingsBox)) {
             QString shown;
             if (key == QLatin1String("str_token"))
                 shown = value.toString().isEmpty() ? QString() : QStringLiteral("********");

@@ -1,10 +1,10 @@
 #include "admin_command.h"
 #include "admin_settings.h"
+#include "api/branch/branch_api.h"
+#include "api/sign_in/sign_in_api.h"
 #include "platform/console_text.h"
-#include "repositories/branch/branch_api.h"
-#include "repositories/sign_in/sign_in_api.h"
 #include "settings/settings_store.h"
-#include "utils/blocking_wait.h"
+#include "tasks/blocking_wait.h"
 
 #include <QTextStream>
 #include <cstdio>

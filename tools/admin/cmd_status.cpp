@@ -1,14 +1,14 @@
 #include "admin_command.h"
+#include "api/api_exchange.h"
+#include "api/branch/branch_api.h"
+#include "app/startup.h"
 #include "box_store/box_file.h"
 #include "box_store/box_store.h"
-#include "platform/connectivity.h"
-#include "platform/debug_log.h"
-#include "platform/instance_guard.h"
-#include "repositories/api/api_exchange.h"
-#include "repositories/branch/branch_api.h"
+#include "connectivity/connectivity.h"
+#include "log/debug_log.h"
 #include "settings/settings_store.h"
-#include "startup.h"
-#include "utils/blocking_wait.h"
+#include "single_instance/instance_guard.h"
+#include "tasks/blocking_wait.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -74,7 +74,7 @@ SettingsSnapshot readSettings(const QString &folder)
         box::BoxStore store;
         store.init(copy.path().toStdString());
         const box::Box *settings = waitForTask(store.openBox(kSettingsBoxName));
-        snapshot.map = SavedData::getData(*settings);
+        snapshot.map = SavedData::asMap(*settings);
         snapshot.idleSeconds = SavedData::getIdleSeconds(*settings);
         waitForTask(store.closeBox(kSettingsBoxName));
     } catch (const std::exception &e) {
@@ -194,18 +194,18 @@ int run(const QStringList &args)
     if (const auto unusable = SettingsStore::unusableSettings(folder);
         unusable && settings.error.isNull())
         settings.error = *unusable;
-    SavedData::setData(settings.map);
+    SavedData::assign(settings.map);
     const bool signedIn = settings.error.isNull() && SavedData::signInIsComplete();
 
     Json status {
         { "version", utf8(applicationVersion()) },
         { "settings_folder", utf8(folder) },
         { "signed_in", signedIn },
-        { "org_id", utf8(SavedData::strOrgID) },
+        { "org_id", utf8(SavedData::organisationId) },
         { "branch_id", SavedData::branchId },
-        { "branch_name", utf8(SavedData::strBranchName) },
-        { "base_url", utf8(SavedData::strBaseUrl) },
-        { "token_present", !SavedData::strToken.isEmpty() },
+        { "branch_name", utf8(SavedData::branchName) },
+        { "base_url", utf8(SavedData::baseUrl) },
+        { "token_present", !SavedData::token.isEmpty() },
         { "idle_seconds", settings.idleSeconds },
         { "kiosk_running", kioskRunning() },
         { "scene_graph", sceneGraphJson() },

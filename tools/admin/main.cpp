@@ -1,8 +1,8 @@
 #include "admin_command.h"
+#include "app/startup.h"
+#include "log/debug_log.h"
 #include "platform/app_identity.h"
 #include "platform/console_text.h"
-#include "platform/debug_log.h"
-#include "startup.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

@@ -1,7 +1,7 @@
 #include "admin_process.h"
+#include "app/startup.h"
+#include "log/debug_log.h"
 #include "platform/app_identity.h"
-#include "platform/debug_log.h"
-#include "startup.h"
 
 #include <QCoreApplication>
 #include <QDir>

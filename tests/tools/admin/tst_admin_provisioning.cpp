@@ -1,6 +1,6 @@
 #include "platform/app_identity.h"
 #include "settings/settings_store.h"
-#include "utils/blocking_wait.h"
+#include "tasks/blocking_wait.h"
 
 #include <QCoro/QCoroTask>
 #include <QDir>
@@ -88,12 +88,12 @@ private slots:
 
         waitForTask(SettingsStore::instance().initialize());
         QVERIFY(SavedData::isAuthenticated);
-        QCOMPARE(SavedData::strOrgID, QStringLiteral("demo"));
-        QCOMPARE(SavedData::strBaseUrl, m_url);
+        QCOMPARE(SavedData::organisationId, QStringLiteral("demo"));
+        QCOMPARE(SavedData::baseUrl, m_url);
         QCOMPARE(SavedData::branchId, 1);
-        QCOMPARE(SavedData::strBranchName, QStringLiteral("Bozor Chilonzor"));
-        QCOMPARE(SavedData::strToken.size(), 64);
-        QVERIFY(!(run.out + run.err).contains(SavedData::strToken)); // masked in the log
+        QCOMPARE(SavedData::branchName, QStringLiteral("Bozor Chilonzor"));
+        QCOMPARE(SavedData::token.size(), 64);
+        QVERIFY(!(run.out + run.err).contains(SavedData::token)); // masked in the log
         waitForTask(SettingsStore::instance().close());
 
         const Run chosen

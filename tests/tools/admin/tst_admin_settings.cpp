@@ -3,7 +3,7 @@
 #include "log_capture.h"
 #include "platform/app_identity.h"
 #include "settings/settings_store.h"
-#include "utils/blocking_wait.h"
+#include "tasks/blocking_wait.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -152,9 +152,9 @@ private slots:
     {
         QDir(SettingsStore::settingsDirectory()).removeRecursively();
         waitForTask(SettingsStore::instance().initialize());
-        waitForTask(myBox().put(box::Key(std::string(kInStoreLabelsKey)),
+        waitForTask(settingsBox().put(box::Key(std::string(kInStoreLabelsKey)),
             box::Value::string("20:IIIIIWWwww:item 19:IIIII:item")));
-        waitForTask(myBox().put(
+        waitForTask(settingsBox().put(
             box::Key(std::string(kScanEndGapMsKey)), box::Value::integer(kMaxScanEndGapMs + 1)));
         waitForTask(SettingsStore::instance().close());
         SavedData::inStoreLabels = barcodes::parseLabelLayouts("21:IIIIIPPPPP:item").layouts;
@@ -187,8 +187,8 @@ private slots:
         const box::Value value = kind == 0 ? box::Value::integer(-1)
             : kind == 1                    ? box::Value::integer(kMaxIdleSeconds + 1)
                                            : box::Value::string("30");
-        waitForTask(myBox().put(box::Key(std::string(kIdleSecondsKey)), value));
-        QCOMPARE(SavedData::getIdleSeconds(myBox()), kDefaultIdleSeconds);
+        waitForTask(settingsBox().put(box::Key(std::string(kIdleSecondsKey)), value));
+        QCOMPARE(SavedData::getIdleSeconds(settingsBox()), kDefaultIdleSeconds);
         QVERIFY_THROWS_EXCEPTION(
             std::out_of_range, waitForTask(SettingsStore::instance().saveIdleSeconds(-1)));
         waitForTask(SettingsStore::instance().close());

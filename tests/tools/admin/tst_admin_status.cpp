@@ -1,16 +1,16 @@
 #include "admin_process.h"
+#include "api/api_exchange.h"
 #include "api_fixture.h"
+#include "app/startup.h"
+#include "log/debug_log.h"
 #include "platform/app_identity.h"
-#include "platform/debug_log.h"
-#include "platform/instance_guard.h"
-#include "repositories/api/api_exchange.h"
 #include "settings/settings_store.h"
-#include "startup.h"
+#include "single_instance/instance_guard.h"
 #include "test_http_server.h"
 #ifndef Q_OS_WIN
 #include "unwritable_settings.h"
 #endif
-#include "utils/blocking_wait.h"
+#include "tasks/blocking_wait.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "api/item/item_lookup_result.h"
+#include "ui/providers/check_screen_state.h"
+
+#include <QString>
+
+// What the price check screen shows for a lookup besides its item: which sentence heads the
+// message line, the server's own words when it refused with some, and the technical reason
+// that goes in small type beneath the sentence for whoever supports the device.
+struct LookupNotice {
+    CheckScreenState::Notice kind = CheckScreenState::NoNotice;
+    QString text;
+    QString detail;
+};
+
+// Whether the sentence for this result depends on a network link being up.
+bool needsLinkCheck(const ItemLookupResult &result);
+
+// linkUp: whether a usable network link is up; read only when needsLinkCheck(result).
+LookupNotice lookupNotice(const ItemLookupResult &result, bool linkUp);
+
+// Tells the log when the organisation server starts or stops refusing the device's token, so
+// that a withdrawn token is logged once, not at every scan. Replies that say nothing about the
+// token (a failure before any answer) leave the state as it is. Called after every lookup.
+void noteTokenState(const ItemLookupResult &result);

@@ -1,0 +1,133 @@
+#include "ui/views/home_page/item_card_sizes.h"
+
+#include <QFontMetricsF>
+#include <QSize>
+#include <QTest>
+
+namespace
+{
+// The card as the price check screen gives it room on a window of this size: the band between
+// the header and the status bar, less the card's margins and padding, and the SKU line.
+ItemCardSizes::Input card(QSize window, const QList<PriceRecord> &prices)
+{
+    ItemCardSizes::Input input;
+    input.unit = window.height() / 300.0;
+    input.width = window.width() - 8 - 2 * window.width() / 100.0;
+    input.height = window.height() * 8 / 11.0 - 8;
+    QFont font(QStringLiteral("Inter500"));
+    font.setPixelSize(qRound(12 * input.unit));
+    input.reserved = std::ceil(QFontMetricsF(font).height());
+    input.portrait = window.height() > window.width();
+    input.prices = prices;
+    return input;
+}
+
+QList<PriceRecord> prices(const QList<double> &values)
+{
+    QList<PriceRecord> list;
+    const QStringList labels { "Retail", "Card", "Club", "Online", "Staff", "Bulk", "Sale", "" };
+    for (qsizetype i = 0; i < values.size(); ++i)
+        list << PriceRecord { labels[i % labels.size()], values[i] };
+    return list;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(ItemCardSizes::Input)
+
+class TestItemCardSizes : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Items with as many prices draw their figures, labels and name alike, whatever their
+    // amounts, unless an amount is too long for the width: then that item's figures are
+    // smaller, and nothing else changes. (The name is not an input: it never counts.)
+    void asManyPricesAsLarge_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<int>("count");
+        for (const QSize size : { QSize(800, 480), QSize(1280, 800), QSize(1920, 1080),
+                 QSize(1080, 1920), QSize(800, 1280) }) {
+            for (const int count : { 1, 3, 8 })
+                QTest::addRow("%dx%d, %d", size.width(), size.height(), count) << size << count;
+        }
+    }
+
+    void asManyPricesAsLarge()
+    {
+        QFETCH(QSize, window);
+        QFETCH(int, count);
+        const auto sizes = [&](double value) {
+            return ItemCardSizes::compute(card(window, prices(QList<double>(count, value))));
+        };
+        const ItemCardSizes::Result shortest = sizes(5);
+        for (const double value : { 12'345.5, 1'234.57 }) {
+            const ItemCardSizes::Result other = sizes(value);
+            QCOMPARE(other.valuePx, shortest.valuePx);
+            QCOMPARE(other.labelPx, shortest.labelPx);
+            QCOMPARE(other.namePx, shortest.namePx);
+            QCOMPARE(other.nameBlock, shortest.nameBlock);
+            QCOMPARE(other.labelAbove, shortest.labelAbove);
+        }
+        const ItemCardSizes::Result tooLong = sizes(1e40);
+        QVERIFY(tooLong.valuePx < shortest.valuePx);
+        QCOMPARE(tooLong.namePx, shortest.namePx);
+    }
+
+    // On the window the sizes were drawn for, nothing is smaller than before: figures of 32
+    // and labels and name of 12 wherever the rows fit at 32, as many as four with a short
+    // name; and they grow on a larger window.
+    void neverBelowTheFloor()
+    {
+        const QSize window(1280, 800);
+        const qreal unit = window.height() / 300.0;
+        for (int count = 1; count <= 4; ++count) {
+            const ItemCardSizes::Result sizes
+                = ItemCardSizes::compute(card(window, prices(QList<double>(count, 12'345.5))));
+            QVERIFY2(sizes.valuePx >= qRound(32 * unit), qPrintable(QString::number(count)));
+            QVERIFY(sizes.labelPx >= qRound(12 * unit));
+            QVERIFY(sizes.namePx >= qRound(12 * unit));
+        }
+        const ItemCardSizes::Result one
+            = ItemCardSizes::compute(card(window, prices({ 12'345.5 })));
+        QVERIFY(one.valuePx > 1.5 * 32 * unit);
+        QVERIFY(one.namePx > 12 * unit);
+    }
+
+    // On a tall screen a few prices put their labels over the figures; many keep them
+    // beside, where the rows are too low for two lines. A wide screen keeps them beside.
+    void labelAboveOnATallScreenWithFewPrices_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("above");
+        QTest::newRow("portrait, one") << QSize(1080, 1920) << 1 << true;
+        QTest::newRow("portrait, three") << QSize(800, 1280) << 3 << true;
+        QTest::newRow("portrait, eight") << QSize(1080, 1920) << 8 << false;
+        QTest::newRow("landscape, one") << QSize(1920, 1080) << 1 << false;
+    }
+
+    void labelAboveOnATallScreenWithFewPrices()
+    {
+        QFETCH(QSize, window);
+        QFETCH(int, count);
+        QFETCH(bool, above);
+        const ItemCardSizes::Result sizes
+            = ItemCardSizes::compute(card(window, prices(QList<double>(count, 1'234.5))));
+        QCOMPARE(sizes.labelAbove, above);
+    }
+
+    // A label too long for its line takes a second one before it ends in "…".
+    void longLabelsTakeTwoLines()
+    {
+        const QList<PriceRecord> wordy {
+            { QStringLiteral("Onlayn buyurtma narxi, yetkazib berish bilan"), 12'345.5 }
+        };
+        for (const QSize window : { QSize(1080, 1920), QSize(1920, 1080) })
+            QCOMPARE(ItemCardSizes::compute(card(window, wordy)).labelLines, 2);
+    }
+};
+
+QTEST_MAIN(TestItemCardSizes)
+#include "tst_item_card_sizes.moc"
