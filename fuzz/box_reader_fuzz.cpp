@@ -68,14 +68,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::string rewritten;
     std::uint64_t stop = 0;
     bool decoded = true;
+    // Groups and entries of unknown types are kept as bytes, not re-encoded: no round trip.
+    bool kept = false;
     try {
         stop = box::readEntries(bytes, [&](box::EntryRead &&e) {
+            kept = kept || e.groupMarker || e.unknownType;
             box::encodeEntry(rewritten, e.key, e.value ? &*e.value : nullptr);
         });
     } catch (const box::DecodeError &) {
         decoded = false;
     }
-    if (decoded) {
+    if (decoded && !kept) {
         if (stop > size)
             broken("stop past the end");
         std::string again;

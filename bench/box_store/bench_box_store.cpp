@@ -1,8 +1,10 @@
 // Figures of the box store, each beside a baseline measured in the same run:
 //  - open of a data file with 10,000 entries, beside a raw read() of the same file;
-//  - write latency (p50, p99) of the store's append, beside a raw write() of the same bytes;
-//    once for the file side alone and once for a put() from the UI thread through the writer
-//    thread and back;
+//  - write latency (p50, p99) of the store's append, which syncs each entry to the medium,
+//    beside a raw write() of the same bytes and a raw write() + fdatasync(): what a sync costs
+//    per write; once for the file side alone and once for a put() from the UI thread through
+//    the writer thread and back (the UI thread never waits for it: only the put's task does);
+//  - a sign-in's seven keys as one group, beside seven single appends;
 //  - compaction of 10,000 live entries, beside write()+fsync() of the same bytes.
 // Run it from a release build: scripts/bench-box-store does. It prints; it never fails.
 #include "box_store/box_file.h"
@@ -11,6 +13,7 @@
 #include "tasks/blocking_wait.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
@@ -120,13 +123,16 @@ public:
     }
     ~RawAppender() { ::close(m_fd); }
 
-    // Appends the entry of (key, value) and returns how long the write() took, in us.
-    double append(const Key &key, const Value &value)
+    // Appends the entry of (key, value) and returns how long the write() took, in us; with
+    // `sync`, the fdatasync() after it too.
+    double append(const Key &key, const Value &value, bool sync = false)
     {
         std::string bytes;
         encodeEntry(bytes, key, &value);
         const auto t0 = Clock::now();
         if (::pwrite(m_fd, bytes.data(), bytes.size(), off_t(m_end)) != ssize_t(bytes.size()))
+            std::abort();
+        if (sync && ::fdatasync(m_fd) != 0)
             std::abort();
         const double took = us(Clock::now() - t0);
         m_end += bytes.size();
@@ -140,31 +146,65 @@ private:
 
 void benchAppend(const std::string &dir)
 {
-    constexpr int writeCount = 20000;
+    // Every append waits for the disk now, so fewer of them than a page-cache write needs.
+    constexpr int writeCount = 2000;
     std::map<Key, Value> values;
     auto box = BoxFile::open(defaultFileLayer(), dir, "append", values);
     RawAppender baseline(dir + "/raw.bin");
-    std::vector<double> store, raw, compactions;
+    RawAppender synced(dir + "/raw-synced.bin");
+    std::vector<double> store, raw, rawSynced, compactions;
     for (int i = 0; i < writeCount; ++i) {
         auto [key, value] = settingsWrite(i);
-        // Alternating keeps both on equal terms with the page cache and the disk.
+        // Alternating keeps all three on equal terms with the page cache and the disk.
         raw.push_back(baseline.append(key, value));
+        rawSynced.push_back(synced.append(key, value, true));
         const bool compacts = box->supersededCount() == compactionMinSuperseded;
         const auto t0 = Clock::now();
         box->write({ { key, value } });
         (compacts ? compactions : store).push_back(us(Clock::now() - t0));
     }
-    const Stats s = stats(store), r = stats(raw), c = stats(compactions);
-    std::printf("append (settings-sized entries, %d writes without compaction): p50 %.2f us, "
-                "p99 %.2f us | raw write(): p50 %.2f us, p99 %.2f us | p50 %.2fx\n",
-        int(store.size()), s.p50, s.p99, r.p50, r.p99, s.p50 / r.p50);
+    const Stats s = stats(store), r = stats(raw), rs = stats(rawSynced), c = stats(compactions);
+    std::printf("append, synced (settings-sized entries, %d writes without compaction): p50 "
+                "%.0f us, p99 %.0f us | raw write(): p50 %.2f us | raw write()+fdatasync(): "
+                "p50 %.0f us, p99 %.0f us | the sync: %.0f us of the store's p50 (%.2fx the "
+                "raw synced write)\n",
+        int(store.size()), s.p50, s.p99, r.p50, rs.p50, rs.p99, rs.p50 - r.p50, s.p50 / rs.p50);
     std::printf("  writes that compacted (%d): p50 %.0f us, p99 %.0f us\n", int(compactions.size()),
         c.p50, c.p99);
 }
 
+// What the sign-in saves: seven keys in one synced append behind a group marker, beside the
+// same seven as seven synced appends.
+void benchSignInGroup(const std::string &dir)
+{
+    constexpr int rounds = 200;
+    std::map<Key, Value> values;
+    auto grouped = BoxFile::open(defaultFileLayer(), dir, "grouped", values);
+    auto single = BoxFile::open(defaultFileLayer(), dir, "single", values);
+    std::vector<double> group, seven;
+    for (int round = 0; round < rounds; ++round) {
+        std::vector<EntryWrite> entries;
+        for (int i = 0; i < 7; ++i) {
+            auto [key, value] = settingsWrite(round * 9 + i);
+            entries.push_back({ key, value });
+        }
+        auto t0 = Clock::now();
+        grouped->write(entries);
+        group.push_back(us(Clock::now() - t0));
+        t0 = Clock::now();
+        for (const EntryWrite &e : entries)
+            single->write({ e });
+        seven.push_back(us(Clock::now() - t0));
+    }
+    const Stats g = stats(group), s = stats(seven);
+    std::printf("sign-in, 7 keys (%d rounds, compactions included): one group p50 %.0f us, p99 "
+                "%.0f us | 7 single appends p50 %.0f us, p99 %.0f us\n",
+        rounds, g.p50, g.p99, s.p50, s.p99);
+}
+
 void benchPut(const std::string &dir)
 {
-    constexpr int writeCount = 3000;
+    constexpr int writeCount = 1000;
     BoxStore store;
     store.init(dir);
     Box *box = waitForTask(store.openBox("put"));
@@ -216,10 +256,14 @@ void benchCompaction(const std::string &dir)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir tmp;
+    // Beside the build, on a real disk: a temporary folder may be in memory, where a sync
+    // costs nothing.
+    QTemporaryDir tmp(QDir::currentPath() + QStringLiteral("/bench-box-store-XXXXXX"));
     const std::string dir = tmp.path().toStdString();
+    std::printf("files in %s\n", dir.c_str());
     benchOpen(dir);
     benchAppend(dir);
+    benchSignInGroup(dir);
     benchPut(dir);
     benchCompaction(dir);
     return 0;

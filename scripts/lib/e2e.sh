@@ -1,7 +1,8 @@
 # shellcheck shell=bash disable=SC2034 # the suites read what is set here
-# What the end-to-end suites share (sourced, never run): the release build, a private home and
-# output folder per suite, the check counter, waits, private X servers, the demo back office,
-# the kiosk's start and stop, screenshots taken when the screen has changed, and OCR.
+# What the end-to-end suites share (sourced, never run), over the harness of every suite
+# (lib/harness.sh: checks, counts, waits, private X servers, the demo back office): the release
+# build, a private home and output folder per suite, the kiosk's start and stop, screenshots
+# taken when the screen has changed, and OCR.
 #
 #   source "$(dirname "$0")/lib/e2e.sh"
 #   e2e_begin NAME          # builds, makes build/e2e/NAME, a private home, the exit trap
@@ -11,22 +12,19 @@
 # Every helper that waits takes its limit in seconds and returns non-zero when the limit
 # passes; a suite counts that as a failure, never as a pass.
 
-e2e_top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+# shellcheck source-path=SCRIPTDIR source-path=SCRIPTDIR/lib source=harness.sh
+source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
+e2e_top=$harness_top
 top=$e2e_top
 build="$top/build/release"
 catalogue="$top/tools/demo_backoffice/catalogue.csv"
 backoffice="$build/tools/demo_backoffice/demo-backoffice"
 admin="$build/tools/admin/price-checker-admin"
-kiosk="$build/src/price-checker"
+kiosk="$build/src/app/price-checker"
 
-pids=()
-failures=0
-passes=0
 kiosk_pid=
 log=
 window=
-
-e2e_cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; }
 
 # e2e_begin NAME: the release build (scripts/e2e builds it once and sets PRICE_CHECKER_E2E_BUILT),
 # $out = build/e2e/NAME afresh, a home of its own there, and the exit trap.
@@ -34,77 +32,21 @@ e2e_begin() {
   e2e_name=$1
   if [[ -z "${PRICE_CHECKER_E2E_BUILT:-}" ]]; then
     "$top/scripts/setup"
-    cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-      -DPRICE_CHECKER_TESTS=OFF -DPRICE_CHECKER_BENCH=OFF >/dev/null
+    cmake --preset release -S "$top" >/dev/null
     cmake --build "$build" --parallel "${PRICE_CHECKER_JOBS:-$(nproc)}" >/dev/null
   fi
-  out="$top/build/e2e/$1"
-  rm -rf "$out"
+  harness_begin "e2e $1" "$top/build/e2e/$1"
   home="$out/home"
   mkdir -p "$home/data" "$home/config" "$home/run"
   chmod 700 "$home/run"
   export XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/run"
   unset QT_QPA_PLATFORM
-  trap e2e_cleanup EXIT
 }
 
 e2e_end() {
   echo "e2e $e2e_name: screenshots in $out"
-  echo "e2e $e2e_name: $passes passed, $failures failed"
-  ((failures == 0))
+  harness_end
 }
-
-check() { # check DESCRIPTION COMMAND...
-  if "${@:2}"; then
-    echo "  ok   $1"
-    passes=$((passes + 1))
-  else
-    echo "  FAIL $1"
-    failures=$((failures + 1))
-  fi
-}
-wait_for() { # wait_for SECONDS COMMAND...
-  local until=$((SECONDS + $1))
-  while ! "${@:2}"; do
-    ((SECONDS < until)) || return 1
-    sleep 0.1
-  done
-}
-# absent FILE PATTERN: FILE exists and PATTERN (fixed text) is nowhere in it. A missing file is
-# a failure, not a pass.
-absent() { [[ -f "$1" ]] && ! grep -qF -- "$2" "$1"; }
-free_port() {
-  /usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'
-}
-port_open() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
-
-# start_xvfb NAME SIZE: a private X server (-displayfd picks a free display number), exported
-# as DISPLAY; its pid in $xvfb_pid.
-start_xvfb() {
-  Xvfb -displayfd 6 -screen 0 "${2}x24" -nolisten tcp 6>"$out/$1.display" 2>"$out/$1.xvfb.log" &
-  xvfb_pid=$!
-  pids+=("$xvfb_pid")
-  wait_for 20 test -s "$out/$1.display" || { echo "e2e: Xvfb did not start" >&2; return 1; }
-  DISPLAY=":$(cat "$out/$1.display")"
-  export DISPLAY
-}
-
-# start_office NAME PORT OPTIONS...: the demo back office on PORT (0: a free one), its request
-# log in $out/backoffice-NAME.log, its address in $server (and $office_port), its pid in
-# $office_pid; PRICE_CHECKER_SIGN_IN_URL points at it.
-start_office() {
-  "$backoffice" --port "$2" "${@:3}" >"$out/backoffice-$1.log" 2>&1 &
-  office_pid=$!
-  pids+=("$office_pid")
-  office_log="$out/backoffice-$1.log"
-  wait_for 20 grep -qs '^listening on ' "$office_log" || { echo "e2e: the back office did not start" >&2; return 1; }
-  server=$(sed -n 's/^listening on \(http[^ ]*\).*/\1/p' "$office_log" | head -n 1)
-  office_port=$(sed -n 's|^listening on http://127.0.0.1:\([0-9]*\)/.*|\1|p' "$office_log" | head -n 1)
-  export PRICE_CHECKER_SIGN_IN_URL="${server%/}"
-}
-stop_office() { kill "$office_pid" 2>/dev/null || true; wait "$office_pid" 2>/dev/null || true; }
-office_saw() { grep -c -- "$1" "$office_log" 2>/dev/null || true; }
-office_saw_at_least() { (($(office_saw "$2") >= $1)); }
 
 # --- the catalogue, read as CSV (item names hold commas) -------------------------------------
 # catalogue_field KIND COLUMN [LIMIT]: the column of each row of that kind, in order.
@@ -210,7 +152,6 @@ metric_is() { [[ "$(metric "$1" "$2")" == "$3" ]]; }
 # A picture counts as changed when more than this many pixels differ: a text cursor's blink
 # stays below it, any new text or card goes above.
 e2e_changed_pixels=400
-grab_to() { import -window root "$1" 2>/dev/null; }
 grab() { grab_to "$out/$1.png"; }
 pixels_differ() { # pixels_differ A B: how many pixels of two pictures differ
   compare -metric AE -fuzz 4% "$1" "$2" null: 2>&1 >/dev/null | awk '{ printf "%d", $1 }'
@@ -246,8 +187,7 @@ shot_still() {
   cp "$out/.b.png" "$out/$1.png" 2>/dev/null || grab "$1"
   read_screen "$1"
 }
-# Waits until the window has drawn something more than a blank screen.
-drawn() { grab drawn && (($(convert "$out/drawn.png" -format %k info:) > 16)); }
+# Waits until the window has drawn something more than a blank screen (drawn: lib/harness.sh).
 wait_drawn() { check "the kiosk draws its first screen" wait_for 30 drawn; rm -f "$out/drawn.png"; }
 # digits_shown NAME DIGITS: the digits are on the screen, in the reading of the whole screen or,
 # where small bold figures come out short there ("0.512" as ".512"), in a reading of the screen

@@ -4,17 +4,21 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 
 namespace box
 {
 namespace
 {
 
+std::mutex g_noticeMutex;
+NoticeHandler g_noticeHandler;
+
+// Never standard output: the tools print JSON there, and a line in front of it would make it
+// unreadable to the scripts that read it.
 void printLine(const char *line)
 {
-    std::fputs(line, stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    notice(line);
 }
 
 std::string readWhole(FileLayer &layer, Handle h)
@@ -25,6 +29,24 @@ std::string readWhole(FileLayer &layer, Handle h)
 }
 
 } // namespace
+
+void setNoticeHandler(NoticeHandler handler)
+{
+    std::lock_guard lock(g_noticeMutex);
+    g_noticeHandler = std::move(handler);
+}
+
+void notice(const std::string &line)
+{
+    std::lock_guard lock(g_noticeMutex);
+    if (g_noticeHandler) {
+        g_noticeHandler(line);
+        return;
+    }
+    std::fputs(line.c_str(), stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+}
 
 std::string normalBoxName(const std::string &name)
 {
@@ -46,6 +68,7 @@ BoxPaths boxPaths(const std::string &directory, const std::string &name)
     p.data = base + dataExtension;
     p.compaction = base + compactionExtension;
     p.lock = base + lockExtension;
+    p.refused = p.data + refusedSuffix;
     return p;
 }
 
@@ -78,8 +101,20 @@ std::unique_ptr<BoxFile> BoxFile::open(FileLayer &layer, const std::string &dire
     } else if (layer.exists(p.compaction)) {
         printLine("Restoring compacted file.");
         layer.rename(p.compaction, p.data);
+        layer.syncDirectory(p.directory);
     } else {
+        // The new file's name must be on the medium before anything written into it counts;
+        // and the folder's own, should it be new too.
         layer.close(layer.openWrite(p.data, false));
+        layer.syncDirectory(p.directory);
+        const std::size_t cut = p.directory.find_last_of(FileLayer::separator());
+        if (cut != std::string::npos && cut > 0) {
+            try {
+                layer.syncDirectory(p.directory.substr(0, cut));
+            } catch (const Error &) {
+                // A parent this user cannot open; the folder is most likely an old one.
+            }
+        }
     }
 
     box->openDataHandles();
@@ -87,7 +122,14 @@ std::unique_ptr<BoxFile> BoxFile::open(FileLayer &layer, const std::string &dire
 
     std::map<Key, Value> read;
     const std::uint64_t stop = readEntries(data, [&](EntryRead &&e) {
-        if (e.value) {
+        if (e.groupMarker) {
+            ++box->m_superseded; // bytes of the file that hold no setting
+        } else if (e.unknownType) {
+            // Kept in the file (compaction copies it as it is) and skipped: the key reads as
+            // absent until this version writes it again.
+            read.erase(e.key);
+            box->place(e.key, Location { e.offset, e.length });
+        } else if (e.value) {
             read.insert_or_assign(e.key, std::move(*e.value));
             box->place(e.key, Location { e.offset, e.length });
         } else {
@@ -98,6 +140,7 @@ std::unique_ptr<BoxFile> BoxFile::open(FileLayer &layer, const std::string &dire
     if (stop < data.size()) {
         printLine("Recovering corrupted box.");
         layer.truncate(box->m_write, stop);
+        layer.sync(box->m_write);
     }
     box->m_end = stop;
     values = std::move(read);
@@ -141,33 +184,55 @@ void BoxFile::write(const std::vector<EntryWrite> &entries)
     std::string bytes;
     std::vector<std::uint32_t> lengths;
     try {
+        std::string body;
         for (const EntryWrite &e : entries) {
-            const std::size_t before = bytes.size();
-            encodeEntry(bytes, e.key, e.value ? &*e.value : nullptr);
-            lengths.push_back(std::uint32_t(bytes.size() - before));
+            if (const auto *name = std::get_if<std::string>(&e.key);
+                name && *name == groupMarkerKey)
+                throw Error(std::string("The key ") + groupMarkerKey + " belongs to the store.");
+            const std::size_t before = body.size();
+            encodeEntry(body, e.key, e.value ? &*e.value : nullptr);
+            lengths.push_back(std::uint32_t(body.size() - before));
         }
+        if (entries.size() > 1) {
+            const Value groupBytes = Value::integer(std::int64_t(body.size()));
+            encodeEntry(bytes, Key(std::string(groupMarkerKey)), &groupBytes);
+        }
+        const std::size_t markerLength = bytes.size();
+        bytes += body;
         m_layer.writeAt(m_write, m_end, bytes.data(), bytes.size());
+        // Success is said only once the entries are on the medium: a power loss after it must
+        // not take them back.
+        m_layer.sync(m_write);
+        if (markerLength)
+            ++m_superseded;
+        std::uint64_t offset = m_end + markerLength;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            place(entries[i].key,
+                entries[i].value ? std::optional(Location { offset, lengths[i] }) : std::nullopt);
+            offset += lengths[i];
+        }
+        m_end = offset;
     } catch (const Error &e) {
-        // A partial write must not leave a stray entry behind for the next open to find.
+        // A partial or unsynced write must not leave entries behind for the next open to find.
         try {
-            if (!bytes.empty())
+            if (!bytes.empty()) {
                 m_layer.truncate(m_write, m_end);
+                m_layer.sync(m_write);
+            }
         } catch (const Error &) {
         }
         throw AppendError(e.what());
     }
 
-    std::uint64_t offset = m_end;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        place(entries[i].key,
-            entries[i].value ? std::optional(Location { offset, lengths[i] }) : std::nullopt);
-        offset += lengths[i];
-    }
-    m_end = offset;
-
     if (m_superseded > compactionMinSuperseded
-        && double(m_superseded) > compactionRatio * double(m_index.size()))
-        compact();
+        && double(m_superseded) > compactionRatio * double(m_index.size())) {
+        try {
+            compact();
+        } catch (const CompactionError &e) {
+            ++m_failedCompactions;
+            notice(std::string("Could not compact box, the next write tries again: ") + e.what());
+        }
+    }
 }
 
 void BoxFile::compact()
@@ -264,6 +329,39 @@ void BoxFile::closeAndDeleteFiles()
     m_layer.remove(m_paths.compaction);
     m_layer.remove(m_paths.data);
     close();
+}
+
+std::string BoxFile::setAside(
+    FileLayer &layer, const std::string &directory, const std::string &name)
+{
+    const BoxPaths p = boxPaths(directory, name);
+    BoxFile box(layer, p);
+    box.m_lock = layer.openLocked(p.lock);
+    if (layer.exists(p.data))
+        layer.rename(p.data, p.refused);
+    layer.remove(p.compaction);
+    layer.syncDirectory(p.directory);
+    box.close();
+    return p.refused;
+}
+
+void BoxFile::restoreSetAside(
+    FileLayer &layer, const std::string &directory, const std::string &name)
+{
+    const BoxPaths p = boxPaths(directory, name);
+    BoxFile box(layer, p);
+    box.m_lock = layer.openLocked(p.lock);
+    if (!layer.exists(p.refused))
+        throw Error("There is no refused copy of the box: " + p.refused);
+    // Swapped, so that neither file is lost: the one in use now becomes the copy.
+    const std::string moving = p.refused + ".restoring";
+    layer.rename(p.refused, moving);
+    if (layer.exists(p.data))
+        layer.rename(p.data, p.refused);
+    layer.rename(moving, p.data);
+    layer.remove(p.compaction);
+    layer.syncDirectory(p.directory);
+    box.close();
 }
 
 void BoxFile::deleteFiles(FileLayer &layer, const std::string &directory, const std::string &name)

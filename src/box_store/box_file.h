@@ -4,6 +4,7 @@
 #include "box_store/value.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -17,6 +18,9 @@ namespace box
 inline constexpr const char *dataExtension = ".zbox";
 inline constexpr const char *compactionExtension = ".zboxc";
 inline constexpr const char *lockExtension = ".lock";
+// A data file that an open refused is kept under its own name with this added, one copy per
+// box (a later refusal replaces it), so that nothing is ever wiped without a copy.
+inline constexpr const char *refusedSuffix = ".refused";
 
 // Compaction starts when more than this many entries of the file are superseded...
 inline constexpr std::size_t compactionMinSuperseded = 60;
@@ -43,7 +47,14 @@ struct BoxPaths {
     std::string data;
     std::string compaction;
     std::string lock;
+    std::string refused;
 };
+
+// What the store has to tell (a repaired file, a compaction that failed) goes to this handler,
+// from the thread that met it; standard error until one is set.
+using NoticeHandler = std::function<void(const std::string &)>;
+void setNoticeHandler(NoticeHandler handler);
+void notice(const std::string &line);
 
 // Lower-cases the box name (ASCII letters) as the file names and open boxes use it.
 std::string normalBoxName(const std::string &name);
@@ -69,14 +80,24 @@ public:
     // Deletes a closed box's files. Refuses (LockedError) while another process has it open.
     static void deleteFiles(
         FileLayer &layer, const std::string &directory, const std::string &name);
+    // Moves a closed box's data file to its refused copy (replacing an older one) and deletes
+    // its compaction file, so that the next open starts afresh; returns the copy's path.
+    static std::string setAside(
+        FileLayer &layer, const std::string &directory, const std::string &name);
+    // Puts the refused copy back as the data file; the data file it replaces becomes the
+    // refused copy in turn. Throws Error when there is no copy, LockedError while open.
+    static void restoreSetAside(
+        FileLayer &layer, const std::string &directory, const std::string &name);
 
     ~BoxFile();
     BoxFile(const BoxFile &) = delete;
     BoxFile &operator=(const BoxFile &) = delete;
 
-    // Appends the entries with one write, then compacts when the rule says so. Throws
-    // AppendError when the append failed (file and index as before), CompactionError when the
-    // append succeeded but the compaction did not (data file keeps its content).
+    // Appends the entries with one write (several behind a group marker, so that they count
+    // only together) and syncs them to the medium, then compacts when the rule says so.
+    // Throws AppendError when the append or its sync failed (file and index as before). A
+    // compaction that fails is no failure of the write, whose entries are safe in the file:
+    // it is told as a notice, and the next write tries again.
     void write(const std::vector<EntryWrite> &entries);
 
     // Rewrites the data file with only the latest entry of each live key, byte for byte, in
@@ -92,6 +113,8 @@ public:
     std::uint64_t endOffset() const { return m_end; }
     std::size_t supersededCount() const { return m_superseded; }
     std::size_t liveCount() const { return m_index.size(); }
+    // Compactions started by writes that failed, since the box was opened.
+    std::size_t failedCompactions() const { return m_failedCompactions; }
 
 private:
     struct Location {
@@ -112,6 +135,7 @@ private:
     std::map<Key, Location> m_index;
     std::size_t m_superseded = 0;
     std::uint64_t m_end = 0;
+    std::size_t m_failedCompactions = 0;
 };
 
 } // namespace box

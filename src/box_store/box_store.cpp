@@ -107,6 +107,39 @@ QCoro::Task<> BoxStore::runOpen(std::string name, Pending<Box *> pending)
     pending.resolve(result);
 }
 
+WriterThread &BoxStore::worker()
+{
+    if (!m_worker)
+        m_worker = std::make_unique<WriterThread>();
+    return *m_worker;
+}
+
+QCoro::Task<std::string> BoxStore::setBoxAside(std::string name)
+{
+    name = normalBoxName(name);
+    if (m_directory.empty())
+        throw Error("The box store has no directory.");
+    if (isBoxOpen(name))
+        throw Error("The box is open: " + name);
+    FileLayer &layer = m_layer;
+    auto work = worker().run(
+        [&layer, dir = m_directory, name] { return BoxFile::setAside(layer, dir, name); });
+    co_return co_await work;
+}
+
+QCoro::Task<> BoxStore::restoreSetAside(std::string name)
+{
+    name = normalBoxName(name);
+    if (m_directory.empty())
+        throw Error("The box store has no directory.");
+    if (isBoxOpen(name))
+        throw Error("The box is open: " + name);
+    FileLayer &layer = m_layer;
+    auto work = worker().run(
+        [&layer, dir = m_directory, name] { BoxFile::restoreSetAside(layer, dir, name); });
+    co_await work;
+}
+
 QCoro::Task<> BoxStore::closeBox(std::string name)
 {
     return endBox(std::move(name), false);
@@ -152,10 +185,8 @@ Pending<Done> BoxStore::startEnd(const std::string &name, bool deleteFiles)
     } else if (deleteFiles) {
         if (m_directory.empty())
             throw Error("The box store has no directory.");
-        if (!m_worker)
-            m_worker = std::make_unique<WriterThread>();
         FileLayer &layer = m_layer;
-        work = m_worker->run(
+        work = worker().run(
             [&layer, dir = m_directory, name] { BoxFile::deleteFiles(layer, dir, name); });
     } else {
         work.resolve(Done {});

@@ -40,6 +40,11 @@ public:
     QCoro::Task<> closeBox(std::string name);
     // Deletes the box's files, closing it first (after its pending writes) when it is open.
     QCoro::Task<> deleteBoxFromDisk(std::string name);
+    // For a box that is not open: moves its data file aside as its refused copy, so that the
+    // next open starts afresh without wiping it; completes with the copy's path.
+    QCoro::Task<std::string> setBoxAside(std::string name);
+    // For a box that is not open: swaps the refused copy back in (BoxFile::restoreSetAside).
+    QCoro::Task<> restoreSetAside(std::string name);
 
 private:
     struct OpenedFile {
@@ -48,6 +53,7 @@ private:
     };
 
     Box *findOpen(const std::string &name) const;
+    WriterThread &worker();
     QCoro::Task<> runOpen(std::string name, Pending<Box *> pending);
     QCoro::Task<> waitForDeletion(std::string name);
     QCoro::Task<> endBox(std::string name, bool deleteFiles);

@@ -313,7 +313,7 @@ public:
             return Value::dateTime(ms, u8() != 0);
         }
         }
-        throw DecodeError("Cannot read, unknown typeId: " + std::to_string(type)
+        throw UnknownTypeError("Cannot read, unknown typeId: " + std::to_string(type)
             + ". Did you forget to register an adapter?");
     }
 
@@ -345,26 +345,63 @@ void encodeEntry(std::string &out, const Key &key, const Value *value)
     }
 }
 
+namespace
+{
+// Whether the entry at `p` passes the framing test: its length and its check value.
+bool framedAt(const char *base, std::size_t size, std::size_t p)
+{
+    if (size - p < 4)
+        return false;
+    const std::uint32_t length = loadU32(base + p);
+    if (length < minEntryLength || size - p - 4 < length - 4)
+        return false;
+    return crc32(base + p, length - 4) == loadU32(base + p + length - 4);
+}
+
+// Whether the `bytes` after `from` are whole framed entries, as a group's must be.
+bool groupIsWhole(const char *base, std::size_t size, std::size_t from, double bytes)
+{
+    if (!(bytes >= 0) || bytes > double(size - from))
+        return false;
+    const std::size_t end = from + std::size_t(bytes);
+    std::size_t p = from;
+    while (p < end) {
+        if (!framedAt(base, size, p))
+            return false;
+        p += loadU32(base + p);
+    }
+    return true;
+}
+} // namespace
+
 std::uint64_t readEntries(std::string_view data, const std::function<void(EntryRead &&)> &onEntry)
 {
     const char *base = data.data();
     const std::size_t size = data.size();
     std::size_t p = 0;
     while (p < size) {
-        if (size - p < 4)
+        if (!framedAt(base, size, p))
             return p;
         const std::uint32_t length = loadU32(base + p);
-        if (length < minEntryLength || size - p - 4 < length - 4)
-            return p;
-        const std::uint32_t stored = loadU32(base + p + length - 4);
-        if (crc32(base + p, length - 4) != stored)
-            return p;
 
         Reader r(base + p + 4, base + p + length - 4);
         EntryRead entry;
         entry.key = r.key();
-        if (!r.atEnd())
-            entry.value = r.value(); // bytes left over after the value are skipped
+        if (!r.atEnd()) {
+            try {
+                entry.value = r.value(); // bytes left over after the value are skipped
+            } catch (const UnknownTypeError &) {
+                entry.unknownType = true;
+            }
+        }
+        if (const auto *name = std::get_if<std::string>(&entry.key);
+            name && *name == groupMarkerKey && entry.value && entry.value->type() == Type::Int) {
+            // A group cut off by the end of the file, or torn inside, was never whole: the
+            // file is cut before its marker, so none of its entries counts.
+            if (!groupIsWhole(base, size, p + length, double(entry.value->as<std::int64_t>())))
+                return p;
+            entry.groupMarker = true;
+        }
         entry.offset = p;
         entry.length = length;
         onEntry(std::move(entry));

@@ -140,9 +140,14 @@ public:
             fail("truncate");
     }
 
+    // The file's bytes and its length; the rest of its metadata (times) need not wait.
     void sync(Handle h) override
     {
-        if (::fsync(int(h)) != 0)
+        int r;
+        do {
+            r = ::fdatasync(int(h));
+        } while (r != 0 && errno == EINTR);
+        if (r != 0)
             fail("flush to disk");
     }
 

@@ -96,10 +96,10 @@ HANDLE toHandle(Handle h)
 // rename over the data file and the deletion of an open box's files all work.
 constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-Handle openFile(const std::string &path, DWORD access, DWORD disposition)
+Handle openFile(const std::string &path, DWORD access, DWORD disposition, DWORD flags = 0)
 {
-    const HANDLE h = CreateFileW(
-        wide(path).c_str(), access, shareAll, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE h = CreateFileW(wide(path).c_str(), access, shareAll, nullptr, disposition,
+        FILE_ATTRIBUTE_NORMAL | flags, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         fail("open", path);
     return reinterpret_cast<Handle>(h);
@@ -137,7 +137,10 @@ public:
 
     Handle openWrite(const std::string &path, bool truncate) override
     {
-        return openFile(path, GENERIC_WRITE, truncate ? CREATE_ALWAYS : OPEN_ALWAYS);
+        // Write-through: each write goes past the system's cache to the disk, and the
+        // FlushFileBuffers of sync() then asks the disk to empty its own.
+        return openFile(
+            path, GENERIC_WRITE, truncate ? CREATE_ALWAYS : OPEN_ALWAYS, FILE_FLAG_WRITE_THROUGH);
     }
 
     Handle openLocked(const std::string &path) override
@@ -223,7 +226,8 @@ public:
     }
 
     // MoveFileEx with MOVEFILE_WRITE_THROUGH already returns only once the rename is on the
-    // medium; directories cannot be flushed by handle here.
+    // medium, and NTFS journals a file's creation, which the file's own FlushFileBuffers writes
+    // out; directories cannot be flushed by handle here.
     void syncDirectory(const std::string &) override { }
 
     void rename(const std::string &from, const std::string &to) override

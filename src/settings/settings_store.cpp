@@ -136,14 +136,18 @@ QCoro::Task<> SettingsStore::initialize()
 {
     store().init(settingsDirectory().toStdString());
 
-    bool damaged = false;
+    // The store's repairs and failed compactions belong in the log (and on standard error),
+    // never on a tool's standard output.
+    box::setNoticeHandler([](const std::string &line) { debugLog(QString::fromStdString(line)); });
+    removeLeftoverTokenKeyCopies();
+    m_pendingSignIn.reset();
+
+    std::string damage;
     try {
         co_await store().openBox(kSettingsBoxName);
     } catch (const box::DecodeError &e) {
         // Read and found damaged: nothing in it can be trusted any more.
-        debugLog(QStringLiteral("The settings file cannot be read and starts afresh: ")
-            + QString::fromStdString(e.what()));
-        damaged = true;
+        damage = e.what();
         g_settingsErrors.fetch_add(1, std::memory_order_relaxed);
     } catch (const box::LockedError &) {
         // Another process has the box open: its files are sound and in use.
@@ -155,8 +159,13 @@ QCoro::Task<> SettingsStore::initialize()
         g_settingsErrors.fetch_add(1, std::memory_order_relaxed);
         throw SettingsUnavailable(e.what());
     }
-    if (damaged) {
-        co_await store().deleteBoxFromDisk(kSettingsBoxName);
+    if (!damage.empty()) {
+        // Never wiped without a copy: the refused file is kept beside the new one, where
+        // `price-checker-admin restore-refused` can put it back (say, after a downgrade).
+        const std::string kept = co_await store().setBoxAside(kSettingsBoxName);
+        debugLog(QStringLiteral("The settings file cannot be read and starts afresh: ")
+            + QString::fromStdString(damage) + QStringLiteral(" (the refused file is kept as ")
+            + QString::fromStdString(kept) + QStringLiteral(")"));
         co_await store().openBox(kSettingsBoxName);
     }
     SavedData::assign(SavedData::asMap());
@@ -184,6 +193,21 @@ QCoro::Task<> SettingsStore::initialize()
                 + QString::fromStdString(e.what()));
         }
     }
+}
+
+std::optional<QString> SettingsStore::refusedCopy(const QString &folder)
+{
+    const box::BoxPaths paths = box::boxPaths(folder.toStdString(), kSettingsBoxName);
+    if (!box::defaultFileLayer().exists(paths.refused))
+        return std::nullopt;
+    return QString::fromStdString(paths.refused);
+}
+
+QCoro::Task<> SettingsStore::restoreRefusedCopy()
+{
+    box::BoxStore files;
+    files.init(settingsDirectory().toStdString());
+    co_await files.restoreSetAside(kSettingsBoxName);
 }
 
 std::optional<QString> SettingsStore::unusableSettings(const QString &folder)
@@ -297,6 +321,7 @@ QCoro::Task<> SettingsStore::saveSignIn(QString token, QString orgId, QString ba
 {
     QString sealed;
     try {
+        // Seals under a key that is on the medium before any setting that needs it is.
         sealed = protectToken(token);
     } catch (const std::exception &e) {
         throw TokenNotProtected(
@@ -304,22 +329,44 @@ QCoro::Task<> SettingsStore::saveSignIn(QString token, QString orgId, QString ba
                         "not saved: ")
             + e.what());
     }
-    try {
-        co_await save(kStrToken, text(sealed));
-        SavedData::token = token;
-    } catch (const std::exception &e) {
-        debugLog(QStringLiteral("error in save token: ") + QString::fromStdString(e.what()));
-    }
-    co_await saveStrOrgID(std::move(orgId));
-    co_await saveStrBaseURL(std::move(baseUrl));
+    // Held until the branch is chosen, and saved with it in one write: a sign-in is one step,
+    // whole or not at all. The requests of the branch page go by the new server and token.
+    m_pendingSignIn = PendingSignIn { sealed, orgId, baseUrl };
+    SavedData::token = token;
+    SavedData::organisationId = orgId;
+    SavedData::baseUrl = baseUrl;
+    co_return;
 }
 
 QCoro::Task<> SettingsStore::saveBranch(qint64 id, QString name, qint64 priceType)
 {
-    co_await saveBranchId(id);
-    co_await saveStrBranchName(std::move(name));
-    co_await saveCurrentPriceType(priceType);
-    co_await saveIsAuthenticated();
+    std::vector<std::pair<box::Key, box::Value>> group;
+    const auto add = [&group](const char *key, box::Value value) {
+        group.emplace_back(box::Key(std::string(key)), std::move(value));
+    };
+    const std::optional<PendingSignIn> signIn = m_pendingSignIn;
+    if (signIn) {
+        add(kStrToken, text(signIn->sealedToken));
+        add(kStrOrgId, text(signIn->orgId));
+        add(kBaseUrl, text(signIn->baseUrl));
+    }
+    add(kBranchId, box::Value::integer(id));
+    add(kStrBranchName, text(name));
+    add(kCurrentPriceType, box::Value::integer(priceType));
+    add(kIsAuthenticated, box::Value::boolean(true));
+    try {
+        // One append: after any fault the file holds all of these or none (a torn group is cut
+        // off at the next open), so the signed-in flag never stands beside another branch.
+        co_await settingsBox().putAll(std::move(group));
+    } catch (...) {
+        g_settingsErrors.fetch_add(1, std::memory_order_relaxed);
+        throw;
+    }
+    if (signIn && m_pendingSignIn && m_pendingSignIn->sealedToken == signIn->sealedToken)
+        m_pendingSignIn.reset();
+    SavedData::branchId = id;
+    SavedData::branchName = name;
+    SavedData::isAuthenticated = true;
 }
 
 qint64 SavedData::getIdleSeconds(const box::Box &b)

@@ -132,15 +132,17 @@ public:
     QCoro::Task<> saveIsAuthenticated();
     QCoro::Task<> saveLanguage(qint64 code);
 
-    // What an accepted sign-in saves, one write after the other: the token (whose failed write
-    // is logged and passed over, as saveStrToken does), the organisation ID, the server
-    // address. A token that cannot be sealed saves nothing and throws TokenNotProtected: the
-    // new server must never be asked with the old token. The kiosk's credentials page and the
-    // admin tool both save through here.
+    // What an accepted sign-in brings: the token (sealed here, under a key already on the
+    // medium), the organisation ID, the server address. They go into SavedData at once, for
+    // the branch list request, and into the file only with the branch (saveBranch), so that a
+    // sign-in is saved whole or not at all. A token that cannot be sealed throws
+    // TokenNotProtected: the new server must never be asked with the old token. The kiosk's
+    // credentials page and the admin tool both save through here.
     QCoro::Task<> saveSignIn(QString token, QString orgId, QString baseUrl);
-    // The chosen branch (id, name, price type), and only then the signed-in flag: a device
-    // whose branch write failed never starts on the price check screen. A failed write throws
-    // and leaves the writes after it undone.
+    // The chosen branch (id, name, price type) and the signed-in flag, with the sign-in held
+    // by saveSignIn when there is one, all in one append: after a crash, a power loss or an
+    // I/O error the settings read as before or as after, never a mix. A failed write throws
+    // and changes nothing (a held sign-in is kept, so that Next can try again).
     QCoro::Task<> saveBranch(qint64 id, QString name, qint64 priceType);
     // Throws std::out_of_range, before writing, for seconds outside 0..kMaxIdleSeconds.
     QCoro::Task<> saveIdleSeconds(qint64 seconds);
@@ -157,9 +159,24 @@ public:
     // the process started.
     static quint64 failedSaves();
 
+    // The copy of a settings file that an open refused (it then started afresh), kept beside
+    // the data file as zelt_price_checker_box.zbox.refused; nothing when there is none.
+    static std::optional<QString> refusedCopy(const QString &folder);
+    // Puts the refused copy back in place of the settings file, which becomes the copy in
+    // turn. Throws box::LockedError while the kiosk runs, box::Error when there is no copy.
+    static QCoro::Task<> restoreRefusedCopy();
+
 private:
     SettingsStore() = default;
     static SettingsStore *s_instance;
+
+    // Only the sealed form: the token itself is in SavedData, as after any sign-in.
+    struct PendingSignIn {
+        QString sealedToken;
+        QString orgId;
+        QString baseUrl;
+    };
+    std::optional<PendingSignIn> m_pendingSignIn;
 };
 
 // The open settings box; throws box::Error before SettingsStore::initialize() has completed.

@@ -53,3 +53,10 @@ QString unprotectToken(const QString &stored)
     }
     return QString::fromStdString(*plain);
 }
+
+void removeLeftoverTokenKeyCopies()
+{
+    const std::string folder = keyFolder();
+    if (!folder.empty())
+        removeLeftoverKeyCopies(folder);
+}

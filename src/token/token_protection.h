@@ -19,3 +19,7 @@ QString protectToken(const QString &token);
 // value that cannot be turned back reads as the empty token (the device then asks for
 // sign-in) and writes one log line that does not contain the value.
 QString unprotectToken(const QString &stored);
+
+// Tidies the token key's folder at start: copies of the key left by a process that ended while
+// it made the key are deleted.
+void removeLeftoverTokenKeyCopies();

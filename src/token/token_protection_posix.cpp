@@ -57,30 +57,57 @@ std::optional<Key> readKey(const std::string &path)
     return key;
 }
 
+// Forces the folder's entries (the key's link) to the medium: a settings file that holds a
+// token sealed under the key must never outlive the key after a power loss.
+void syncFolder(const std::string &folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        fail("cannot open " + folder);
+    const int r = ::fsync(fd);
+    const int err = errno;
+    ::close(fd);
+    if (r != 0)
+        fail("cannot flush " + folder, err);
+}
+
 // Writes a fresh key under a temporary name and links it into place, so that two processes
 // starting together agree on one key and nobody reads a half-written one.
 void createKey(const std::string &path)
 {
-    std::string tmp = path + ".XXXXXX";
-    const int fd = ::mkstemp(tmp.data()); // mode 0600
-    if (fd < 0)
-        fail("cannot create " + tmp);
-    Key key;
-    randombytes_buf(key.data(), key.size());
-    const bool written
-        = ::write(fd, key.data(), key.size()) == ssize_t(key.size()) && ::fsync(fd) == 0;
-    const int err = errno;
-    sodium_memzero(key.data(), key.size());
-    ::close(fd);
-    if (!written) {
+    // A process starting meanwhile may take our temporary copy for a leftover and delete it
+    // before the link; then we start again with a new one.
+    for (int attempt = 0;; ++attempt) {
+        std::string tmp = path + ".XXXXXX";
+        const int fd = ::mkstemp(tmp.data()); // mode 0600
+        if (fd < 0)
+            fail("cannot create " + tmp);
+        Key key;
+        randombytes_buf(key.data(), key.size());
+        const bool written
+            = ::write(fd, key.data(), key.size()) == ssize_t(key.size()) && ::fsync(fd) == 0;
+        const int err = errno;
+        sodium_memzero(key.data(), key.size());
+        ::close(fd);
+        if (!written) {
+            ::unlink(tmp.c_str());
+            fail("cannot write " + tmp, err);
+        }
+        const int linked = ::link(tmp.c_str(), path.c_str());
+        const int linkErr = errno;
         ::unlink(tmp.c_str());
-        fail("cannot write " + tmp, err);
+        if (linked != 0 && linkErr == ENOENT && attempt < 3)
+            continue;
+        if (linked != 0 && linkErr != EEXIST)
+            fail("cannot create " + path, linkErr);
+        break;
     }
-    const int linked = ::link(tmp.c_str(), path.c_str());
-    const int linkErr = errno;
-    ::unlink(tmp.c_str());
-    if (linked != 0 && linkErr != EEXIST)
-        fail("cannot create " + path, linkErr);
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    syncFolder(folder.string());
+    try {
+        syncFolder(folder.parent_path().string()); // the folder itself may be new
+    } catch (const std::runtime_error &) {
+    }
 }
 
 std::optional<Key> loadKey(const std::string &folder, bool create)
@@ -133,4 +160,22 @@ std::optional<std::string> unsealForCurrentUser(
         != 0)
         return std::nullopt;
     return plain;
+}
+
+void removeLeftoverKeyCopies(const std::string &keyFolder)
+{
+    std::error_code error;
+    std::filesystem::directory_iterator it(keyFolder, error);
+    if (error)
+        return;
+    for (const std::filesystem::directory_entry &entry : it) {
+        const std::string name = entry.path().filename().string();
+        // mkstemp's six characters after "token.key."
+        if (name.size() != std::string("token.key.").size() + 6 || !name.starts_with("token.key."))
+            continue;
+        struct stat st;
+        if (::lstat(entry.path().c_str(), &st) == 0 && S_ISREG(st.st_mode)
+            && st.st_uid == ::geteuid())
+            ::unlink(entry.path().c_str());
+    }
 }

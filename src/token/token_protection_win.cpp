@@ -52,3 +52,5 @@ std::optional<std::string> unsealForCurrentUser(std::string_view sealed, const s
     LocalFree(out.pbData);
     return plain;
 }
+
+void removeLeftoverKeyCopies(const std::string &) { }

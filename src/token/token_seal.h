@@ -15,3 +15,7 @@ std::string sealForCurrentUser(std::string_view plain, const std::string &keyFol
 // std::nullopt when `sealed` was not sealed for this user (or is damaged, or has no key).
 std::optional<std::string> unsealForCurrentUser(
     std::string_view sealed, const std::string &keyFolder);
+
+// Deletes copies of the key that a process ended before it could put in place ("token.key."
+// and six characters, in `keyFolder`); nothing on Windows. Failures are left for the next time.
+void removeLeftoverKeyCopies(const std::string &keyFolder);

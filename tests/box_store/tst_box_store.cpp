@@ -1,4 +1,5 @@
 #include "box_store/box_store.h"
+#include "box_store/codec.h"
 #include "box_store/crc32.h"
 #include "box_test_util.h"
 #include "tasks/blocking_wait.h"
@@ -204,8 +205,8 @@ private slots:
     {
         QVERIFY(writeFile(
             m_dir + "/bad.zbox", entry(k("a"), Value::integer(1)) + [] {
-                std::string e = entry(k("b"), Value::integer(2));
-                e[4 + 3] = 13; // type byte of the value
+                std::string e = entry(k("b"), Value::string("ok"));
+                e[4 + 3 + 5] = char(0xFF); // the text's first byte: no UTF-8
                 const std::uint32_t crc = crc32(e.data(), e.size() - 4);
                 std::memcpy(e.data() + e.size() - 4, &crc, 4);
                 return e;
@@ -216,9 +217,7 @@ private slots:
             waitForTask(store.openBox("bad"));
             QFAIL("opened");
         } catch (const DecodeError &e) {
-            QCOMPARE(std::string(e.what()),
-                std::string(
-                    "Cannot read, unknown typeId: 13. Did you forget to register an adapter?"));
+            QCOMPARE(std::string(e.what()), std::string(invalidUtf8));
         }
         QVERIFY(!exists(m_dir + "/bad.lock"));
         waitForTask(store.deleteBoxFromDisk("bad"));

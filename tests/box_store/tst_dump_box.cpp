@@ -79,11 +79,11 @@ private slots:
         QVERIFY(writeFile(m_dir + "/mixed.zbox", file));
 
         const Run r = admin({ "dump-box", QString::fromStdString(m_dir), "MIXED" });
-        QCOMPARE(r.err, QByteArray());
+        // The repair is told on standard error: the JSON lines stay readable.
+        QCOMPARE(r.err, QByteArray("Recovering corrupted box.\n"));
         QCOMPARE(r.exitCode, 0);
         const QByteArray expected
-            = "Recovering corrupted box.\n"
-              "{\"key\": 2, \"type\": 1, \"value\": -5}\n"
+            = "{\"key\": 2, \"type\": 1, \"value\": -5}\n"
               "{\"key\": 10, \"type\": 0, \"value\": null}\n"
               "{\"key\": 4000000000, \"type\": 2, \"value\": \"NaN\"}\n"
               "{\"key\": \"a\", \"type\": 7, \"value\": [1.5,\"Infinity\",\"-Infinity\"]}\n"
@@ -112,16 +112,14 @@ private slots:
 
     void failures()
     {
-        std::string bad = entry(k("a"), Value::integer(1));
-        bad[4 + 3] = 13;
+        std::string bad = entry(k("a"), Value::string("ok"));
+        bad[4 + 3 + 5] = char(0xFF); // the text's first byte: no UTF-8
         const std::uint32_t crc = crc32(bad.data(), bad.size() - 4);
         std::memcpy(bad.data() + bad.size() - 4, &crc, 4);
         QVERIFY(writeFile(m_dir + "/bad.zbox", bad));
         Run r = admin({ "dump-box", QString::fromStdString(m_dir), "bad" });
         QCOMPARE(r.exitCode, 3);
-        QCOMPARE(r.err,
-            QByteArray(
-                "Cannot read, unknown typeId: 13. Did you forget to register an adapter?\n"));
+        QCOMPARE(r.err, QByteArray("Invalid UTF-8 text in entry.\n"));
         QCOMPARE(r.out, QByteArray());
         QCOMPARE(readFile(m_dir + "/bad.zbox"), bad); // refused, not reset
 

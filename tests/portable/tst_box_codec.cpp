@@ -165,10 +165,6 @@ TEST(decodingFailures)
         { "key cut off", std::string("\x01\x05ke", 4), notEnough },
         { "integer key cut off", std::string("\x00\x01\x02", 3), notEnough },
         { "key not UTF-8", std::string("\x01\x02\xC3\x28", 4), badUtf8 },
-        { "unknown type 13", key + "\x0D",
-            "Cannot read, unknown typeId: 13. Did you forget to register an adapter?" },
-        { "unknown type 255", key + "\xFF",
-            "Cannot read, unknown typeId: 255. Did you forget to register an adapter?" },
         { "string past the entry",
             key
                 + std::string("\x04\x09\x00\x00\x00"
@@ -197,6 +193,59 @@ TEST(decodingFailures)
         } catch (const DecodeError &e) {
             CHECK_EQ(std::string(e.what()), row.message);
         }
+    }
+}
+
+// A type byte this reader does not know, as a newer version may write (also inside a list):
+// the entry is read as skipped, not as a failure, and reading goes on behind it.
+TEST(unknownTypesAreSkipped)
+{
+    const std::string key("\x01\x01k", 3);
+    for (const std::string &value : { std::string("\x0D"), std::string("\xFF\x01\x02"),
+             std::string("\x0A\x02\x00\x00\x00\x00\x13", 7) }) {
+        const check::Row name(hex(value));
+        const std::string after = frame(std::string("\x01\x01j\x03\x01", 5));
+        std::uint64_t stop = 0;
+        const std::vector<EntryRead> read = readAll(frame(key + value) + after, &stop);
+        CHECK_EQ(read.size(), std::size_t(2));
+        CHECK(read[0].unknownType);
+        CHECK(!read[0].value);
+        CHECK(read[1].value == Value::boolean(true));
+        CHECK_EQ(stop, std::uint64_t(frame(key + value).size() + after.size()));
+    }
+}
+
+// A group marker counts only when every byte it announces is there and framed: one cut off by
+// the end of the data, torn inside, or announcing more than follows stops reading at the
+// marker, so that none of the group's entries is taken.
+TEST(groupsCountWhole)
+{
+    std::string body;
+    const Value one = Value::integer(1);
+    const Value two = Value::string("two");
+    encodeEntry(body, k("a"), &one);
+    encodeEntry(body, k("b"), &two);
+    const Value bytes = Value::integer(std::int64_t(body.size()));
+    std::string marker;
+    encodeEntry(marker, k(groupMarkerKey), &bytes);
+    std::string before;
+    encodeEntry(before, k("x"), &one);
+
+    std::uint64_t stop = 0;
+    std::vector<EntryRead> read = readAll(before + marker + body, &stop);
+    CHECK_EQ(read.size(), std::size_t(4));
+    CHECK(read[1].groupMarker);
+    CHECK_EQ(stop, std::uint64_t(before.size() + marker.size() + body.size()));
+
+    std::string zeroed = body;
+    std::memset(zeroed.data() + body.size() / 2, 0, body.size() - body.size() / 2);
+    for (const auto &[rowName, torn] : std::vector<std::pair<const char *, std::string>> {
+             { "cut after its first entry", body.substr(0, body.size() / 2 + 1) },
+             { "second half zeroed", zeroed }, { "nothing after the marker", std::string() } }) {
+        const check::Row name(rowName);
+        read = readAll(before + marker + torn, &stop);
+        CHECK_EQ(read.size(), std::size_t(1));
+        CHECK_EQ(stop, std::uint64_t(before.size()));
     }
 }
 

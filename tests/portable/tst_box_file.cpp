@@ -11,7 +11,6 @@
 
 using namespace box;
 using namespace boxtest;
-using check::captureStdout;
 using check::exists;
 using check::readFile;
 using check::writeFile;
@@ -36,6 +35,21 @@ struct Fixture {
     void makeDir() const { std::filesystem::create_directories(dir); }
 };
 
+// What the store tells (repairs, failed compactions) while `fn` runs, one line each.
+std::string captureNotices(const std::function<void()> &fn)
+{
+    std::string lines;
+    setNoticeHandler([&lines](const std::string &line) { lines += line + "\n"; });
+    try {
+        fn();
+    } catch (...) {
+        setNoticeHandler(nullptr);
+        throw;
+    }
+    setNoticeHandler(nullptr);
+    return lines;
+}
+
 } // namespace
 
 TEST(namesAndFirstOpen)
@@ -46,7 +60,7 @@ TEST(namesAndFirstOpen)
     CHECK_EQ(f.paths.compaction, base + "test_box.zboxc");
     CHECK_EQ(f.paths.lock, base + "test_box.lock");
     std::map<Key, Value> values;
-    const std::string printed = captureStdout([&] {
+    const std::string printed = captureNotices([&] {
         auto file = f.open(values);
         CHECK(exists(f.paths.lock));
         file->close();
@@ -95,7 +109,7 @@ TEST(framingRepair)
 
         std::map<Key, Value> values;
         std::unique_ptr<BoxFile> file;
-        CHECK_EQ(captureStdout([&] { file = f.open(values); }),
+        CHECK_EQ(captureNotices([&] { file = f.open(values); }),
             std::string("Recovering corrupted box.\n"));
         CHECK_EQ(values.size(), std::size_t(row.kept));
         CHECK(values.at(k("a")) == Value::integer(1));
@@ -144,8 +158,9 @@ TEST(supersedingAndDeletion)
         entry(k("a"), Value::integer(1)) + entry(k("a"), Value::integer(1)));
     CHECK_EQ(file->supersededCount(), std::size_t(1));
     file->write({ { Key(std::uint32_t(9)), Value::integer(2) } });
+    // Two keys at once: behind a group marker, itself a dead entry of the file.
     file->write({ { k("a"), std::nullopt }, { k("never"), std::nullopt } });
-    CHECK_EQ(file->supersededCount(), std::size_t(2));
+    CHECK_EQ(file->supersededCount(), std::size_t(3));
     CHECK_EQ(file->liveCount(), std::size_t(1));
     file.reset();
     values = openValues(f.dir, boxName);
@@ -197,14 +212,14 @@ TEST(compactionFileTidying)
     writeFile(f.paths.data, data);
     writeFile(f.paths.compaction, leftover);
     CHECK_EQ(
-        captureStdout([&] { CHECK(openValues(f.dir, boxName).at(k("a")) == Value::integer(1)); }),
+        captureNotices([&] { CHECK(openValues(f.dir, boxName).at(k("a")) == Value::integer(1)); }),
         std::string());
     CHECK(!exists(f.paths.compaction));
 
     std::filesystem::remove(f.paths.data);
     writeFile(f.paths.compaction, leftover);
     CHECK_EQ(
-        captureStdout([&] { CHECK(openValues(f.dir, boxName).at(k("a")) == Value::integer(2)); }),
+        captureNotices([&] { CHECK(openValues(f.dir, boxName).at(k("a")) == Value::integer(2)); }),
         std::string("Restoring compacted file.\n"));
     CHECK(!exists(f.paths.compaction));
     CHECK_EQ(readFile(f.paths.data), leftover);
@@ -250,6 +265,8 @@ TEST(failedAppendLeavesNoTrace)
     } rows[] = {
         { "nothing written", [](FaultInjectingFileLayer &l) { l.failAt(FileOp::Write); } },
         { "half written", [](FaultInjectingFileLayer &l) { l.failWriteHalfway(); } },
+        // Written but never made durable: no success, and nothing left for the next open.
+        { "sync fails", [](FaultInjectingFileLayer &l) { l.failAt(FileOp::Sync); } },
     };
     for (const auto &row : rows) {
         const check::Row name(row.name);
@@ -278,6 +295,8 @@ TEST(failedAppendLeavesNoTrace)
     }
 }
 
+// A compaction that fails after a good append is no failed write: the entry is in the file,
+// the failure is told, and the next write tries again.
 TEST(failedCompaction)
 {
     const struct {
@@ -286,8 +305,8 @@ TEST(failedCompaction)
         int skip; // calls of that kind let through first
     } rows[] = {
         { "write of the compaction file", FileOp::Write, 1 },
-        { "flush of the compaction file", FileOp::Sync, 0 },
-        { "flush of the folder", FileOp::Sync, 1 },
+        { "flush of the compaction file", FileOp::Sync, 1 }, // after the append's own
+        { "flush of the folder", FileOp::Sync, 2 },
         { "rename", FileOp::Rename, 0 },
     };
     for (const auto &row : rows) {
@@ -302,7 +321,11 @@ TEST(failedCompaction)
         const std::string before = readFile(f.paths.data);
 
         layer.failAt(row.op, row.skip);
-        CHECK_THROWS(CompactionError, file->write({ { k("a"), Value::integer(61) } }));
+        const std::string told = captureNotices([&] {
+            file->write({ { k("a"), Value::integer(61) } });
+        });
+        CHECK(told.starts_with("Could not compact box, the next write tries again: "));
+        CHECK_EQ(file->failedCompactions(), std::size_t(1));
         CHECK_EQ(readFile(f.paths.data), before + entry(k("a"), Value::integer(61)));
         CHECK(!exists(f.paths.compaction));
 
@@ -313,6 +336,56 @@ TEST(failedCompaction)
         file.reset();
         CHECK(openValues(f.dir, boxName).at(k("a")) == Value::integer(61));
     }
+}
+
+// An entry of a type a newer version writes is skipped (its key reads as absent), and kept as
+// it is, also through a compaction; a write of the key by this version replaces it.
+TEST(entriesOfNewerTypesAreKept)
+{
+    const Fixture f;
+    f.makeDir();
+    std::string newer = entry(k("n"), Value::integer(1));
+    newer[4 + 3] = 40; // the value's type byte
+    const std::uint32_t crc = crc32(newer.data(), newer.size() - 4);
+    std::memcpy(newer.data() + newer.size() - 4, &crc, 4);
+    writeFile(f.paths.data, entry(k("a"), Value::integer(1)) + newer);
+    std::map<Key, Value> values;
+    auto file = f.open(values);
+    CHECK_EQ(values.size(), std::size_t(1));
+    CHECK(!values.contains(k("n")));
+    for (int i = 0; i <= 60; ++i) // the last one brings the superseded count to 61
+        file->write({ { k("a"), Value::integer(i) } });
+    CHECK_EQ(readFile(f.paths.data), newer + entry(k("a"), Value::integer(60)));
+    file->write({ { k("n"), Value::boolean(true) } });
+    file.reset();
+    CHECK(openValues(f.dir, boxName).at(k("n")) == Value::boolean(true));
+}
+
+// Several keys written at once count only together: cut anywhere inside, the next open drops
+// all of them, and the file ends where it ended before the write.
+TEST(tornGroupIsCutWhole)
+{
+    const Fixture f;
+    std::map<Key, Value> values;
+    auto file = f.open(values);
+    file->write({ { k("a"), Value::integer(1) } });
+    const std::string before = readFile(f.paths.data);
+    file->write({ { k("a"), Value::integer(2) }, { k("b"), Value::string("two") } });
+    const std::string whole = readFile(f.paths.data);
+    file.reset();
+    for (std::size_t cut = before.size() + 1; cut < whole.size(); ++cut) {
+        const check::Row name(std::to_string(cut));
+        writeFile(f.paths.data, whole.substr(0, cut));
+        const std::string told = captureNotices([&] { values = openValues(f.dir, boxName); });
+        CHECK_EQ(told, std::string("Recovering corrupted box.\n"));
+        CHECK(values.at(k("a")) == Value::integer(1));
+        CHECK(!values.contains(k("b")));
+        CHECK_EQ(readFile(f.paths.data), before);
+    }
+    writeFile(f.paths.data, whole);
+    values = openValues(f.dir, boxName);
+    CHECK(values.at(k("a")) == Value::integer(2));
+    CHECK(values.at(k("b")) == Value::string("two"));
 }
 
 TEST(compactionOfAShortenedFile)

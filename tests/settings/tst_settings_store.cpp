@@ -306,38 +306,42 @@ private slots:
         QCOMPARE(SavedData::language, 2);
     }
 
-    // A chosen branch is saved before the signed-in flag: whichever write fails, the writes
-    // before it stay, those after it (the flag among them) are not made, also after a restart.
-    void saveBranchSavesTheFlagLast_data()
+    // A chosen branch and the signed-in flag are one write: whatever fault meets it (nothing
+    // written, half written, written but not made durable), none of them is saved, also after
+    // a restart; without a fault all are.
+    void saveBranchIsOneWrite_data()
     {
-        QTest::addColumn<int>("failingWrite");
-        QTest::newRow("branch id fails") << 0;
-        QTest::newRow("branch name fails") << 1;
-        QTest::newRow("price type fails") << 2;
-        QTest::newRow("flag fails") << 3;
+        QTest::addColumn<int>("fault");
+        QTest::newRow("write fails") << 0;
+        QTest::newRow("half written") << 1;
+        QTest::newRow("sync fails") << 2;
         QTest::newRow("none fails") << -1;
     }
 
-    void saveBranchSavesTheFlagLast()
+    void saveBranchIsOneWrite()
     {
-        QFETCH(int, failingWrite);
+        QFETCH(int, fault);
         const QString name = QStringLiteral("Филиал №2");
-        if (failingWrite >= 0)
-            box::defaultFileLayer().failAt(box::FileOp::Write, failingWrite);
+        if (fault == 0)
+            box::defaultFileLayer().failAt(box::FileOp::Write);
+        else if (fault == 1)
+            box::defaultFileLayer().failWriteHalfway();
+        else if (fault == 2)
+            box::defaultFileLayer().failAt(box::FileOp::Sync);
         try {
             waitForTask(SettingsStore::instance().saveBranch(42, name, 3));
-            QCOMPARE(failingWrite, -1);
+            QCOMPARE(fault, -1);
         } catch (const std::exception &) {
-            QVERIFY(failingWrite >= 0);
+            QVERIFY(fault >= 0);
         }
         box::testing::clearFaults();
-        const auto saved = [&](int write) { return failingWrite < 0 || write < failingWrite; };
+        const bool saved = fault < 0;
         for (int round = 0; round < 2; ++round) {
-            QCOMPARE(SavedData::branchId, saved(0) ? 42 : 0);
-            QCOMPARE(SavedData::branchName, saved(1) ? name : QString());
+            QCOMPARE(SavedData::branchId, saved ? 42 : 0);
+            QCOMPARE(SavedData::branchName, saved ? name : QString());
             QCOMPARE(settingsBox().get(box::Key(std::string("current_price_type"))),
-                saved(2) ? std::optional(box::Value::integer(3)) : std::nullopt);
-            QCOMPARE(SavedData::isAuthenticated, saved(3));
+                saved ? std::optional(box::Value::integer(3)) : std::nullopt);
+            QCOMPARE(SavedData::isAuthenticated, saved);
             restart();
         }
     }

@@ -104,7 +104,8 @@ QCoro::Task<int> provision(QString org, QString login, QString password,
     try {
         co_await SettingsStore::instance().saveBranch(chosen->id, chosen->name, chosen->priceType);
     } catch (const std::exception &e) {
-        err << "Cannot save the branch: " << e.what() << "\n";
+        // Nothing of the sign-in is saved then: it is written with the branch, in one write.
+        err << "Cannot save the sign-in: " << e.what() << "\n";
         co_return exitFailed;
     }
     out << "Signed in to " << org << ", branch " << chosen->id << " " << chosen->name << "\n";
@@ -155,9 +156,11 @@ int run(const QStringList &args)
 
 const AdminCommand command("sign-in", usage, run,
     "Signs the device in as the kiosk's two sign-in pages do and saves the same settings: the\n"
-    "token, organisation ID and server address, then the branch (--branch ID, or the first\n"
-    "one listed). The password is read from standard input, never from the command line.\n"
+    "token, organisation ID and server address with the branch (--branch ID, or the first\n"
+    "one listed), all in one write, so that a fault leaves the device as it was before. The\n"
+    "password is read from standard input, never from the command line.\n"
     "PRICE_CHECKER_SIGN_IN_URL in the environment overrides the sign-in service's address.\n"
-    "Exit codes: 0 signed in; 2 refused; 3 failed (see the log line above); 4 no such branch;\n"
+    "Exit codes: 0 signed in (and saved to the disk); 2 refused; 3 failed, nothing saved (see\n"
+    "the log line above); 4 no such branch;\n"
     "64 wrong arguments.\n");
 } // namespace

@@ -213,6 +213,8 @@ int run(const QStringList &args)
     };
     if (!settings.error.isNull())
         status["settings_error"] = utf8(settings.error);
+    const std::optional<QString> refused = SettingsStore::refusedCopy(folder);
+    status["refused_settings_copy"] = refused ? Json(utf8(*refused)) : Json(nullptr);
     bool tokenRefused = false;
     status["server"] = signedIn ? checkServer(tokenRefused) : Json(nullptr);
     status["must_sign_in_again"] = tokenRefused;
@@ -240,6 +242,8 @@ const AdminCommand command("status", usage, run,
     "this works while the kiosk runs and never holds up its start; \"settings_error\" also\n"
     "says when this user cannot change the settings files, as the kiosk would at its start\n"
     "(\"the settings file cannot be written by this user: ...\"; the files are kept).\n"
+    "\"refused_settings_copy\": the path of the settings file that the kiosk could not read\n"
+    "and kept when it started afresh (restore-refused puts it back), else null.\n"
     "Exit codes: 0 signed in and the server answers; 1 not signed in (or the settings cannot\n"
     "be read: see \"settings_error\"); 3 signed in but the server does not answer, or it\n"
     "refuses the token; 64 wrong arguments.\n");

@@ -87,11 +87,14 @@ private slots:
         QCOMPARE(request.values("Authorization"), QList<QByteArray> { "" });
         QCOMPARE(request.value("Branch"), "0");
 
-        // Saved in key order of the box: base address, token, organisation ID as typed.
-        QCOMPARE(saved(), QStringList({ "http://127.0.0.1:9/", token, "org 1" }));
+        // Taken at once for the branch list; saved only with the branch, in one write, in key
+        // order of the box: base address, token, organisation ID as typed.
         QCOMPARE(SavedData::token, token);
         QCOMPARE(SavedData::organisationId, QStringLiteral("org 1"));
         QCOMPARE(SavedData::baseUrl, QStringLiteral("http://127.0.0.1:9/"));
+        QCOMPARE(saved(), QStringList({ "", "", "" }));
+        waitForTask(SettingsStore::instance().saveBranch(1, QStringLiteral("b"), 1));
+        QCOMPARE(saved(), QStringList({ "http://127.0.0.1:9/", token, "org 1" }));
 
         QCOMPARE(log.lines().size(), 1);
         QVERIFY(!log.lines()[0].contains(QString::fromLatin1(token)));
@@ -183,6 +186,7 @@ private slots:
             "{\"code\":0,\"message\":\"OK\",\"data\":{\"token\":\"old-token\","
             "\"base_url_http\":\"http://127.0.0.1:9/\"}}"));
         QCOMPARE(signIn(server), SignInApi::Accepted);
+        waitForTask(SettingsStore::instance().saveBranch(1, QStringLiteral("b"), 1));
         const QStringList before = saved();
         QCOMPARE(before, QStringList({ "http://127.0.0.1:9/", "old-token", "org 1" }));
 
