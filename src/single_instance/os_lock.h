@@ -9,7 +9,7 @@
 // restarted kiosk often gets its own old one) are never taken for a live holder, and a lock
 // is never taken from a live one. The file says which process holds it, in QLockFile's own
 // layout (process ID, program, host, a line each), for those that only look
-// (`price-checker-admin status`); it is emptied as the lock is let go.
+// (`price-checker-admin status`); once that process has ended it reads as a stale QLockFile.
 class OsLock
 {
 public:

@@ -17,10 +17,8 @@ OsLock::OsLock(QString path)
 
 OsLock::~OsLock()
 {
-    if (m_handle >= 0) {
-        [[maybe_unused]] const int emptied = ::ftruncate(int(m_handle), 0);
+    if (m_handle >= 0)
         ::close(int(m_handle));
-    }
 }
 
 QByteArray OsLock::ownerText()
@@ -48,7 +46,8 @@ OsLock::Result OsLock::tryLock()
     }
     m_handle = fd;
     const QByteArray owner = ownerText();
-    if (::ftruncate(fd, 0) == 0) [[maybe_unused]]
-        const ssize_t written = ::pwrite(fd, owner.constData(), owner.size(), 0);
+    if (::ftruncate(fd, 0) == 0) {
+        [[maybe_unused]] const ssize_t written = ::pwrite(fd, owner.constData(), owner.size(), 0);
+    }
     return Result::taken;
 }

@@ -21,12 +21,8 @@ constexpr DWORD lockOffsetHigh = 0x40000000;
 
 OsLock::~OsLock()
 {
-    if (m_handle != -1) {
-        HANDLE file = reinterpret_cast<HANDLE>(m_handle);
-        SetFilePointer(file, 0, nullptr, FILE_BEGIN);
-        SetEndOfFile(file);
-        CloseHandle(file);
-    }
+    if (m_handle != -1)
+        CloseHandle(reinterpret_cast<HANDLE>(m_handle));
 }
 
 QByteArray OsLock::ownerText()
