@@ -6,6 +6,7 @@
 #include "process_figures.h"
 #include "settings/settings_store.h"
 #include "ui/providers/check_screen_state.h"
+#include "window/frame_requests.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -117,6 +118,8 @@ int main(int argc, char *argv[])
     bench::DemoDevice device;
     device.adoptEnvironment();
 
+    // Frames asked for as the kiosk asks for them.
+    askForFramesWithoutIdleWait();
     QGuiApplication app(argc, argv);
     setApplicationIdentity();
     QQmlApplicationEngine engine;

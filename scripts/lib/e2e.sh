@@ -20,7 +20,7 @@ build="$top/build/release"
 catalogue="$top/tools/demo_backoffice/catalogue.csv"
 backoffice="$build/tools/demo_backoffice/demo-backoffice"
 admin="$build/tools/admin/price-checker-admin"
-kiosk="$build/src/app/price-checker"
+kiosk="$build/src/price-checker"
 
 kiosk_pid=
 log=
@@ -143,6 +143,24 @@ scanned_code() { grep -qx "barcode: $1" "$log"; }
 lookups_ended() { grep -c '^item_api --> item --> \|^ITEM FETCH$' "$log" 2>/dev/null || true; }
 lookups_ended_at_least() { (($(lookups_ended) >= $1)); }
 click_at() { mark; xdotool mousemove --window "$window" "$1" "$2" click 1; }
+
+# set_language CODE: the "language" entry appended to the settings box, as another program
+# would write it (English is no choice of the flag); the kiosk must not be running.
+set_language() {
+  /usr/bin/python3 - "$XDG_DATA_HOME/Zelt/PriceChecker/zelt_price_checker_box.zbox" "$1" <<'PY'
+import struct, sys, zlib
+path, code = sys.argv[1], int(sys.argv[2])
+key = b"language"
+entry = b"\x01" + bytes([len(key)]) + key + b"\x01" + struct.pack("<d", code)
+data = struct.pack("<I", 4 + len(entry) + 4) + entry
+open(path, "ab").write(data + struct.pack("<I", zlib.crc32(data)))
+PY
+}
+# flag_tap SIZE: the flag button, at the right end of the status bar (the bottom eleventh).
+flag_tap() {
+  local width=${1%x*} height=${1#*x}
+  click_at $((width - 30)) $((height - height / 22))
+}
 
 # metric FILE SAMPLE: the value of one sample of a metrics file, or nothing.
 metric() { awk -v s="$2" '$1 == s { print $2 }' "$1"; }

@@ -11,6 +11,7 @@
 #include "ui/views/home_page/scanner_input.h"
 #include "window/bring_to_front.h"
 #include "window/cursor_hider.h"
+#include "window/frame_requests.h"
 #include "window/full_screen_keeper.h"
 #include "window/scene_graph.h"
 #include "window/window_geometry.h"
@@ -78,7 +79,9 @@ int main(int argc, char *argv[])
         return 0;
     }
 
-    // 1. The window toolkit first: the guard and the folder lookups are calls into it.
+    // 1. The window toolkit first: the guard and the folder lookups are calls into it. A
+    // scan's outcome goes on screen in the next pass of the event loop, not 5 ms later.
+    askForFramesWithoutIdleWait();
     QGuiApplication app(argc, argv);
     setApplicationIdentity();
     QCoreApplication::setApplicationVersion(applicationVersion());

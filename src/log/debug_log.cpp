@@ -52,10 +52,17 @@ void teeToLogFile(QtMsgType type, const QMessageLogContext &context, const QStri
         g_previous(type, context, message);
 }
 
-QString timestamp()
+// Local time with its UTC offset. The conversion asks the C library for the zone, which looks
+// at /etc/localtime each time: done on the writer thread, not by the thread that logs.
+QString timestamp(qint64 msecsSinceEpoch)
 {
-    const QDateTime now = QDateTime::currentDateTime();
-    return now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODateWithMs);
+    const QDateTime at = QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch);
+    return at.toOffsetFromUtc(at.offsetFromUtc()).toString(Qt::ISODateWithMs);
+}
+
+QByteArray fileLine(qint64 msecsSinceEpoch, const QString &line)
+{
+    return (timestamp(msecsSinceEpoch) + u' ' + line + u'\n').toUtf8();
 }
 } // namespace
 
@@ -147,16 +154,20 @@ void LogFile::install()
 
 void LogFile::append(const QString &line)
 {
-    QByteArray bytes = (timestamp() + u' ' + line + u'\n').toUtf8();
+    // Only the time is taken here, on the caller's thread (often the UI thread, on a scan's
+    // way to the screen); the writer makes the line of the file.
+    QueuedLine queued { QDateTime::currentMSecsSinceEpoch(), line };
+    // Counted as the memory the queued text takes (UTF-16): that is what the bound keeps.
+    const std::size_t bytes = std::size_t(line.size()) * sizeof(QChar) + timestampBytes;
     {
         std::lock_guard lock(m_mutex);
-        if (m_queuedBytes + std::size_t(bytes.size()) > maxQueuedBytes) {
+        if (m_queuedBytes + bytes > maxQueuedBytes) {
             ++m_dropped;
             g_droppedTotal.fetch_add(1, std::memory_order_relaxed);
             return;
         }
-        m_queuedBytes += std::size_t(bytes.size());
-        m_queue.push_back(std::move(bytes));
+        m_queuedBytes += bytes;
+        m_queue.push_back(std::move(queued));
     }
     m_wake.notify_one();
 }
@@ -176,21 +187,19 @@ void LogFile::run()
         m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });
         if (m_queue.empty() && m_stop)
             break;
-        std::deque<QByteArray> batch;
+        std::deque<QueuedLine> batch;
         batch.swap(m_queue);
         m_queuedBytes = 0;
         const std::size_t dropped = std::exchange(m_dropped, 0);
         m_writing = true;
         lock.unlock();
         if (dropped > 0) {
-            writeLine((timestamp()
-                + QStringLiteral(" %1 log lines were dropped: the log file "
-                                 "could not keep up\n")
-                      .arg(dropped))
-                          .toUtf8());
+            writeLine(fileLine(QDateTime::currentMSecsSinceEpoch(),
+                QStringLiteral("%1 log lines were dropped: the log file could not keep up")
+                    .arg(dropped)));
         }
-        for (const QByteArray &line : batch)
-            writeLine(line);
+        for (const QueuedLine &line : batch)
+            writeLine(fileLine(line.msecsSinceEpoch, line.text));
         lock.lock();
         m_writing = false;
         m_drained.notify_all();

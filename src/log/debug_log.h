@@ -76,7 +76,16 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_drained;
-    std::deque<QByteArray> m_queue;
+    // A line as queued: when it was logged and its text, made into the file's line by the
+    // writer.
+    struct QueuedLine {
+        qint64 msecsSinceEpoch;
+        QString text;
+    };
+    // What a timestamp adds to a queued line, for the bound ("2027-01-04T00:35:06.852+05:00 ").
+    static constexpr std::size_t timestampBytes = 30;
+
+    std::deque<QueuedLine> m_queue;
     std::size_t m_queuedBytes = 0;
     std::size_t m_dropped = 0;
     bool m_writing = false;

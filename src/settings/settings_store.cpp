@@ -171,6 +171,7 @@ QCoro::Task<> SettingsStore::initialize()
     SavedData::assign(SavedData::asMap());
     SavedData::idleSeconds = SavedData::getIdleSeconds(settingsBox());
     SavedData::scanEndGapMs = SavedData::getScanEndGapMs(settingsBox());
+    SavedData::readCardSettings(settingsBox());
     std::string labelsError;
     SavedData::inStoreLabels = SavedData::getInStoreLabels(settingsBox(), &labelsError);
     if (!labelsError.empty())
@@ -303,6 +304,7 @@ QCoro::Task<> SettingsStore::saveStrBranchName(QString name)
 QCoro::Task<> SettingsStore::saveCurrentPriceType(qint64 type)
 {
     co_await save(kCurrentPriceType, box::Value::integer(type));
+    SavedData::currentPriceType = type;
 }
 
 QCoro::Task<> SettingsStore::saveIsAuthenticated()
@@ -421,4 +423,189 @@ QCoro::Task<> SettingsStore::saveInStoreLabels(std::vector<barcodes::LabelLayout
 {
     co_await save(kInStoreLabelsKey, box::Value::string(barcodes::formatLabelLayouts(layouts)));
     SavedData::inStoreLabels = std::move(layouts);
+}
+
+namespace
+{
+const box::Value *typed(const std::optional<box::Value> &v, box::Type type)
+{
+    return v && v->type() == type ? &*v : nullptr;
+}
+
+std::optional<box::Value> stored(const box::Box &b, const char *key)
+{
+    return b.get(box::Key(std::string(key)));
+}
+
+bool readBool(const box::Box &b, const char *key, bool fallback)
+{
+    const std::optional<box::Value> v = stored(b, key);
+    const box::Value *t = typed(v, box::Type::Bool);
+    return t ? t->as<bool>() : fallback;
+}
+
+std::optional<QString> readString(const box::Box &b, const char *key)
+{
+    const std::optional<box::Value> v = stored(b, key);
+    const box::Value *t = typed(v, box::Type::String);
+    if (!t)
+        return std::nullopt;
+    return QString::fromStdString(t->as<std::string>());
+}
+
+const std::pair<const char *, QString> &groupingAt(int i)
+{
+    static const std::pair<const char *, QString> names[] = {
+        { "comma", QStringLiteral(",") },
+        { "point", QStringLiteral(".") },
+        // A no-break space: an amount never parts at a line's end.
+        { "space", QString(QChar(0x00A0)) },
+        { "apostrophe", QStringLiteral("'") },
+        { "none", QString() },
+    };
+    return names[i];
+}
+constexpr int groupingCount = 5;
+} // namespace
+
+std::optional<QString> groupingSign(const QString &name)
+{
+    for (int i = 0; i < groupingCount; ++i) {
+        if (name == QLatin1String(groupingAt(i).first))
+            return groupingAt(i).second;
+    }
+    return std::nullopt;
+}
+
+QString groupingName(const QString &sign)
+{
+    for (int i = 0; i < groupingCount; ++i) {
+        if (sign == groupingAt(i).second)
+            return QLatin1String(groupingAt(i).first);
+    }
+    return {};
+}
+
+bool isCurrencyText(const QString &text)
+{
+    if (text.isEmpty() || text.size() > kMaxCurrencyLength || text.trimmed() != text)
+        return false;
+    for (const QChar c : text) {
+        if (!c.isPrint())
+            return false;
+    }
+    return true;
+}
+
+UnitWordsParse parseUnitWords(const QString &text)
+{
+    UnitWordsParse parse;
+    if (text.size() > kMaxUnitWordsText) {
+        parse.error
+            = QStringLiteral("the unit words are longer than %1 characters").arg(kMaxUnitWordsText);
+        return parse;
+    }
+    for (const QString &entry : text.split(u' ', Qt::SkipEmptyParts)) {
+        const qsizetype eq = entry.indexOf(u'=');
+        bool ok = false;
+        const qint64 code = eq > 0 && eq <= 9 ? entry.left(eq).toLongLong(&ok) : 0;
+        for (const QChar c : entry.left(eq))
+            ok = ok && c >= u'0' && c <= u'9';
+        if (!ok) {
+            parse.error = QStringLiteral("\"%1\" is not CODE=WORD").arg(entry);
+            return parse;
+        }
+        const QStringList words = entry.mid(eq + 1).split(u'|');
+        if (words.size() != 1 && words.size() != 3) {
+            parse.error = QStringLiteral("\"%1\" has not one word or three").arg(entry);
+            return parse;
+        }
+        for (const QString &word : words) {
+            bool printable = !word.isEmpty() && word.size() <= kMaxUnitWordLength;
+            for (const QChar c : word)
+                printable = printable && c.isPrint() && !c.isSpace();
+            if (!printable) {
+                parse.error = QStringLiteral("\"%1\": a word is 1 to %2 printable characters")
+                                  .arg(entry)
+                                  .arg(kMaxUnitWordLength);
+                return parse;
+            }
+        }
+        if (parse.words.count(code)) {
+            parse.error = QStringLiteral("the code %1 is named twice").arg(code);
+            return parse;
+        }
+        parse.words[code] = words.size() == 1
+            ? std::array<QString, 3> { words[0], words[0], words[0] }
+            : std::array<QString, 3> { words[0], words[1], words[2] };
+    }
+    return parse;
+}
+
+QString formatUnitWords(const UnitWords &words)
+{
+    QStringList entries;
+    for (const auto &[code, w] : words) {
+        const bool one = w[0] == w[1] && w[1] == w[2];
+        entries << QString::number(code) + u'=' + (one ? w[0] : w[0] + u'|' + w[1] + u'|' + w[2]);
+    }
+    return entries.join(u' ');
+}
+
+void SavedData::readCardSettings(const box::Box &b)
+{
+    const std::optional<box::Value> type = stored(b, kCurrentPriceType);
+    currentPriceType = typed(type, box::Type::Int) ? qint64(type->as<std::int64_t>()) : qint64(1);
+    mainPriceFirst = readBool(b, kMainPriceFirstKey, true);
+    MoneyShape shape;
+    shape.twoDecimals = readBool(b, kMoneyTwoDecimalsKey, false);
+    const QString currency = readString(b, kMoneyCurrencyKey).value_or(QString());
+    if (isCurrencyText(currency))
+        shape.currency = currency;
+    shape.currencyBefore = readBool(b, kMoneyCurrencyBeforeKey, false);
+    const std::optional<QString> grouping = readString(b, kMoneyGroupingKey);
+    if (grouping && (grouping->isEmpty() || !groupingName(*grouping).isEmpty()))
+        shape.grouping = *grouping;
+    moneyShape = shape;
+    const UnitWordsParse units = parseUnitWords(readString(b, kUnitWordsKey).value_or(QString()));
+    unitWords = units.error.isEmpty() ? units.words : UnitWords {};
+    if (!units.error.isEmpty())
+        debugLog(QStringLiteral("The saved unit words are not used: ") + units.error);
+}
+
+QCoro::Task<> SettingsStore::saveMainPriceFirst(bool on)
+{
+    co_await save(kMainPriceFirstKey, box::Value::boolean(on));
+    SavedData::mainPriceFirst = on;
+}
+
+QCoro::Task<> SettingsStore::saveMoneyTwoDecimals(bool on)
+{
+    co_await save(kMoneyTwoDecimalsKey, box::Value::boolean(on));
+    SavedData::moneyShape.twoDecimals = on;
+}
+
+QCoro::Task<> SettingsStore::saveMoneyCurrency(QString currency, bool before)
+{
+    if (!currency.isEmpty() && !isCurrencyText(currency))
+        throw std::invalid_argument("a currency is 1 to " + std::to_string(kMaxCurrencyLength)
+            + " printable characters without a blank at either end");
+    co_await save(kMoneyCurrencyKey, text(currency));
+    co_await save(kMoneyCurrencyBeforeKey, box::Value::boolean(before));
+    SavedData::moneyShape.currency = currency;
+    SavedData::moneyShape.currencyBefore = before;
+}
+
+QCoro::Task<> SettingsStore::saveMoneyGrouping(QString sign)
+{
+    if (!sign.isEmpty() && groupingName(sign).isEmpty())
+        throw std::invalid_argument("not a grouping sign");
+    co_await save(kMoneyGroupingKey, text(sign));
+    SavedData::moneyShape.grouping = sign;
+}
+
+QCoro::Task<> SettingsStore::saveUnitWords(UnitWords words)
+{
+    co_await save(kUnitWordsKey, text(formatUnitWords(words)));
+    SavedData::unitWords = std::move(words);
 }

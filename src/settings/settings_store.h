@@ -2,10 +2,13 @@
 
 #include "barcodes/in_store_label.h"
 #include "box_store/value.h"
+#include "settings/money_shape.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <QVariant>
+#include <array>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -37,6 +40,40 @@ inline constexpr qint64 kMaxScanEndGapMs = 10000;
 // their text; empty (the default): none, every code is asked for as scanned.
 inline constexpr char kInStoreLabelsKey[] = "in_store_labels";
 
+// Whether the price whose type is the branch's price type heads the item card, largest
+// (true, the default), or every price is drawn alike in reply order.
+inline constexpr char kMainPriceFirstKey[] = "main_price_first";
+// How the card writes money (utils/money_format.h): both decimals always (false: only those
+// that are not zero, the default); a currency word or sign (none by default), written before
+// the amount or after it (the default); the sign between groups of three digits (",").
+inline constexpr char kMoneyTwoDecimalsKey[] = "money_two_decimals";
+inline constexpr char kMoneyCurrencyKey[] = "money_currency";
+inline constexpr char kMoneyCurrencyBeforeKey[] = "money_currency_before";
+inline constexpr char kMoneyGroupingKey[] = "money_grouping";
+inline constexpr qsizetype kMaxCurrencyLength = 8;
+// The unit words of the item's unit type, as their text "CODE=WORD" or
+// "CODE=ENGLISH|RUSSIAN|UZBEK", blank-separated ("2=kg|кг|kg"); empty (the default): none,
+// and prices read without a unit.
+inline constexpr char kUnitWordsKey[] = "unit_words";
+inline constexpr qsizetype kMaxUnitWordsText = 400;
+inline constexpr qsizetype kMaxUnitWordLength = 12;
+
+// Unit words by unit type code: English, Russian, Uzbek.
+using UnitWords = std::map<qint64, std::array<QString, 3>>;
+struct UnitWordsParse {
+    UnitWords words;
+    QString error; // empty when the text was read
+};
+UnitWordsParse parseUnitWords(const QString &text);
+QString formatUnitWords(const UnitWords &words);
+// A grouping sign as the admin tool names it (comma, point, space, apostrophe, none), or none
+// when the name is none of those.
+std::optional<QString> groupingSign(const QString &name);
+QString groupingName(const QString &sign);
+// Whether text serves as a currency: 1 to kMaxCurrencyLength characters, printable, no blank
+// at either end.
+bool isCurrencyText(const QString &text);
+
 // The saved settings as a list of (key, value) in their fixed order.
 using SettingsMap = std::vector<std::pair<QString, QVariant>>;
 
@@ -58,6 +95,11 @@ public:
     static inline qint64 idleSeconds = kDefaultIdleSeconds;
     static inline qint64 scanEndGapMs = 0;
     static inline std::vector<barcodes::LabelLayout> inStoreLabels;
+    // The branch's price type as saved with the branch ("current_price_type").
+    static inline qint64 currentPriceType = 1;
+    static inline bool mainPriceFirst = true;
+    static inline MoneyShape moneyShape;
+    static inline UnitWords unitWords;
 
     // All nine keys, in order, each with its stored value or its default.
     static SettingsMap asMap();
@@ -73,6 +115,10 @@ public:
     // a text of layouts (then `error` says why, when given).
     static std::vector<barcodes::LabelLayout> getInStoreLabels(
         const box::Box &box, std::string *error = nullptr);
+
+    // The settings of the item card's look (main price, money, units) stored in a box; each
+    // that is absent, of another type or out of its bounds is its default.
+    static void readCardSettings(const box::Box &box);
 
     // Whether a complete sign-in is saved: the signed-in flag, a token and a server address.
     // The flag alone is not enough: a device whose token or address got lost must be signed
@@ -150,6 +196,14 @@ public:
     QCoro::Task<> saveScanEndGapMs(qint64 milliseconds);
     // Saves the layouts as their text; none clears them.
     QCoro::Task<> saveInStoreLabels(std::vector<barcodes::LabelLayout> layouts);
+
+    QCoro::Task<> saveMainPriceFirst(bool on);
+    // Throws std::invalid_argument, before writing, for a grouping sign that is not one of
+    // groupingSign's or a currency that isCurrencyText refuses (an empty one: none).
+    QCoro::Task<> saveMoneyTwoDecimals(bool on);
+    QCoro::Task<> saveMoneyCurrency(QString currency, bool before);
+    QCoro::Task<> saveMoneyGrouping(QString sign);
+    QCoro::Task<> saveUnitWords(UnitWords words);
 
     // Closes the settings box after its pending saves; initialize() opens it again. The kiosk
     // never closes it; tools and tests that need to let go of the files do.

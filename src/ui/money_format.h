@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/money_shape.h"
+
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -9,6 +11,13 @@ class MoneyFormat
 {
 public:
     MoneyFormat() = delete;
+
+    // The amount in the shape; twoDecimals writes both decimals whatever the shape says (one
+    // figure of a card with cents makes every figure of it show them). The sign goes first,
+    // before a currency written before the amount.
+    static QString format(double value, const MoneyShape &shape, bool twoDecimals);
+    // Whether the amount, rounded to hundredths, has any.
+    static bool hasCents(double value);
 
     // "#,###.##" with en_US symbols whatever the locale: grouping by three with ",", at most
     // two fraction digits rounded half away from zero from the exact stored binary value

@@ -91,6 +91,18 @@ ItemRecord item(const QString &name, const QList<PriceRecord> &prices)
     return ItemRecord { name, QStringLiteral("SKU-00012345"), prices };
 }
 
+// The demo back office's names of the three price types, the branch's (type 1) not first.
+QList<PriceRecord> sixDigitPrices()
+{
+    return { { QStringLiteral("Оптовая цена"), 351'000, 2 },
+        { QStringLiteral("Розничная цена"), 389'000.90, 1 },
+        { QStringLiteral("Цена по карте"), 377'330.87, 3 } };
+}
+
+// Two lines of name on a landscape screen of 1280 px.
+const QString kTwoLineName = QStringLiteral(
+    "Сметана фермерская 20% 400 г в стеклянной банке, Тверская молочная ферма «Луговое»");
+
 const QString kLongName = repeatedTo(
     QStringLiteral("Shokoladli muzqaymoq vanil va yong'oq bilan, katta oilaviy qadoq "), 120);
 
@@ -102,6 +114,15 @@ struct HomeState {
     QString code = QStringLiteral("4780012345678");
     // A weighed-goods label's weight, or its printed price.
     std::optional<barcodes::PackAmount> pack = std::nullopt;
+    // The branch's price type picks a main price; 0: none of them (all alike).
+    qint64 branchPriceType = 0;
+    // A chain's money: two decimals always and a currency word after the amount.
+    bool chainMoney = false;
+    enum class Lookup { ended, underWay, slow } lookup = Lookup::ended;
+    CheckScreenState::Service service = CheckScreenState::ServiceUp;
+    // Figures wider than the five digits and cents the card's sizes are made for: the width
+    // decides their size, not the share of the screen asked of one price.
+    bool wideFigures = false;
 };
 
 QList<HomeState> homeStates()
@@ -114,7 +135,7 @@ QList<HomeState> homeStates()
         { QStringLiteral("Onlayn buyurtma narxi, yetkazib berish bilan"), top },
         { QStringLiteral(""), 1'234.57 } };
     return {
-        { "home-idle", {}, std::nullopt, 0 },
+        { "home-idle", {}, std::nullopt, 0, QString() },
         { "home-1-price", {},
             item(QStringLiteral("Milk 3.2% 1 l"), { { QStringLiteral("Retail"), 12'345.5 } }), 1 },
         { "home-3-prices", {}, item(QStringLiteral("Bread, white"), eight.mid(0, 3)), 3 },
@@ -128,8 +149,33 @@ QList<HomeState> homeStates()
             repeatedTo(QStringLiteral("0104603826693850215Qbag!93Zjqw"), 80) },
         // A weighed-goods label: its weight and the pack's price (up to 99.999 kg of the
         // dearest price) under six prices.
-        { "home-weighed", {}, item(kLongName, eight.mid(0, 6)), 6, QStringLiteral("12345"),
+        { "home-weighed", {}, item(kLongName, eight.mid(0, 6)), 7, QStringLiteral("12345"),
             barcodes::PackAmount { barcodes::PackAmount::Kind::weight, 99'999, 3 } },
+        // The same with what a shop weighs: a pack price first, two prices per kg.
+        { "home-weighed-3-prices", {}, item(kTwoLineName, sixDigitPrices()), 4,
+            QStringLiteral("12345"),
+            barcodes::PackAmount { barcodes::PackAmount::Kind::weight, 1'512, 3 }, 1 },
+        // Two lines of name and six-digit prices: the labels wrap between words only.
+        { "home-2-line-name-6-digits", {}, item(kTwoLineName, sixDigitPrices()), 3 },
+        { "home-2-line-name-6-digits-1-price", {}, item(kTwoLineName, sixDigitPrices().mid(1, 1)),
+            1, QStringLiteral("4780012345678"), std::nullopt, 0, false, HomeState::Lookup::ended,
+            CheckScreenState::ServiceUp, true },
+        { "home-2-line-name-6-digits-2-prices", {}, item(kTwoLineName, sixDigitPrices().mid(0, 2)),
+            2 },
+        { "home-main-price", {}, item(kTwoLineName, sixDigitPrices()), 3,
+            QStringLiteral("4780012345678"), std::nullopt, 1 },
+        { "home-main-price-chain-money", {}, item(kTwoLineName, sixDigitPrices()), 3,
+            QStringLiteral("4780012345678"), std::nullopt, 1, true },
+        { "home-looking-up", {}, std::nullopt, 0, QStringLiteral("4603826693850"), std::nullopt, 0,
+            false, HomeState::Lookup::underWay },
+        { "home-server-slow", {}, std::nullopt, 0, QStringLiteral("4603826693850"), std::nullopt, 0,
+            false, HomeState::Lookup::slow },
+        { "home-idle-server-down", {}, std::nullopt, 0, QString(), std::nullopt, 0, false,
+            HomeState::Lookup::ended, CheckScreenState::ServerDown },
+        { "home-idle-no-link", {}, std::nullopt, 0, QString(), std::nullopt, 0, false,
+            HomeState::Lookup::ended, CheckScreenState::NoLink },
+        { "home-idle-sign-in-again", {}, std::nullopt, 0, QString(), std::nullopt, 0, false,
+            HomeState::Lookup::ended, CheckScreenState::SignInRequired },
         { "home-not-found", QStringLiteral("item_not_found"), std::nullopt, 0 },
         { "home-server-message",
             repeatedTo(QStringLiteral("The organisation server refused the request because "
@@ -285,9 +331,32 @@ private:
         for (const HomeState &state : homeStates()) {
             if (!wanted(state.name))
                 continue;
-            CheckScreenState::instance()->setLookup(state.code, state.message, state.item,
-                CheckScreenState::NoNotice, {}, {}, state.pack);
+            auto *look = CheckScreenState::instance();
+            SavedData::currentPriceType = state.branchPriceType;
+            if (state.chainMoney)
+                SavedData::moneyShape
+                    = MoneyShape { true, QStringLiteral("сум"), false, QString(QChar(0x00A0)) };
+            look->setService(state.service);
+            look->setLookup(state.code, state.message, state.item, CheckScreenState::NoNotice, {},
+                {}, state.pack);
+            SavedData::moneyShape = MoneyShape {};
+            SavedData::currentPriceType = 1;
+            if (state.lookup != HomeState::Lookup::ended) {
+                // Under way after the item before: none of it may show.
+                look->setLookup(
+                    QStringLiteral("4780012345678"), {}, item(kTwoLineName, sixDigitPrices()));
+                CheckScreenState::slowLookupMs
+                    = state.lookup == HomeState::Lookup::slow ? 20 : 100'000;
+                look->startLookup(state.code);
+                if (state.lookup == HomeState::Lookup::slow)
+                    settle("home-server-slow: the slow line shows",
+                        [&] { return look->serverSlow(); });
+                CheckScreenState::slowLookupMs = 100'000;
+                if (state.lookup == HomeState::Lookup::underWay)
+                    QTest::qWait(60); // past the short wait: the slow line must not come
+            }
             draw(state.name, [&] { return homeExpectations(home, state); });
+            look->setService(CheckScreenState::ServiceUp);
         }
         ScreenStack::instance()->pop();
         settle("home: the price check screen goes",
@@ -303,9 +372,35 @@ private:
             { findItem(home, QStringLiteral("flagButton")),
                 findItem(home, QStringLiteral("statusDivider")) },
             findItem(home, QStringLiteral("statusBar")));
-        if (!state.item) {
+        if (!state.item || state.lookup != HomeState::Lookup::ended) {
             findings << layout::checkWhole(
                 m_window, findItems(home, QStringLiteral("barcodePicture"), true), band);
+            // What each state must say, whole (the server's own words end in "…" at the band's
+            // end, on purpose).
+            QStringList shownNames;
+            if (state.message.isEmpty() || state.message == u"item_not_found")
+                shownNames << QStringLiteral("searchMessageText");
+            if (!state.code.isEmpty())
+                shownNames << QStringLiteral("searchCodeText");
+            if (state.lookup == HomeState::Lookup::slow)
+                shownNames << QStringLiteral("slowText");
+            if (state.message == u"item_not_found" || state.service == CheckScreenState::NoLink)
+                shownNames << QStringLiteral("askStaffText");
+            QList<QQuickItem *> lines;
+            for (const QString &name : shownNames) {
+                QQuickItem *line = findItem(home, name);
+                if (!line || !line->isVisible())
+                    findings << name + QStringLiteral(" is not shown");
+                else
+                    lines << line;
+            }
+            findings << layout::checkWhole(m_window, lines, band);
+            if (state.lookup != HomeState::Lookup::ended
+                && findItem(home, QStringLiteral("itemCard"))->isVisible())
+                findings << QStringLiteral("the card of the item before shows during a lookup");
+            if (state.lookup == HomeState::Lookup::underWay
+                && findItem(home, QStringLiteral("slowText"))->isVisible())
+                findings << QStringLiteral("the slow line shows before its time");
             return findings;
         }
         const QList<QQuickItem *> values = findItems(home, QStringLiteral("priceValueText"), true);
@@ -318,10 +413,32 @@ private:
                 findItem(home, QStringLiteral("scannedBarcodeText")) },
             card);
         if (state.pack) {
-            findings << layout::checkWhole(m_window,
-                { findItem(home, QStringLiteral("packWeightText")),
-                    findItem(home, QStringLiteral("packPriceText")) },
-                card);
+            findings << layout::checkWhole(
+                m_window, { findItem(home, QStringLiteral("packWeightText")) }, card);
+        }
+        // After a weighed pack's price, what each figure is for ("за кг") is read whole.
+        if (state.pack && state.pack->kind == barcodes::PackAmount::Kind::weight
+            && state.prices < 8) {
+            for (QQuickItem *label : findItems(home, QStringLiteral("priceLabelText"), true)) {
+                if (label->property("truncated").toBool())
+                    findings << QStringLiteral("the label %1 is cut")
+                                    .arg(label->property("text").toString());
+            }
+        }
+        // A main figure is the largest of the card.
+        const QList<QQuickItem *> rows = findItems(home, QStringLiteral("priceRow"), true);
+        const bool mainFirst = (state.pack || state.branchPriceType > 0) && !rows.isEmpty();
+        if (mainFirst != (!rows.isEmpty() && rows[0]->property("main").toBool()))
+            findings << QStringLiteral("the first figure is %1 the main one")
+                            .arg(mainFirst ? "not" : "wrongly");
+        if (mainFirst && values.size() > 1) {
+            const auto height = [](QQuickItem *text) {
+                return text->property("font").value<QFont>().pixelSize();
+            };
+            for (qsizetype i = 1; i < values.size(); ++i) {
+                if (height(values[i]) >= height(values[0]))
+                    findings << QStringLiteral("figure %1 is as large as the main one").arg(i + 1);
+            }
         }
         findings << layout::checkWhole(m_window, { card }, band);
         findings << fillExpectations(home, band, card, state);
@@ -382,7 +499,7 @@ private:
             findings << QStringLiteral("%1 % of the screen's rows hold only background")
                             .arg(share(screenEmpty));
         const qreal least = portrait ? kLeastPortraitFigures : kLeastLandscapeFigures;
-        if (state.prices == 1 && ink < least)
+        if (state.prices == 1 && !state.wideFigures && ink < least)
             findings << QStringLiteral("one price's figures are %1 % of the shorter side, "
                                        "below %2 %")
                             .arg(share(ink), share(least));

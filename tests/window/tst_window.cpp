@@ -5,6 +5,7 @@
 #include "settings/settings_store.h"
 #include "tasks/blocking_wait.h"
 #include "window/cursor_hider.h"
+#include "window/frame_requests.h"
 #include "window/full_screen_keeper.h"
 #include "window/scene_graph.h"
 #include "window/window_geometry.h"
@@ -144,6 +145,33 @@ private slots:
         QTEST(options.help, "help");
         QTEST(options.version, "version");
         QTEST(options.unknown, "unknown");
+    }
+
+    // Frames without Qt's idle wait, unless whoever started the kiosk asked for a wait.
+    void framesWithoutIdleWait_data()
+    {
+        QTest::addColumn<QByteArray>("environment"); // null: not set
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("not set") << QByteArray() << QByteArray("0");
+        QTest::newRow("set by whoever started the kiosk") << QByteArray("8") << QByteArray("8");
+    }
+
+    void framesWithoutIdleWait()
+    {
+        QFETCH(QByteArray, environment);
+        const QByteArray before = qgetenv(updateIdleTimeVariable);
+        const bool wasSet = qEnvironmentVariableIsSet(updateIdleTimeVariable);
+        if (environment.isNull())
+            qunsetenv(updateIdleTimeVariable);
+        else
+            qputenv(updateIdleTimeVariable, environment);
+        askForFramesWithoutIdleWait();
+        const QByteArray got = qgetenv(updateIdleTimeVariable);
+        if (wasSet)
+            qputenv(updateIdleTimeVariable, before);
+        else
+            qunsetenv(updateIdleTimeVariable);
+        QTEST(got, "expected");
     }
 
     void rendererOption_data()

@@ -17,7 +17,12 @@ const char usage[]
     = "set idle-seconds N     how long a scan's outcome stays on the price check\n"
       "                        screen without a new scan (0: until the next scan)\n"
       "  set scan-end-gap-ms N  end a code after N ms without a key (0: only an end key)\n"
-      "  set in-store-labels [LAYOUT...]  the layouts of the shop's labels for weighed goods";
+      "  set in-store-labels [LAYOUT...]  the layouts of the shop's labels for weighed goods\n"
+      "  set main-price-first on|off  the branch's price first and largest on the card\n"
+      "  set money-two-decimals on|off  both decimals on every amount\n"
+      "  set money-currency [TEXT [before|after]]  a currency word or sign (none: no TEXT)\n"
+      "  set money-grouping comma|point|space|apostrophe|none  the sign between digit groups\n"
+      "  set unit-words [CODE=WORD[|RUSSIAN|UZBEK]...]  unit words of the items' unit types";
 
 // A whole number in 0..max, written in plain decimal digits.
 bool parseWhole(const QString &text, qint64 max, qint64 &value)
@@ -30,6 +35,20 @@ bool parseWhole(const QString &text, qint64 max, qint64 &value)
     }
     value = text.toLongLong();
     return value <= max;
+}
+
+// "on" or "off".
+bool parseSwitch(const QStringList &values, bool &on)
+{
+    if (values.size() != 1 || (values[0] != u"on" && values[0] != u"off"))
+        return false;
+    on = values[0] == u"on";
+    return true;
+}
+
+const char *onOff(bool on)
+{
+    return on ? "on" : "off";
 }
 
 // One setting: reads its arguments (false, with the reason on err, when they are wrong),
@@ -46,6 +65,9 @@ int run(const QStringList &args)
     QTextStream out(stdout);
     QTextStream err(stderr);
     qint64 number = 0;
+    bool on = false;
+    QString word;
+    UnitWords units;
     std::vector<barcodes::LabelLayout> layouts;
     const Setting settings[] = {
         { "idle-seconds",
@@ -88,6 +110,78 @@ int run(const QStringList &args)
                 o << kInStoreLabelsKey << ": "
                   << QString::fromStdString(barcodes::formatLabelLayouts(SavedData::inStoreLabels))
                   << "\n";
+            } },
+        { "main-price-first",
+            [&](const QStringList &values, QTextStream &e) {
+                if (parseSwitch(values, on))
+                    return true;
+                e << "Give on or off.\n";
+                return false;
+            },
+            [&] { return SettingsStore::instance().saveMainPriceFirst(on); },
+            [](QTextStream &o) {
+                o << kMainPriceFirstKey << ": " << onOff(SavedData::mainPriceFirst) << "\n";
+            } },
+        { "money-two-decimals",
+            [&](const QStringList &values, QTextStream &e) {
+                if (parseSwitch(values, on))
+                    return true;
+                e << "Give on or off.\n";
+                return false;
+            },
+            [&] { return SettingsStore::instance().saveMoneyTwoDecimals(on); },
+            [](QTextStream &o) {
+                o << kMoneyTwoDecimalsKey << ": " << onOff(SavedData::moneyShape.twoDecimals)
+                  << "\n";
+            } },
+        { "money-currency",
+            [&](const QStringList &values, QTextStream &e) {
+                word = values.value(0);
+                on = values.value(1) == u"before";
+                const bool placed
+                    = values.size() < 2 || values[1] == u"before" || values[1] == u"after";
+                if (values.size() <= 2 && placed && (word.isEmpty() || isCurrencyText(word)))
+                    return true;
+                e << "TEXT is 1 to " << kMaxCurrencyLength
+                  << " printable characters (in quotes when it holds a blank), then before or "
+                     "after (the default).\n";
+                return false;
+            },
+            [&] { return SettingsStore::instance().saveMoneyCurrency(word, on); },
+            [](QTextStream &o) {
+                o << kMoneyCurrencyKey << ": " << SavedData::moneyShape.currency << "\n"
+                  << kMoneyCurrencyBeforeKey << ": " << onOff(SavedData::moneyShape.currencyBefore)
+                  << "\n";
+            } },
+        { "money-grouping",
+            [&](const QStringList &values, QTextStream &e) {
+                const std::optional<QString> sign
+                    = values.size() == 1 ? groupingSign(values[0]) : std::nullopt;
+                if (sign) {
+                    word = *sign;
+                    return true;
+                }
+                e << "Give comma, point, space, apostrophe or none.\n";
+                return false;
+            },
+            [&] { return SettingsStore::instance().saveMoneyGrouping(word); },
+            [](QTextStream &o) {
+                o << kMoneyGroupingKey << ": " << groupingName(SavedData::moneyShape.grouping)
+                  << "\n";
+            } },
+        { "unit-words",
+            [&](const QStringList &values, QTextStream &e) {
+                const UnitWordsParse parse = parseUnitWords(values.join(u' '));
+                if (parse.error.isEmpty()) {
+                    units = parse.words;
+                    return true;
+                }
+                e << parse.error << ".\n";
+                return false;
+            },
+            [&] { return SettingsStore::instance().saveUnitWords(units); },
+            [](QTextStream &o) {
+                o << kUnitWordsKey << ": " << formatUnitWords(SavedData::unitWords) << "\n";
             } },
     };
 
@@ -141,8 +235,24 @@ const AdminCommand command("set", usage, run,
     "item code alone) or zeroed (for the label with weight, price and X digits made 0 and its\n"
     "check digit made anew). For example:\n"
     "    set in-store-labels 20-24:IIIIIWWwww:item 25-29:IIIIIPPPPP:item\n"
+    "main-price-first on|off: the price whose type is the branch's price type (saved with the\n"
+    "branch at sign-in) comes first on the item card, largest, the others smaller after it;\n"
+    "off draws every price alike in the order the server sends them. The default is on.\n"
+    "money-two-decimals on|off: on writes both decimals on every amount (12,900.00); off, the\n"
+    "default, writes them on every amount of a card with cents on any of them and on none of\n"
+    "a card without.\n"
+    "money-currency [TEXT [before|after]]: a currency word or sign of up to 8 characters,\n"
+    "written after the amount (the default) or before it; no TEXT: none (the default).\n"
+    "money-grouping comma|point|space|apostrophe|none: the sign between groups of three\n"
+    "digits, comma by default; with point the decimals follow a comma.\n"
+    "unit-words [CODE=WORD[|RUSSIAN|UZBEK]...]: the word of each unit type code the server\n"
+    "sends with an item (\"unit_type\"), one for every language or English, Russian and\n"
+    "Uzbek apart; the card then reads \"12,900 / kg\". For example:\n"
+    "    set unit-words 2=kg|кг|kg 3=l|л|l\n"
+    "None (the default) writes prices without a unit.\n"
     "The kiosk reads these settings at start. Prints the saved value as \"key: value\"\n"
-    "(idle_seconds, scan_end_gap_ms, in_store_labels).\n"
+    "(idle_seconds, scan_end_gap_ms, in_store_labels, main_price_first, money_two_decimals,\n"
+    "money_currency and money_currency_before, money_grouping, unit_words).\n"
     "Exit codes: 0 saved; 2 the running kiosk holds the settings (stop it first);\n"
     "3 the settings cannot be opened or saved; 64 wrong arguments.\n");
 } // namespace

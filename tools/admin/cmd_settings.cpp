@@ -39,6 +39,14 @@ int run(const QStringList &args)
             << QString::fromStdString(
                    barcodes::formatLabelLayouts(SavedData::getInStoreLabels(*settingsBox)))
             << "\n";
+        SavedData::readCardSettings(*settingsBox);
+        const MoneyShape &money = SavedData::moneyShape;
+        out << kMainPriceFirstKey << ": " << (SavedData::mainPriceFirst ? "on" : "off") << "\n"
+            << kMoneyTwoDecimalsKey << ": " << (money.twoDecimals ? "on" : "off") << "\n"
+            << kMoneyCurrencyKey << ": " << money.currency << "\n"
+            << kMoneyCurrencyBeforeKey << ": " << (money.currencyBefore ? "on" : "off") << "\n"
+            << kMoneyGroupingKey << ": " << groupingName(money.grouping) << "\n"
+            << kUnitWordsKey << ": " << formatUnitWords(SavedData::unitWords) << "\n";
         out.flush();
         waitForTask(store.closeBox(kSettingsBoxName));
     } catch (const box::LockedError &) {
@@ -54,7 +62,8 @@ int run(const QStringList &args)
 const AdminCommand command("settings", "settings              show this user's saved settings", run,
     "Prints each of the nine settings as \"key: value\", the token masked, then the\n"
     "price check screen's idle time as \"idle_seconds: N\", the scan end gap as\n"
-    "\"scan_end_gap_ms: N\" and the in-store label layouts as \"in_store_labels: ...\" (see set).\n"
+    "\"scan_end_gap_ms: N\", the in-store label layouts as \"in_store_labels: ...\", then the\n"
+    "item card's main price, money and unit settings (see set).\n"
     "Exit codes: 0 shown; 2 the running kiosk holds the settings (use status instead);\n"
     "3 the settings cannot be read; 64 wrong arguments.\n");
 

@@ -45,6 +45,8 @@ struct Options {
     QHash<QString, QPair<int, QByteArray>> refusals;
     // The organisation server address handed out at sign-in; empty: this server's own.
     QString baseUrl;
+    // Where price checks are sent on to with a 307 (the query kept); empty: answered here.
+    QString lookupsAt;
     // PEM files; with both set the server speaks HTTPS only.
     QString tlsCertificate;
     QString tlsKey;
@@ -89,13 +91,17 @@ Options parseOptions(const QCoreApplication &app)
         QStringLiteral("Organisation server address handed out at sign-in (default: this "
                        "server's)."),
         QStringLiteral("URL"));
+    const QCommandLineOption lookupsAt(QStringLiteral("lookups-at"),
+        QStringLiteral("Send each price check on to this organisation server address with a "
+                       "307 redirect, its query kept (a server that moved, say)."),
+        QStringLiteral("URL"));
     const QCommandLineOption tlsCertificate(QStringLiteral("tls-cert"),
         QStringLiteral("Certificate (PEM) to speak HTTPS with; needs --tls-key."),
         QStringLiteral("FILE"));
     const QCommandLineOption tlsKey(QStringLiteral("tls-key"),
         QStringLiteral("Private key (PEM, unencrypted) of --tls-cert."), QStringLiteral("FILE"));
     parser.addOptions({ port, catalogue, latency, signInLatency, quiet, org, login, password,
-        refuse, baseUrl, tlsCertificate, tlsKey });
+        refuse, baseUrl, lookupsAt, tlsCertificate, tlsKey });
     parser.process(app);
 
     Options options;
@@ -128,6 +134,7 @@ Options parseOptions(const QCoreApplication &app)
         options.refusals.insert(value.left(first), { status, value.mid(second + 1).toUtf8() });
     }
     options.baseUrl = parser.value(baseUrl);
+    options.lookupsAt = parser.value(lookupsAt);
     options.tlsCertificate = parser.value(tlsCertificate);
     options.tlsKey = parser.value(tlsKey);
     if (options.tlsCertificate.isEmpty() != options.tlsKey.isEmpty())
@@ -207,6 +214,7 @@ private:
         int status;
         Json body;
         QByteArray raw = {}; // sent in place of the body when set
+        QByteArray location = {}; // a redirect's target
     };
 
     QFuture<QHttpServerResponse> respond(const QHttpServerRequest &request, const Answer &answer,
@@ -228,6 +236,8 @@ private:
         QHttpServerResponse response("application/json; charset=utf-8",
             answer.raw.isNull() ? QByteArray::fromStdString(answer.body.dump()) : answer.raw,
             QHttpServerResponse::StatusCode(answer.status));
+        if (!answer.location.isEmpty())
+            response.addHeader("Location", answer.location);
         const qint64 wait = latencyMs - timer.elapsed();
         if (wait <= 0)
             return QtFuture::makeReadyFuture(std::move(response));
@@ -284,6 +294,12 @@ private:
         const QUrlQuery query(request.url());
         if (!query.hasQueryItem(QStringLiteral("barcode")))
             return { 400, envelope(codeBadRequest, "barcode is missing") };
+        if (!m_options.lookupsAt.isEmpty()) {
+            return { 307, envelope(0, "Moved"), {},
+                (m_options.lookupsAt + QStringLiteral("priceCheck?")
+                    + request.url().query(QUrl::FullyEncoded))
+                    .toUtf8() };
+        }
         const QString barcode = query.queryItemValue(QStringLiteral("barcode"), QUrl::FullyDecoded);
         if (const auto refusal = m_options.refusals.constFind(barcode);
             refusal != m_options.refusals.constEnd()) {

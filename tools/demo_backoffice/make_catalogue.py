@@ -131,6 +131,12 @@ def rows():
     item_id += 1
     yield ["item", item_id, upc_a("08123456789"), f"SKU-{item_id}", "Арахисовая паста 340 г", "",
            1, "45900", "42200", ""]
+    # Cheese sold by weight, known by the five-digit item code that the shop's own weighed-goods
+    # labels carry (set in-store-labels 20-24:IIIIIWWwww:item): a label 2040017015121 is
+    # 1.512 kg of it. Its three prices (a kilogram) are of the branches' three price types.
+    item_id += 1
+    yield ["item", item_id, "40017", f"SKU-{item_id}", "Сыр Голландский весовой", "", 2,
+           "112000", "103000", "108640"]
 
 
 def main():

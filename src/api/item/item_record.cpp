@@ -8,7 +8,7 @@ PriceRecord PriceRecord::fromJson(const nlohmann::ordered_json &json)
     JsonFields::integer(json, "id", 0);
     PriceRecord price;
     price.name = JsonFields::string(json, "name");
-    JsonFields::integer(json, "type", 1);
+    price.type = JsonFields::integer(json, "type", 1);
     price.value = JsonFields::number(json, "value", 0.0);
     return price;
 }
@@ -28,7 +28,7 @@ ItemRecord ItemRecord::fromJson(const nlohmann::ordered_json &json)
     JsonFields::integer(json, "id", 0);
     item.name = JsonFields::string(json, "name");
     item.sku = JsonFields::string(json, "sku");
-    JsonFields::integer(json, "unit_type", 1);
+    item.unitType = JsonFields::integer(json, "unit_type", 1);
     JsonFields::integer(json, "price_type", 1);
     return item;
 }

@@ -19,8 +19,12 @@ public:
     QString name;
     QString sku;
     QList<PriceRecord> prices;
+    // The code of the unit its prices are for (the organisation's own numbering).
+    qint64 unitType = 1;
 
     // Converts "prices" first (all or nothing), then the other members. Throws ApiFailure on a
     // missing or null "prices" or a member of the wrong type.
     static ItemRecord fromJson(const nlohmann::ordered_json &json);
+
+    friend bool operator==(const ItemRecord &, const ItemRecord &) = default;
 };

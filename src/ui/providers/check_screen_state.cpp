@@ -4,6 +4,7 @@
 #include "style/app_fonts.h"
 #include "ui/expose_to_qml.h"
 #include "ui/money_format.h"
+#include "ui/providers/language_provider.h"
 #include "ui/size_config.h"
 
 #include <QtMath>
@@ -27,6 +28,14 @@ CheckScreenState::CheckScreenState(QObject *parent)
     : QObject(parent)
     , m_theme(ThemeColours::getTheme(SavedData::isDarkMode))
 {
+    m_slowTimer.setSingleShot(true);
+    connect(&m_slowTimer, &QTimer::timeout, this, [this] {
+        if (!m_lookingUp)
+            return;
+        m_serverSlow = true;
+        emit lookupChanged();
+    });
+    updateCardPrices();
 }
 
 CheckScreenState *CheckScreenState::instance()
@@ -43,26 +52,117 @@ CheckScreenState *CheckScreenState::create(QQmlEngine *, QJSEngine *)
     return exposeToQml(instance());
 }
 
+CheckScreenState::Announced CheckScreenState::announced() const
+{
+    return { m_currentItem, m_searchMessage, m_scannedBarcode, m_notice, m_noticeText,
+        m_noticeDetail, m_packWeight, m_packPrice };
+}
+
+void CheckScreenState::announceChanges(const Announced &before)
+{
+    if (before.item != m_currentItem)
+        emit currentItemChanged();
+    if (before.item.has_value() != m_currentItem.has_value())
+        emit hasItemChanged();
+    if (before.message != m_searchMessage)
+        emit searchMessageChanged();
+    if (before.barcode != m_scannedBarcode)
+        emit scannedBarcodeChanged();
+    if (before.notice != m_notice)
+        emit noticeChanged();
+    if (before.noticeText != m_noticeText)
+        emit noticeTextChanged();
+    if (before.noticeDetail != m_noticeDetail)
+        emit noticeDetailChanged();
+    if (before.packWeight != m_packWeight)
+        emit packWeightChanged();
+    if (before.packPrice != m_packPrice)
+        emit packPriceChanged();
+    emit lookupChanged();
+}
+
+void CheckScreenState::startLookup(const QString &barcode)
+{
+    const Announced before = announced();
+    m_currentItem.reset();
+    m_pack.reset();
+    m_packWeight.clear();
+    m_packPrice.clear();
+    m_searchMessage.clear();
+    m_scannedBarcode = barcode;
+    m_notice = NoNotice;
+    m_noticeText.clear();
+    m_noticeDetail.clear();
+    m_lookingUp = true;
+    m_serverSlow = false;
+    m_slowTimer.start(slowLookupMs);
+    // The figures stay as they were, for the hidden card only: the next item with as many
+    // prices takes over their rows instead of making new ones.
+    announceChanges(before);
+}
+
+void CheckScreenState::setService(Service service)
+{
+    m_service = service;
+}
+
+void CheckScreenState::updateCardPrices()
+{
+    LanguageProvider *language = LanguageProvider::instance();
+    if (!m_languageWatched) {
+        m_languageWatched = true;
+        connect(language, &LanguageProvider::currentLanguageChanged, this, [this] {
+            if (m_lookingUp)
+                return;
+            updateCardPrices();
+            emit lookupChanged();
+        });
+    }
+    CardPriceRules rules;
+    rules.branchPriceType = SavedData::currentPriceType;
+    rules.mainPriceFirst = SavedData::mainPriceFirst;
+    rules.shape = SavedData::moneyShape;
+    rules.packPriceLabel = language->packPrice();
+    rules.perKilogram = language->perKilogram();
+    if (m_currentItem) {
+        const auto unit = SavedData::unitWords.find(m_currentItem->unitType);
+        if (unit != SavedData::unitWords.end())
+            rules.unitWord = unit->second[std::size_t(language->languageIndex())];
+    }
+    m_cardPrices
+        = m_currentItem ? ::cardPrices(*m_currentItem, m_pack, rules) : QList<CardPrice> {};
+    m_referenceFigure = ::referenceFigure(rules);
+}
+
 void CheckScreenState::setLookup(const QString &barcode, const QString &message,
     const std::optional<ItemRecord> &item, Notice notice, const QString &noticeText,
     const QString &noticeDetail, const std::optional<barcodes::PackAmount> &pack)
 {
-    m_packWeight.clear();
-    m_packPrice.clear();
+    QString packWeight;
+    QString packPrice;
     if (pack && pack->kind == barcodes::PackAmount::Kind::weight) {
-        m_packWeight = decimalText(pack->units, pack->decimals);
+        packWeight = decimalText(pack->units, pack->decimals);
         if (item && !item->prices.isEmpty())
-            m_packPrice = MoneyFormat::moneyFormat(pack->value() * item->prices.front().value);
+            packPrice = MoneyFormat::moneyFormat(pack->value() * item->prices.front().value);
     } else if (pack) {
-        m_packPrice = MoneyFormat::moneyFormat(pack->value());
+        packPrice = MoneyFormat::moneyFormat(pack->value());
     }
+    // All fields first, then the signals: a handler of one reads the others as stored.
+    const Announced before = announced();
     m_currentItem = item;
+    m_pack = pack;
+    m_lookingUp = false;
+    m_serverSlow = false;
+    m_slowTimer.stop();
+    updateCardPrices();
     m_searchMessage = message;
     m_scannedBarcode = barcode;
     m_notice = notice;
     m_noticeText = noticeText;
     m_noticeDetail = noticeDetail;
-    emit lookupChanged();
+    m_packWeight = std::move(packWeight);
+    m_packPrice = std::move(packPrice);
+    announceChanges(before);
 }
 
 TextStyle CheckScreenState::getTextStyleInter500(qreal size, int fontWeight) const

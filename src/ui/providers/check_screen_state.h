@@ -4,9 +4,11 @@
 #include "barcodes/pack_amount.h"
 #include "style/text_style.h"
 #include "style/theme_colours.h"
+#include "ui/providers/card_prices.h"
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
@@ -23,20 +25,30 @@ class CheckScreenState : public QObject
     QML_SINGLETON
     Q_PROPERTY(ThemeColours theme READ theme CONSTANT)
     // The item of the last lookup; an empty item while hasItem is false.
-    Q_PROPERTY(ItemRecord currentItem READ currentItem NOTIFY lookupChanged)
-    Q_PROPERTY(bool hasItem READ hasItem NOTIFY lookupChanged)
-    Q_PROPERTY(QString searchMessage READ searchMessage NOTIFY lookupChanged)
-    Q_PROPERTY(QString scannedBarcode READ scannedBarcode NOTIFY lookupChanged)
+    Q_PROPERTY(ItemRecord currentItem READ currentItem NOTIFY currentItemChanged)
+    Q_PROPERTY(bool hasItem READ hasItem NOTIFY hasItemChanged)
+    Q_PROPERTY(QString searchMessage READ searchMessage NOTIFY searchMessageChanged)
+    Q_PROPERTY(QString scannedBarcode READ scannedBarcode NOTIFY scannedBarcodeChanged)
     // How the screen words a lookup without an item, beside the message as it came.
-    Q_PROPERTY(Notice notice READ notice NOTIFY lookupChanged)
-    Q_PROPERTY(QString noticeText READ noticeText NOTIFY lookupChanged)
-    Q_PROPERTY(QString noticeDetail READ noticeDetail NOTIFY lookupChanged)
+    Q_PROPERTY(Notice notice READ notice NOTIFY noticeChanged)
+    Q_PROPERTY(QString noticeText READ noticeText NOTIFY noticeTextChanged)
+    Q_PROPERTY(QString noticeDetail READ noticeDetail NOTIFY noticeDetailChanged)
     // What the code says of its pack (a weighed-goods label, a GS1 net weight): its weight in
     // kilograms as printed ("0.512"), and what it costs in the money format of the prices
     // (the weight times the item's first price, which is per kilogram, or the printed price).
     // Empty when the code says nothing of the kind, or the price cannot be worked out.
-    Q_PROPERTY(QString packWeight READ packWeight NOTIFY lookupChanged)
-    Q_PROPERTY(QString packPrice READ packPrice NOTIFY lookupChanged)
+    Q_PROPERTY(QString packWeight READ packWeight NOTIFY packWeightChanged)
+    Q_PROPERTY(QString packPrice READ packPrice NOTIFY packPriceChanged)
+    // The card's figures as drawn (card_prices.h), in the screen's language; and the widest
+    // figure it must find room for. While lookingUp, those of the card before, which is hidden.
+    Q_PROPERTY(QList<CardPrice> cardPrices READ cardPrices NOTIFY lookupChanged)
+    Q_PROPERTY(QString referenceFigure READ referenceFigure NOTIFY lookupChanged)
+    // A code has been submitted and its outcome has not come yet: the card shows that code
+    // and nothing of the item before it. serverSlow: it has waited slowLookupMs already.
+    Q_PROPERTY(bool lookingUp READ lookingUp NOTIFY lookupChanged)
+    Q_PROPERTY(bool serverSlow READ serverSlow NOTIFY lookupChanged)
+    // What the last lookup that ended said of the server, for the waiting screen.
+    Q_PROPERTY(Service service READ service NOTIFY lookupChanged)
 
 public:
     // The sentence for a lookup without an item. NoNotice: the message itself ("item_not_found"
@@ -46,6 +58,15 @@ public:
     // own words (noticeText). SignInAgain: the server no longer takes the device's token.
     enum Notice { NoNotice, NoInternet, ServerSilent, NotShown, ServerMessage, SignInAgain };
     Q_ENUM(Notice)
+    // ServiceUp: nothing known against it (also before the first lookup). NoLink: no usable
+    // network link. ServerDown: the server did not answer. SignInRequired: it no longer takes
+    // the device's token.
+    enum Service { ServiceUp, NoLink, ServerDown, SignInRequired };
+    Q_ENUM(Service)
+
+    // How long a lookup waits before the card says that the server is slow; the screen
+    // matrix shortens it to draw that state.
+    static inline int slowLookupMs = 1000;
 
     // Takes the theme from SavedData.isDarkMode as it is now. Not default-constructible, so
     // that QML uses create() and shares instance() instead of making its own.
@@ -66,8 +87,22 @@ public:
     QString noticeDetail() const { return m_noticeDetail; }
     QString packWeight() const { return m_packWeight; }
     QString packPrice() const { return m_packPrice; }
+    QList<CardPrice> cardPrices() const { return m_cardPrices; }
+    QString referenceFigure() const { return m_referenceFigure; }
+    bool lookingUp() const { return m_lookingUp; }
+    bool serverSlow() const { return m_serverSlow; }
+    Service service() const { return m_service; }
 
-    // Replaces all the lookup fields, then notifies once.
+    // The code was submitted: drops the item, message and notice of the lookup before, shows
+    // the code as being looked up; each field that changed announces itself, then
+    // lookupChanged once. slowLookupMs later, with no outcome yet, serverSlow turns true.
+    void startLookup(const QString &barcode);
+    // Learnt from a lookup that ended; told with its outcome.
+    void setService(Service service);
+
+    // Replaces all the lookup fields (and ends the looking up); then each field that changed
+    // announces itself, so that a new item re-evaluates only what reads the fields it changed,
+    // and lookupChanged says once that a lookup was stored.
     void setLookup(const QString &barcode, const QString &message,
         const std::optional<ItemRecord> &item, Notice notice = NoNotice,
         const QString &noticeText = {}, const QString &noticeDetail = {},
@@ -81,8 +116,32 @@ public:
 
 signals:
     void lookupChanged();
+    void currentItemChanged();
+    void hasItemChanged();
+    void searchMessageChanged();
+    void scannedBarcodeChanged();
+    void noticeChanged();
+    void noticeTextChanged();
+    void noticeDetailChanged();
+    void packWeightChanged();
+    void packPriceChanged();
 
 private:
+    // The fields that announce themselves each, as they were before a change.
+    struct Announced {
+        std::optional<ItemRecord> item;
+        QString message;
+        QString barcode;
+        Notice notice;
+        QString noticeText;
+        QString noticeDetail;
+        QString packWeight;
+        QString packPrice;
+    };
+    Announced announced() const;
+    // Each field that differs from `before` announces itself, then lookupChanged once.
+    void announceChanges(const Announced &before);
+
     ThemeColours m_theme;
     std::optional<ItemRecord> m_currentItem;
     QString m_searchMessage;
@@ -90,6 +149,16 @@ private:
     Notice m_notice = NoNotice;
     QString m_noticeText;
     QString m_noticeDetail;
+    void updateCardPrices();
+
     QString m_packWeight;
     QString m_packPrice;
+    std::optional<barcodes::PackAmount> m_pack;
+    QList<CardPrice> m_cardPrices;
+    QString m_referenceFigure;
+    bool m_lookingUp = false;
+    bool m_serverSlow = false;
+    Service m_service = ServiceUp;
+    QTimer m_slowTimer;
+    bool m_languageWatched = false;
 };

@@ -1,12 +1,45 @@
 #include "ui/providers/language_provider.h"
 
+#include "log/debug_log.h"
 #include "settings/settings_store.h"
 #include "ui/expose_to_qml.h"
+
+#include <QCoreApplication>
+#include <QTranslator>
 
 LanguageProvider::LanguageProvider(qint64 code, QObject *parent)
     : QObject(parent)
     , m_code(code)
 {
+    useTranslator();
+}
+
+void LanguageProvider::useTranslator()
+{
+    // One translator per language, made once and kept: a switch only swaps them.
+    static QTranslator *installed = nullptr;
+    static QTranslator *translators[3] = {};
+    const int index = languageIndex();
+    QTranslator *wanted = nullptr;
+    if (index != English) {
+        if (!translators[index]) {
+            auto *translator = new QTranslator(QCoreApplication::instance());
+            const QString file = index == Uzbek ? QStringLiteral(":/i18n/price_checker_uz.qm")
+                                                : QStringLiteral(":/i18n/price_checker_ru.qm");
+            // Built in; without it the new texts read in English, which beats no screen.
+            if (!translator->load(file))
+                debugLog(QStringLiteral("The translation is missing: ") + file);
+            translators[index] = translator;
+        }
+        wanted = translators[index];
+    }
+    if (installed == wanted)
+        return;
+    if (installed)
+        QCoreApplication::removeTranslator(installed);
+    if (wanted)
+        QCoreApplication::installTranslator(wanted);
+    installed = wanted;
 }
 
 LanguageProvider *LanguageProvider::instance()
@@ -33,6 +66,7 @@ QCoro::Task<> LanguageProvider::changeLanguageToRussian()
 QCoro::Task<> LanguageProvider::changeLanguage(qint64 code)
 {
     m_code = code;
+    useTranslator();
     co_await SettingsStore::instance().saveLanguage(code);
     emit currentLanguageChanged();
 }
@@ -196,6 +230,26 @@ QString LanguageProvider::deviceMustBeSignedInAgain() const
     return pick(u"This device must be signed in again by staff.",
         u"Сотрудник магазина должен заново выполнить вход на этом устройстве.",
         u"Do'kon xodimi bu qurilmada tizimga qayta kirishi kerak.");
+}
+
+QString LanguageProvider::lookingUpPrice() const
+{
+    return tr("Looking up the price…");
+}
+
+QString LanguageProvider::serverIsSlow() const
+{
+    return tr("The server is slow to answer. One moment, please.");
+}
+
+QString LanguageProvider::askStaff() const
+{
+    return tr("Please ask a member of staff.");
+}
+
+QString LanguageProvider::perKilogram() const
+{
+    return tr("per kg");
 }
 
 LanguageProviderActions::LanguageProviderActions(QObject *provider)

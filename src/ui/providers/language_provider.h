@@ -52,6 +52,10 @@ class LanguageProvider : public QObject
     Q_PROPERTY(QString priceCannotBeShown READ priceCannotBeShown NOTIFY currentLanguageChanged)
     Q_PROPERTY(QString deviceMustBeSignedInAgain READ deviceMustBeSignedInAgain NOTIFY
             currentLanguageChanged)
+    Q_PROPERTY(QString lookingUpPrice READ lookingUpPrice NOTIFY currentLanguageChanged)
+    Q_PROPERTY(QString serverIsSlow READ serverIsSlow NOTIFY currentLanguageChanged)
+    Q_PROPERTY(QString askStaff READ askStaff NOTIFY currentLanguageChanged)
+    Q_PROPERTY(QString perKilogram READ perKilogram NOTIFY currentLanguageChanged)
 
 public:
     // The language codes as QML compares them (LanguageProvider.Uzbek).
@@ -103,6 +107,15 @@ public:
     QString priceServerDoesNotAnswer() const;
     QString priceCannotBeShown() const;
     QString deviceMustBeSignedInAgain() const;
+    // Through Qt's translator (i18n/), in the current language.
+    QString lookingUpPrice() const;
+    QString serverIsSlow() const;
+    QString askStaff() const;
+    // The mark of a price per kilogram on a weighed pack's card.
+    QString perKilogram() const;
+
+    // 0 English, 1 Russian, 2 Uzbek: the code as its texts read it.
+    int languageIndex() const { return int(currentLanguageForQml()); }
 
 signals:
     void currentLanguageChanged();
@@ -115,6 +128,8 @@ private:
     }
 
     QCoro::Task<> changeLanguage(qint64 code);
+    // Installs the translator of the code's language (none for English).
+    void useTranslator();
     QString pick(const char16_t *english, const char16_t *russian, const char16_t *uzbek) const;
 
     qint64 m_code;

@@ -57,7 +57,13 @@ private slots:
                        "str_branch_name: \n"
                        "idle_seconds: 60\n"
                        "scan_end_gap_ms: 0\n"
-                       "in_store_labels: \n"));
+                       "in_store_labels: \n"
+                       "main_price_first: on\n"
+                       "money_two_decimals: off\n"
+                       "money_currency: \n"
+                       "money_currency_before: off\n"
+                       "money_grouping: comma\n"
+                       "unit_words: \n"));
     }
 
     // price-checker-admin set SETTING VALUE...: what it accepts, what it refuses, and that the
@@ -105,6 +111,31 @@ private slots:
         QTest::newRow("a wrong layout saves none of them")
             << QStringList { labels, "20:IIIIIWWwww:item", "30:IIIIIWWwww:item" } << 64
             << "in_store_labels: ";
+
+        QTest::newRow("main price off")
+            << QStringList { "main-price-first", "off" } << 0 << "main_price_first: off";
+        QTest::newRow("main price, not a switch")
+            << QStringList { "main-price-first", "yes" } << 64 << "main_price_first: on";
+        QTest::newRow("two decimals")
+            << QStringList { "money-two-decimals", "on" } << 0 << "money_two_decimals: on";
+        QTest::newRow("currency after")
+            << QStringList { "money-currency", "сум" } << 0 << "money_currency: сум";
+        QTest::newRow("currency before")
+            << QStringList { "money-currency", "$", "before" } << 0 << "money_currency_before: on";
+        QTest::newRow("currency too long")
+            << QStringList { "money-currency", "123456789" } << 64 << "money_currency: ";
+        QTest::newRow("currency, place unknown")
+            << QStringList { "money-currency", "$", "left" } << 64 << "money_currency: ";
+        QTest::newRow("grouping space")
+            << QStringList { "money-grouping", "space" } << 0 << "money_grouping: space";
+        QTest::newRow("grouping, unknown sign")
+            << QStringList { "money-grouping", "_" } << 64 << "money_grouping: comma";
+        QTest::newRow("unit words") << QStringList { "unit-words", "2=kg|кг|kg", "3=l" } << 0
+                                    << "unit_words: 2=kg|кг|kg 3=l";
+        QTest::newRow("unit words, two words only")
+            << QStringList { "unit-words", "2=kg|кг" } << 64 << "unit_words: ";
+        QTest::newRow("unit words, no code")
+            << QStringList { "unit-words", "kg" } << 64 << "unit_words: ";
     }
 
     void setCommand()
@@ -119,7 +150,7 @@ private slots:
         QVERIFY(set.waitForFinished(60000));
         QCOMPARE(set.exitCode(), exitCode);
         if (exitCode == 0)
-            QCOMPARE(QString::fromUtf8(set.readAllStandardOutput()), line + u'\n');
+            QVERIFY(QString::fromUtf8(set.readAllStandardOutput()).split(u'\n').contains(line));
         else
             QVERIFY(set.readAllStandardError().contains("usage: price-checker-admin set"));
         std::unique_ptr<QProcess> shown(runAdmin());
@@ -134,6 +165,14 @@ private slots:
             QStringLiteral("scan_end_gap_ms: %1").arg(SavedData::scanEndGapMs),
             QStringLiteral("in_store_labels: ")
                 + QString::fromStdString(barcodes::formatLabelLayouts(SavedData::inStoreLabels)),
+            QStringLiteral("main_price_first: ") + (SavedData::mainPriceFirst ? "on" : "off"),
+            QStringLiteral("money_two_decimals: ")
+                + (SavedData::moneyShape.twoDecimals ? "on" : "off"),
+            QStringLiteral("money_currency: ") + SavedData::moneyShape.currency,
+            QStringLiteral("money_currency_before: ")
+                + (SavedData::moneyShape.currencyBefore ? "on" : "off"),
+            QStringLiteral("money_grouping: ") + groupingName(SavedData::moneyShape.grouping),
+            QStringLiteral("unit_words: ") + formatUnitWords(SavedData::unitWords),
         };
         QVERIFY2(mirrored.contains(line), qPrintable(mirrored.join(u'|')));
         // While the kiosk (here: this process) holds the settings, nothing is saved.

@@ -60,6 +60,54 @@ private slots:
         QVERIFY(provider.currentItem().name.isEmpty());
     }
 
+    // Each field announces itself only when it changes, so that a new item re-evaluates what
+    // reads the item and the code and nothing else; every field is stored before the first
+    // signal, and lookupChanged comes once, last.
+    void eachFieldSignalsOnlyItsChange()
+    {
+        CheckScreenState provider(nullptr);
+        QStringList seen;
+        const auto note = [&](const char *name) {
+            return [&seen, &provider, name] {
+                seen << QString::fromLatin1(name) + '=' + provider.scannedBarcode();
+            };
+        };
+        connect(&provider, &CheckScreenState::currentItemChanged, this, note("item"));
+        connect(&provider, &CheckScreenState::hasItemChanged, this, note("hasItem"));
+        connect(&provider, &CheckScreenState::searchMessageChanged, this, note("message"));
+        connect(&provider, &CheckScreenState::scannedBarcodeChanged, this, note("code"));
+        connect(&provider, &CheckScreenState::noticeChanged, this, note("notice"));
+        connect(&provider, &CheckScreenState::noticeTextChanged, this, note("noticeText"));
+        connect(&provider, &CheckScreenState::noticeDetailChanged, this, note("detail"));
+        connect(&provider, &CheckScreenState::packWeightChanged, this, note("weight"));
+        connect(&provider, &CheckScreenState::packPriceChanged, this, note("packPrice"));
+        connect(&provider, &CheckScreenState::lookupChanged, this, note("lookup"));
+        const ItemRecord milk { "milk", "42", { PriceRecord { "Retail", 12900.75 } } };
+        ItemRecord kefir = milk;
+        kefir.prices[0].value = 13500;
+
+        provider.setLookup("1", "", milk);
+        QCOMPARE(seen, QStringList({ "item=1", "hasItem=1", "code=1", "lookup=1" }));
+        seen.clear();
+        provider.setLookup("2", "", kefir);
+        QCOMPARE(seen, QStringList({ "item=2", "code=2", "lookup=2" }));
+        seen.clear();
+        provider.setLookup("2", "", kefir); // the same code once more: nothing to redraw
+        QCOMPARE(seen, QStringList({ "lookup=2" }));
+        seen.clear();
+        provider.setLookup("3", "timeout", std::nullopt, CheckScreenState::ServerSilent, {},
+            "no reply within 10 s");
+        QCOMPARE(seen,
+            QStringList({ "item=3", "hasItem=3", "message=3", "code=3", "notice=3", "detail=3",
+                "lookup=3" }));
+        seen.clear();
+        provider.setLookup("3", "", milk, CheckScreenState::NoNotice, {}, {},
+            barcodes::PackAmount { barcodes::PackAmount::Kind::weight, 500, 3 });
+        QCOMPARE(seen,
+            QStringList({ "item=3", "hasItem=3", "message=3", "notice=3", "detail=3", "weight=3",
+                "packPrice=3", "lookup=3" }));
+    }
+
     // The pack line's texts: the weight as printed, the pack's price in the money format, and
     // nothing of the previous scan's pack on the next lookup.
     void packTexts_data()

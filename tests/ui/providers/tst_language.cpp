@@ -58,6 +58,14 @@ const Row table[] = {
     { "deviceMustBeSignedInAgain", "This device must be signed in again by staff.",
         "Сотрудник магазина должен заново выполнить вход на этом устройстве.",
         "Do'kon xodimi bu qurilmada tizimga qayta kirishi kerak." },
+    // Through Qt's translator.
+    { "lookingUpPrice", "Looking up the price…", "Ищем цену…", "Narx qidirilmoqda…" },
+    { "serverIsSlow", "The server is slow to answer. One moment, please.",
+        "Сервер отвечает медленно. Подождите, пожалуйста.",
+        "Server sekin javob bermoqda. Iltimos, biroz kuting." },
+    { "askStaff", "Please ask a member of staff.", "Пожалуйста, обратитесь к сотруднику магазина.",
+        "Iltimos, do'kon xodimiga murojaat qiling." },
+    { "perKilogram", "per kg", "за кг", "kg uchun" },
 };
 
 } // namespace
@@ -90,7 +98,7 @@ private slots:
         QFETCH(int, column);
         LanguageProvider provider(code);
         QCOMPARE(provider.currentLanguage(), code);
-        QCOMPARE(std::size(table), size_t(25));
+        QCOMPARE(std::size(table), size_t(29));
         for (const Row &row : table) {
             const char *expected[] = { row.english, row.russian, row.uzbek };
             QCOMPARE(provider.property(row.getter).toString(), QString::fromUtf8(expected[column]));

@@ -11,11 +11,27 @@ FocusScope {
 
     readonly property itemRecord item: CheckScreenState.currentItem
     readonly property bool itemShown: CheckScreenState.hasItem && root.item.name.length > 0
+                                      && !CheckScreenState.lookingUp
+    // Waiting for a scan: nothing looked up, or back from the last one.
+    readonly property bool idle: !CheckScreenState.lookingUp && !CheckScreenState.hasItem
+                                 && CheckScreenState.searchMessage.length === 0
+                                 && CheckScreenState.notice === CheckScreenState.NoNotice
+                                 && CheckScreenState.scannedBarcode.length === 0
+    // Whoever reads a lookup that ended without an item learns which code it was, and, where
+    // nothing on the screen can help, to ask staff.
+    readonly property bool codeShown: !root.itemShown && !root.idle
+                                      && CheckScreenState.scannedBarcode.length > 0
+    readonly property bool askStaffShown: !CheckScreenState.lookingUp && !root.itemShown
+        && ((CheckScreenState.notice === CheckScreenState.NoNotice
+             && CheckScreenState.searchMessage === "item_not_found")
+            || CheckScreenState.notice === CheckScreenState.NoInternet
+            || (root.idle && CheckScreenState.service === CheckScreenState.NoLink))
+    // The technical line in small type, never below 12 px.
+    readonly property real detailSize: SizeConfig.sp > 0 ? Math.max(6, 12 / SizeConfig.sp) : 6
     // Room left and right of the texts that span the screen.
     readonly property real sideMargin: 2 * SizeConfig.horizontal
-    // Height kept free under the search message for its small detail text (three lines at
-    // size 6).
-    readonly property real messageDetailReserve: 4 * 6 * SizeConfig.sp
+    // Height kept free under the search message for its small detail text (three lines).
+    readonly property real messageDetailReserve: 4 * root.detailSize * SizeConfig.sp
     // The search message: large, a little less so on a tall screen, whose width is short.
     readonly property real messageSize: root.height > root.width ? 14 : 20
     // Around the item card, and inside it at the left and right of its texts.
@@ -25,6 +41,20 @@ FocusScope {
     // A failure or a refusal as a sentence in the current language, or the server's own words;
     // otherwise "item_not_found" in the current language and any other message as it came.
     function getItemSearchMessage(message: string): string {
+        if (CheckScreenState.lookingUp)
+            return LanguageProvider.lookingUpPrice
+        // The waiting screen invites a scan, unless a scan is known to be of no use now.
+        if (root.idle) {
+            switch (CheckScreenState.service) {
+            case CheckScreenState.NoLink:
+                return LanguageProvider.noInternetConnection
+            case CheckScreenState.ServerDown:
+                return LanguageProvider.priceServerDoesNotAnswer
+            case CheckScreenState.SignInRequired:
+                return LanguageProvider.deviceMustBeSignedInAgain
+            }
+            return LanguageProvider.priceCheckSubTitle
+        }
         switch (CheckScreenState.notice) {
         case CheckScreenState.NoInternet:
             return LanguageProvider.noInternetConnection
@@ -98,8 +128,10 @@ FocusScope {
                 text: LanguageProvider.priceCheck
             }
 
+            // On the waiting screen the instruction stands, larger, in the middle.
             Inter500Text {
                 objectName: "subtitleText"
+                visible: !root.idle
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: parent.width
                 size: 12
@@ -149,7 +181,8 @@ FocusScope {
                 width: Math.min(root.width * 0.7, 60 * SizeConfig.vertical)
                 height: width / 2
                 source: "qrc:/assets/svg/barcode.svg"
-                color: CheckScreenState.theme.cardColor
+                // The text's colour: plain against the background in either theme.
+                color: CheckScreenState.theme.textColor
             }
 
             // A message of any length (a server may send a whole page) wraps between words
@@ -167,7 +200,10 @@ FocusScope {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 maximumLineCount: Math.max(1, Math.floor(
-                    (middleBand.height - barcodePicture.height - root.messageDetailReserve)
+                    (middleBand.height - barcodePicture.height - root.messageDetailReserve
+                     - (searchCodeText.visible ? searchCodeText.height : 0)
+                     - (slowText.visible ? slowText.height : 0)
+                     - (askStaffText.visible ? askStaffText.height : 0))
                     / messageMetrics.lineSpacing))
                 elide: Text.ElideRight
                 text: root.getItemSearchMessage(CheckScreenState.searchMessage)
@@ -179,13 +215,61 @@ FocusScope {
                 }
             }
 
+            // The code being looked up, or whose lookup found no item. A code is no words: it
+            // breaks anywhere.
+            Inter500Text {
+                id: searchCodeText
+
+                readonly property bool breaksAnywhere: true
+
+                objectName: "searchCodeText"
+                visible: root.codeShown
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: parent.width - 2 * root.sideMargin
+                size: 12
+                textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+                maximumLineCount: 2
+                elide: Text.ElideRight
+                text: LanguageProvider.barcode + ": " + CheckScreenState.scannedBarcode
+            }
+
+            // A second of waiting already: calm words that the answer is coming.
+            Inter500Text {
+                id: slowText
+
+                objectName: "slowText"
+                visible: CheckScreenState.lookingUp && CheckScreenState.serverSlow
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: parent.width - 2 * root.sideMargin
+                size: 10
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                text: LanguageProvider.serverIsSlow
+            }
+
+            Inter500Text {
+                id: askStaffText
+
+                objectName: "askStaffText"
+                visible: root.askStaffShown
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: parent.width - 2 * root.sideMargin
+                size: 12
+                fontWeight: Font.Bold
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                text: LanguageProvider.askStaff
+            }
+
             // The technical reason beneath the sentence, for whoever supports the device.
             Inter500Text {
                 objectName: "searchDetailText"
                 visible: text.length > 0
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: parent.width - 8 * SizeConfig.horizontal
-                size: 6
+                size: root.detailSize
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 maximumLineCount: 3
@@ -225,7 +309,8 @@ FocusScope {
                     cardHeight: cardContent.height
                     reservedHeight: skuLine.height + extraLine.height
                     portrait: root.height > root.width
-                    prices: root.item.prices
+                    prices: CheckScreenState.cardPrices
+                    reference: CheckScreenState.referenceFigure
                     unit: SizeConfig.sp
                 }
 
@@ -250,8 +335,9 @@ FocusScope {
                     y: sizes.nameBlockHeight
                        + Math.max(0, (extraLine.y - sizes.nameBlockHeight - height) / 2)
                     width: cardContent.width
-                    prices: root.item.prices
+                    prices: CheckScreenState.cardPrices
                     valueSize: sizes.valueSize
+                    minorValueSize: sizes.minorValueSize
                     labelSize: sizes.labelSize
                     labelAbove: sizes.labelAbove
                     labelLines: sizes.labelLines

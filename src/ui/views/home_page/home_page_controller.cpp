@@ -22,6 +22,10 @@ HomePageController::HomePageController(QObject *parent)
 
 void HomePageController::submit(const QString &code)
 {
+    // A scanner's empty read (a bare end key) or blanks: nothing was scanned, so nothing is
+    // asked and the card stays as it is.
+    if (code.trimmed().isEmpty())
+        return;
     restartIdleTimer();
     // The task runs on by itself; its end is announced by lookupFinished.
     lookUp(code);
@@ -65,6 +69,8 @@ QCoro::Task<> HomePageController::lookUp(QString code)
     debugLog(QStringLiteral("barcode: ") + escapedForLog(code));
     KioskMetrics::countScan();
     const quint64 submission = ++s_lastSubmission;
+    // From the next frame on the card shows this code being looked up, never the item before.
+    CheckScreenState::instance()->startLookup(code);
     const QPointer<HomePageController> self(this);
     QElapsedTimer lookupTime;
     lookupTime.start();
@@ -80,6 +86,7 @@ QCoro::Task<> HomePageController::lookUp(QString code)
             linkUp = Connectivity::hasUsableConnection(*links);
     if (submission == s_lastSubmission) {
         const LookupNotice notice = lookupNotice(result, linkUp);
+        CheckScreenState::instance()->setService(serviceAfter(result, notice));
         CheckScreenState::instance()->setLookup(outcome.code, result.message, result.item,
             notice.kind, notice.text, notice.detail, outcome.pack);
         restartIdleTimer();

@@ -71,8 +71,8 @@ int largest(int most, const std::function<bool(int)> &fits)
     return low;
 }
 
-// A price as wide as the widest figures make it: five whole digits and two decimals.
-QString referencePrice(Measure &measure, int px)
+// The reference figure with each digit the widest digit.
+QString referencePrice(Measure &measure, int px, const QString &reference)
 {
     QChar widest = QLatin1Char('0');
     for (char digit = '0'; digit <= '9'; ++digit) {
@@ -80,8 +80,11 @@ QString referencePrice(Measure &measure, int px)
             > measure.advance(QString(widest), px, true))
             widest = QLatin1Char(digit);
     }
-    QString text = QStringLiteral("dd,ddd.dd");
-    text.replace(QLatin1Char('d'), widest);
+    QString text = reference;
+    for (QChar &c : text) {
+        if (c >= u'0' && c <= u'9')
+            c = widest;
+    }
     return text;
 }
 
@@ -94,6 +97,8 @@ struct CardRoom {
         , gap(0.02 * input.width)
         , portrait(input.portrait)
         , count(int(input.prices.size()))
+        , mainFirst(input.prices.size() > 1 && input.prices.front().main)
+        , reference(input.reference)
         , valueFloor(std::max(1, int(std::lround(kValueUnits * input.unit))))
         , textFloor(std::max(1, int(std::lround(kTextUnits * input.unit))))
         , textMost(int(std::floor(kTextUnits * kMostGrowth * input.unit)))
@@ -101,15 +106,33 @@ struct CardRoom {
     {
     }
 
+    // The size of the figures after the main one (all of them without one).
+    int minor(int valuePx) const
+    {
+        if (!mainFirst)
+            return valuePx;
+        // Never below the labels, and always plainly smaller than the main figure.
+        return std::max(1,
+            std::min(std::max(int(std::lround(valuePx * ItemCardSizes::minorShare)), textFloor),
+                int(std::floor(valuePx * ItemCardSizes::mostMinorShare))));
+    }
+
+    qreal rowHeight(bool above, int px, int labelPx, int lines) const
+    {
+        const int label = above ? labelPx : std::min(labelPx, px);
+        const qreal valueLine = measure.lineHeight(px, true);
+        return above ? lines * measure.lineHeight(label, false) + valueLine
+                     : std::max(valueLine, measure.lineHeight(label, false));
+    }
+
     // Whether the name at namePx, three lines of it whatever its length, and the rows fit
     // the height.
     bool fitsHeight(bool above, int valuePx, int namePx, int labelPx, int lines) const
     {
-        const int label = above ? labelPx : std::min(labelPx, valuePx);
-        const qreal valueLine = measure.lineHeight(valuePx, true);
-        const qreal row = above ? lines * measure.lineHeight(label, false) + valueLine
-                                : std::max(valueLine, measure.lineHeight(label, false));
-        return ItemCardSizes::nameLineCount * measure.lineHeight(namePx, true) + count * row
+        const qreal rows = count == 0 ? 0
+                                      : rowHeight(above, valuePx, labelPx, lines)
+                + (count - 1) * rowHeight(above, minor(valuePx), labelPx, lines);
+        return ItemCardSizes::nameLineCount * measure.lineHeight(namePx, true) + rows
             + std::max(0, count - 1)
             <= height;
     }
@@ -136,7 +159,8 @@ struct CardRoom {
                 const int byHeight = largest(tallest,
                     [&](int px) { return fitsHeight(above, px, textFloor, textFloor, 1); });
                 const int byWidth = largest(tallest, [&](int px) {
-                    return measure.advance(referencePrice(measure, px), px, true) <= room;
+                    return measure.advance(referencePrice(measure, px, reference), px, true)
+                        <= room;
                 });
                 // Compared as they fit, before the floor, which would hide the narrower room.
                 const int fits = std::min(byHeight, byWidth);
@@ -163,6 +187,8 @@ struct CardRoom {
     qreal gap;
     bool portrait;
     int count;
+    bool mainFirst;
+    QString reference;
     int valueFloor;
     int textFloor;
     int textMost;
@@ -175,10 +201,10 @@ namespace
 // Rules 2 to 4 depend on the card and the number of prices alone: worked out once for each.
 const CardRoom::Plan &cachedPlan(const ItemCardSizes::Input &input, const CardRoom &room)
 {
-    using PlanKey = std::tuple<qreal, qreal, qreal, bool, qreal, int>;
+    using PlanKey = std::tuple<qreal, qreal, qreal, bool, qreal, int, bool, QString>;
     static std::map<PlanKey, CardRoom::Plan> plans;
     const PlanKey key { input.width, input.height, input.reserved, input.portrait, input.unit,
-        room.count };
+        room.count, room.mainFirst, room.reference };
     auto planned = plans.find(key);
     if (planned == plans.end()) {
         if (plans.size() >= 256)
@@ -197,22 +223,33 @@ void fitItem(ItemCardSizes::Result &result, const ItemCardSizes::Input &input, c
     const qreal width = room.width;
     QStringList values;
     QStringList labels;
-    for (const PriceRecord &price : input.prices) {
-        values << MoneyFormat::moneyFormat(price.value);
-        labels << price.name + QLatin1Char(':');
+    for (const CardPrice &price : input.prices) {
+        values << price.valueText;
+        labels << price.label + QLatin1Char(':');
     }
     const qreal labelShare = input.portrait ? kTallLabelShare : kLabelShare;
+    // A label wraps between its words only: beside its figures, its longest word must fit.
+    QList<qreal> longestWords;
+    for (const QString &label : labels) {
+        qreal longest = 0;
+        for (const QString &word : label.split(u' ', Qt::SkipEmptyParts))
+            longest = std::max(longest, measure.advance(word, textPx, false));
+        longestWords << longest;
+    }
     result.valuePx = largest(result.valuePx, [&](int px) {
         for (qsizetype i = 0; i < values.size(); ++i) {
             const qreal label = above
                 ? 0
-                : std::min(measure.advance(labels[i], textPx, false), width * labelShare)
+                : std::max(longestWords[i],
+                      std::min(measure.advance(labels[i], textPx, false), width * labelShare))
                     + room.gap;
-            if (measure.advance(values[i], px, true) > width - label)
+            const int figurePx = i == 0 ? px : room.minor(px);
+            if (measure.advance(values[i], figurePx, true) > width - label)
                 return false;
         }
         return true;
     });
+    result.minorPx = room.minor(result.valuePx);
     if (above) {
         const bool twoLines = std::any_of(labels.cbegin(), labels.cend(),
             [&](const QString &label) { return measure.advance(label, textPx, false) > width; });
@@ -221,20 +258,37 @@ void fitItem(ItemCardSizes::Result &result, const ItemCardSizes::Input &input, c
             if (!room.fitsHeight(true, result.valuePx, textPx, textPx, 2))
                 result.valuePx = largest(result.valuePx,
                     [&](int px) { return room.fitsHeight(true, px, textPx, textPx, 2); });
+            result.minorPx = room.minor(result.valuePx);
         }
         return;
     }
     // Beside its figures a label is never taller than they are, and takes a second line
     // where the row has room for it; in a row too low for two lines it shrinks, down to 60 %,
-    // to wrap once.
-    const qreal valueLine = measure.lineHeight(result.valuePx, true);
+    // to wrap once. The lowest row decides: the figures after a main one are smaller than it.
+    const qreal valueLine = measure.lineHeight(result.minorPx, true);
     const int twoLines
         = largest(textPx, [&](int px) { return 2 * measure.lineHeight(px, false) <= valueLine; });
     if (2 * measure.lineHeight(twoLines, false) <= valueLine && twoLines >= 0.6 * room.textFloor) {
         result.labelPx = twoLines;
         result.labelLines = 2;
     } else {
-        result.labelPx = std::min(textPx, result.valuePx);
+        result.labelPx = std::min(textPx, result.minorPx);
+        // A label on one line beside its figures shrinks, down to half, rather than lose its
+        // end ("за кг" after a weighed pack's price names what the figures are for).
+        const auto labelsFit = [&](int px) {
+            for (qsizetype i = 0; i < values.size(); ++i) {
+                const int figurePx = i == 0 ? result.valuePx : result.minorPx;
+                if (measure.advance(labels[i], px, false)
+                    > width - measure.advance(values[i], figurePx, true) - room.gap)
+                    return false;
+            }
+            return true;
+        };
+        const int least = int(std::ceil(0.5 * room.textFloor));
+        if (!labelsFit(result.labelPx) && result.labelPx > least) {
+            const int fitting = largest(result.labelPx, labelsFit);
+            result.labelPx = labelsFit(fitting) ? std::max(fitting, least) : least;
+        }
     }
 }
 } // namespace
@@ -250,6 +304,7 @@ ItemCardSizes::Result ItemCardSizes::compute(const Input &input)
     const CardRoom::Plan &plan = cachedPlan(input, room);
     result.gap = room.gap;
     result.valuePx = plan.valuePx;
+    result.minorPx = room.minor(plan.valuePx);
     result.labelAbove = plan.labelAbove;
     result.namePx = plan.textPx;
     result.labelPx = plan.textPx;
@@ -289,17 +344,18 @@ void ItemCardSizes::setUnit(qreal unit)
     set(m_input.unit, unit);
 }
 
-void ItemCardSizes::setPrices(const QList<PriceRecord> &prices)
+void ItemCardSizes::setPrices(const QList<CardPrice> &prices)
 {
-    const bool same = std::equal(prices.cbegin(), prices.cend(), m_input.prices.cbegin(),
-        m_input.prices.cend(), [](const PriceRecord &a, const PriceRecord &b) {
-            return a.name == b.name && a.value == b.value;
-        });
-    if (same)
+    if (prices == m_input.prices)
         return;
     m_input.prices = prices;
     emit inputsChanged();
     update();
+}
+
+void ItemCardSizes::setReference(const QString &reference)
+{
+    set(m_input.reference, reference);
 }
 
 void ItemCardSizes::componentComplete()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "api/item/price_record.h"
+#include "ui/providers/card_prices.h"
 
 #include <QList>
 #include <QObject>
@@ -14,8 +14,11 @@
 // 1. The card's height less the SKU line (and the optional line under the prices) is shared
 //    by the name, kept three lines tall whatever its length, and the price rows.
 // 2. For the number of prices, the figures take the largest size at which the rows fill that
-//    height and a price of up to five whole digits and cents (99,999.99) fits the width; never
-//    below 32 unless the rows do not fit the height at 32. Labels and the name are 12 then.
+//    height and a price of up to five whole digits and cents (99,999.99, in the card's money
+//    shape) fits the width; never below 32 unless the rows do not fit the height at 32. Labels
+//    and the name are 12 then. When the first figure is the main one, the others are drawn at
+//    minorShare of its size (up to the labels' size, never past mostMinorShare of it), and
+//    only the main one is held to 32.
 // 3. On a tall screen the label goes above its figures when that gives larger figures (few
 //    prices); otherwise it stays beside them, with a quarter of the width kept for it (45 % on
 //    a tall screen, where it has one line).
@@ -37,11 +40,16 @@ class ItemCardSizes : public QObject, public QQmlParserStatus
     Q_PROPERTY(
         qreal reservedHeight READ reservedHeight WRITE setReservedHeight NOTIFY inputsChanged)
     Q_PROPERTY(bool portrait READ portrait WRITE setPortrait NOTIFY inputsChanged)
-    Q_PROPERTY(QList<PriceRecord> prices READ prices WRITE setPrices NOTIFY inputsChanged)
+    Q_PROPERTY(QList<CardPrice> prices READ prices WRITE setPrices NOTIFY inputsChanged)
+    // The widest figure to find room for (CheckScreenState.referenceFigure); its digits are
+    // measured as the widest digit.
+    Q_PROPERTY(QString reference READ reference WRITE setReference NOTIFY inputsChanged)
     // Pixels per font unit (SizeConfig.sp).
     Q_PROPERTY(qreal unit READ unit WRITE setUnit NOTIFY inputsChanged)
 
     Q_PROPERTY(qreal valueSize READ valueSize NOTIFY sizesChanged)
+    // The figures after a main one.
+    Q_PROPERTY(qreal minorValueSize READ minorValueSize NOTIFY sizesChanged)
     Q_PROPERTY(qreal labelSize READ labelSize NOTIFY sizesChanged)
     Q_PROPERTY(qreal nameSize READ nameSize NOTIFY sizesChanged)
     // Lines kept for the name whatever its length; past them it ends in "…".
@@ -60,13 +68,20 @@ public:
         qreal height = 0;
         qreal reserved = 0;
         bool portrait = false;
-        QList<PriceRecord> prices;
+        QList<CardPrice> prices;
+        QString reference = QStringLiteral("99,999.99");
         qreal unit = 0;
     };
+
+    // The size of the figures after a main one, as a share of its size.
+    static constexpr qreal minorShare = 0.55;
+    // ... raised to the labels' size where that is larger, but never past this share.
+    static constexpr qreal mostMinorShare = 0.8;
 
     // Sizes in pixels.
     struct Result {
         int valuePx = 1;
+        int minorPx = 1;
         int labelPx = 1;
         int namePx = 1;
         qreal nameBlock = 0;
@@ -89,16 +104,19 @@ public:
     qreal cardHeight() const { return m_input.height; }
     qreal reservedHeight() const { return m_input.reserved; }
     bool portrait() const { return m_input.portrait; }
-    QList<PriceRecord> prices() const { return m_input.prices; }
+    QList<CardPrice> prices() const { return m_input.prices; }
+    QString reference() const { return m_input.reference; }
     qreal unit() const { return m_input.unit; }
     void setCardWidth(qreal width);
     void setCardHeight(qreal height);
     void setReservedHeight(qreal height);
     void setPortrait(bool portrait);
-    void setPrices(const QList<PriceRecord> &prices);
+    void setPrices(const QList<CardPrice> &prices);
+    void setReference(const QString &reference);
     void setUnit(qreal unit);
 
     qreal valueSize() const { return units(m_result.valuePx); }
+    qreal minorValueSize() const { return units(m_result.minorPx); }
     qreal labelSize() const { return units(m_result.labelPx); }
     qreal nameSize() const { return units(m_result.namePx); }
     qreal nameBlockHeight() const { return m_result.nameBlock; }

@@ -47,6 +47,17 @@ LookupNotice lookupNotice(const ItemLookupResult &result, bool linkUp)
     return { Notice::NotShown, {}, detail };
 }
 
+CheckScreenState::Service serviceAfter(const ItemLookupResult &result, const LookupNotice &notice)
+{
+    if (result.tokenRefused)
+        return CheckScreenState::SignInRequired;
+    if (notice.kind == CheckScreenState::NoInternet)
+        return CheckScreenState::NoLink;
+    if (notice.kind == CheckScreenState::ServerSilent)
+        return CheckScreenState::ServerDown;
+    return CheckScreenState::ServiceUp;
+}
+
 void noteTokenState(const ItemLookupResult &result)
 {
     const bool answered = result.outcome == LookupOutcome::Found

@@ -20,6 +20,11 @@ bool needsLinkCheck(const ItemLookupResult &result);
 // linkUp: whether a usable network link is up; read only when needsLinkCheck(result).
 LookupNotice lookupNotice(const ItemLookupResult &result, bool linkUp);
 
+// What a lookup that ended says of the server for the waiting screen: a failure to reach it
+// says it is down (or that no link is up), a refused token that the device must be signed in
+// again, any answer that it is up.
+CheckScreenState::Service serviceAfter(const ItemLookupResult &result, const LookupNotice &notice);
+
 // Tells the log when the organisation server starts or stops refusing the device's token, so
 // that a withdrawn token is logged once, not at every scan. Replies that say nothing about the
 // token (a failure before any answer) leave the state as it is. Called after every lookup.

@@ -13,7 +13,9 @@
 #include "ui/views/home_page/home_page_controller.h"
 #include "ui/views/home_page/item_card_sizes.h"
 #include "ui/views/home_page/scanner_input.h"
+#include "window/frame_requests.h"
 
+#include <QAbstractEventDispatcher>
 #include <QFile>
 #include <QHash>
 #include <QImage>
@@ -228,6 +230,8 @@ class TestHomePage : public QObject
 private slots:
     void initTestCase()
     {
+        // As the kiosk's main does, before the first window.
+        askForFramesWithoutIdleWait();
         openSettings();
         setSignedIn(m_server.url());
         SavedData::organisationId = QStringLiteral("ORG-7");
@@ -249,9 +253,22 @@ private slots:
     {
         QVERIFY(shown("barcodePicture"));
         QVERIFY(!shown("itemCard"));
-        QCOMPARE(text("searchMessageText"), QString());
+        // The instruction stands in the middle, larger than any other text; not twice.
+        QCOMPARE(text("searchMessageText"), QStringLiteral("Пожалуйста, отсканируйте штрих-код."));
+        QVERIFY(!shown("subtitleText"));
+        QVERIFY(!shown("searchCodeText"));
+        QVERIFY(!shown("askStaffText"));
+        const auto pixels = [this](const char *name) {
+            return findItem(page(), QString::fromLatin1(name))
+                ->property("font")
+                .value<QFont>()
+                .pixelSize();
+        };
+        QVERIFY(pixels("searchMessageText") > pixels("titleText"));
+        // The picture in the texts' colour, plain against the background, not the pale card's.
+        QCOMPARE(findItem(page(), "barcodePicture")->property("color").value<QColor>(),
+            CheckScreenState::instance()->theme().textColor);
         QCOMPARE(text("titleText"), QStringLiteral("Проверка цена"));
-        QCOMPARE(text("subtitleText"), QStringLiteral("Пожалуйста, отсканируйте штрих-код."));
         QCOMPARE(text("orgIdText"), QStringLiteral("Орг ИД: ORG-7"));
         QCOMPARE(text("branchText"), QStringLiteral("Филиал:   Chilonzor"));
         QTRY_VERIFY(inputReady());
@@ -268,7 +285,8 @@ private slots:
         const QList<QQuickItem *> rows = findItems(page(), "priceRow", true);
         QCOMPARE(rows.size(), 3);
         const QStringList labels { "Retail:", "Card:", ":" };
-        const QStringList values { "12,345.5", "0", "1,234.57" };
+        // One shape for every figure of the card: one with cents gives them all two decimals.
+        const QStringList values { "12,345.50", "0.00", "1,234.57" };
         for (int i = 0; i < rows.size(); ++i) {
             QCOMPARE(textOf(rows[i], "priceLabelText"), labels[i]);
             QCOMPARE(textOf(rows[i], "priceValueText"), values[i]);
@@ -287,14 +305,15 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("askStaff");
 
         QTest::newRow("not found")
-            << "missing" << QByteArray() << QStringLiteral("Товар не найден!");
+            << "missing" << QByteArray() << QStringLiteral("Товар не найден!") << true;
         QTest::newRow("other refusal, its own words")
             << "closed" << TestHttpServer::response(400, otherRefusal)
-            << QStringLiteral("Branch closed");
+            << QStringLiteral("Branch closed") << false;
         QTest::newRow("item without name, blank line")
-            << "nameless" << itemReply("", threePrices()) << QString();
+            << "nameless" << itemReply("", threePrices()) << QString() << false;
     }
 
     void failedLookupAfterSuccess()
@@ -312,6 +331,14 @@ private slots:
         QVERIFY(shown("barcodePicture"));
         QCOMPARE(text("searchMessageText"), message);
         QCOMPARE(shown("searchDetailText"), code == u"closed");
+        // Which code it was, and where the screen cannot help, whom to ask.
+        QVERIFY(shown("searchCodeText"));
+        QCOMPARE(text("searchCodeText"), QStringLiteral("ШтрихКод: ") + code);
+        QFETCH(bool, askStaff);
+        QCOMPARE(shown("askStaffText"), askStaff);
+        if (askStaff)
+            QCOMPARE(text("askStaffText"),
+                QStringLiteral("Пожалуйста, обратитесь к сотруднику магазина."));
         QVERIFY(inputReady());
     }
 
@@ -423,11 +450,28 @@ private slots:
         QVERIFY(CheckScreenState::instance()->searchMessage().startsWith(shownDetail.left(100)));
         QVERIFY(inputReady());
 
+        QCOMPARE(text("searchCodeText"), QStringLiteral("ШтрихКод: ") + server);
+        QCOMPARE(shown("askStaffText"), !linkUp);
+
         waitForTask(LanguageProvider::instance()->changeLanguageToUzbek());
         QCOMPARE(text("searchMessageText"), uzbek);
         QCOMPARE(text("searchDetailText"), shownDetail);
         waitForTask(LanguageProvider::instance()->changeLanguageToRussian());
         QCOMPARE(text("searchMessageText"), russian);
+        // The technical line stays readable on the smallest screen.
+        QVERIFY(findItem(page(), "searchDetailText")->property("font").value<QFont>().pixelSize()
+            >= 12);
+
+        // Back at the waiting look, a server known to be down or a device that must be signed
+        // in again is said instead of the invitation to scan.
+        const QString noLink = QStringLiteral("Нет соединения с интернетом");
+        const bool known
+            = russian == serverSilentRu || russian == signInAgainRu || russian == noLink;
+        HomePageController::returnToIdle();
+        QCOMPARE(text("searchMessageText"),
+            known ? russian : QStringLiteral("Пожалуйста, отсканируйте штрих-код."));
+        QCOMPARE(shown("askStaffText"), russian == noLink);
+        QVERIFY(!shown("searchCodeText"));
 
         m_window->update();
         const QImage image = m_window->grabWindow();
@@ -513,16 +557,87 @@ private slots:
         QCOMPARE(CheckScreenState::instance()->scannedBarcode(), code);
     }
 
-    void emptyEnterLooksUpTheEmptyCode()
+    // A scanner's empty read (a bare Enter) or blanks alone are no scan: nothing is asked,
+    // nothing logged, and the card stays as it was.
+    void emptyOrBlankCodeIsIgnored_data()
     {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("bare Enter") << QString();
+        QTest::newRow("blanks") << QStringLiteral("   ");
+    }
+
+    void emptyOrBlankCodeIsIgnored()
+    {
+        QFETCH(QString, typed);
+        QVERIFY(scan(QStringLiteral("4780001")));
         m_server.requests.clear();
         LogCapture log;
-        QVERIFY(scan(QString()));
-        QVERIFY(log.lines().contains(QStringLiteral("barcode: ")));
-        QCOMPARE(m_server.requests.size(), 1);
-        QCOMPARE(m_server.requests[0].target, "/priceCheck?barcode=");
-        QCOMPARE(CheckScreenState::instance()->scannedBarcode(), QString());
-        QVERIFY(inputReady());
+        QSignalSpy changed(CheckScreenState::instance(), &CheckScreenState::lookupChanged);
+        type(typed);
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTest::qWait(200);
+        QCOMPARE(m_server.requests.size(), 0);
+        QVERIFY(!log.lines().contains(QStringLiteral("barcode: ") + typed));
+        QCOMPARE(changed.size(), 0);
+        QVERIFY(shown("itemCard"));
+        QCOMPARE(text("itemNameText"), QStringLiteral("Milk"));
+        QTRY_VERIFY(inputReady());
+    }
+
+    // From the frame after Enter the card shows the new code being looked up, never the item
+    // before; after a second without a reply a calm line says the server is slow; the reply
+    // replaces both. A repeat scan of the same code goes through the same looking-up state.
+    void aNewScanNeverShowsThePreviousItem()
+    {
+        m_replies.insert(QStringLiteral("held"), { itemReply("Yoghurt", threePrices()), 1600 });
+        QVERIFY(scan(QStringLiteral("4780001")));
+        QCOMPARE(text("itemNameText"), QStringLiteral("Milk"));
+        // Every frame drawn from Enter to the reply: the card hidden, the code and the words.
+        int frames = 0;
+        QStringList wrong;
+        const auto watching = connect(
+            m_window, &QQuickWindow::afterRendering, this,
+            [&] {
+                if (CheckScreenState::instance()->hasItem())
+                    return;
+                ++frames;
+                if (shown("itemCard") || shown("pricesList"))
+                    wrong << QStringLiteral("the card of the item before");
+                if (!shown("searchCodeText") || text("searchCodeText") != u"ШтрихКод: held")
+                    wrong << QStringLiteral("no code: ") + text("searchCodeText");
+                if (text("searchMessageText") != u"Ищем цену…")
+                    wrong << text("searchMessageText");
+            },
+            Qt::DirectConnection);
+        QSignalSpy finished(controller(), &HomePageController::lookupFinished);
+        type(QStringLiteral("held"));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QVERIFY(CheckScreenState::instance()->lookingUp());
+        QVERIFY(!shown("itemCard"));
+        QCOMPARE(text("searchMessageText"), QStringLiteral("Ищем цену…"));
+        QVERIFY(!shown("slowText"));
+        QVERIFY(!shown("askStaffText"));
+        QTRY_VERIFY_WITH_TIMEOUT(shown("slowText"), 1400);
+        QCOMPARE(
+            text("slowText"), QStringLiteral("Сервер отвечает медленно. Подождите, пожалуйста."));
+        QVERIFY(!shown("itemCard"));
+        QVERIFY(finished.wait(5000));
+        disconnect(watching);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+        QVERIFY(frames > 0);
+        QCOMPARE(text("itemNameText"), QStringLiteral("Yoghurt"));
+        QVERIFY(!shown("slowText"));
+        QVERIFY(!shown("searchCodeText"));
+
+        // The same code again: the card goes while it is looked up, then comes back.
+        m_replies.insert(QStringLiteral("held"), { itemReply("Yoghurt", threePrices()), 300 });
+        type(QStringLiteral("held"));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QVERIFY(!shown("itemCard"));
+        QCOMPARE(text("searchMessageText"), QStringLiteral("Ищем цену…"));
+        QVERIFY(finished.wait(5000));
+        QVERIFY(shown("itemCard"));
+        m_replies.remove(QStringLiteral("held"));
     }
 
     void pricesListRowsAndSeparators_data()
@@ -632,7 +747,7 @@ private slots:
     }
 
     // Nothing visible changes while a code's digits go into the hidden input, so no frame is
-    // drawn then; nor between Enter and the frame that shows the outcome.
+    // drawn then; after Enter only the code being looked up and then the outcome are drawn.
     void framesOnlyForTheOutcome()
     {
         const QString code = QStringLiteral("4780002");
@@ -662,10 +777,53 @@ private slots:
         QSignalSpy finished(controller(), &HomePageController::lookupFinished);
         QTest::keyClick(m_window, Qt::Key_Return);
         QVERIFY(finished.wait(10000));
-        QTRY_VERIFY(frames > 0);
+        settle();
         disconnect(counting);
+        // The looking-up state and the outcome are drawn; each of them takes two frames today
+        // (a layout pass after the first), which the bench shows.
+        QVERIFY2(frames >= 2 && frames <= 4, qPrintable(QString::number(frames)));
         QCOMPARE(framesBeforeOutcome, 0);
         QCOMPARE(text("itemNameText"), QStringLiteral("Tea"));
+    }
+
+    // The frame for a change is asked for without Qt's idle wait (the platform window's
+    // update timer at 0 ms, not 5), and changes made in one pass of the event loop still come
+    // out as one frame. (With as many prices as the item before: a change in their number
+    // rebuilds the rows, and the rows set aside go in a later pass, which asks for one more
+    // frame that draws nothing.)
+    void burstOfChangesIsOneFrame()
+    {
+        QVERIFY(scan(QStringLiteral("4780001")));
+        int frames = 0;
+        const auto counting = connect(
+            m_window, &QQuickWindow::frameSwapped, this, [&] { ++frames; }, Qt::DirectConnection);
+        const auto settle = [&] {
+            for (int before = -1; before != frames;) {
+                before = frames;
+                QTest::qWait(150);
+            }
+        };
+        settle();
+        frames = 0;
+
+        ItemRecord item;
+        item.sku = QStringLiteral("SKU-9");
+        for (const QString &name : QStringList { "Bread", "Butter", "Cheese" }) {
+            item.name = name;
+            item.prices.clear();
+            for (int i = 0; i < 3; ++i) // as many as Milk's
+                item.prices << PriceRecord { name, double(name.size() + i) };
+            CheckScreenState::instance()->setLookup(QStringLiteral("4780009"), QString(), item);
+        }
+        QList<int> waits;
+        for (const auto &timer : QAbstractEventDispatcher::instance()->registeredTimers(m_window))
+            waits << timer.interval;
+        settle();
+        disconnect(counting);
+        QVERIFY2(!waits.isEmpty(), "no frame was asked for");
+        QCOMPARE(waits, QList<int> { 0 });
+        QCOMPARE(frames, 1);
+        QCOMPARE(text("itemNameText"), QStringLiteral("Cheese"));
     }
 
     // Each end a scanner can be set to ends the code once; two codes never run together. The
@@ -691,7 +849,7 @@ private slots:
         QTest::newRow("line feed") << first + lineFeed + second + lineFeed << both;
         QTest::newRow("CR LF, each pair once") << first + crLf + second + crLf << both;
         QTest::newRow("a lone line feed after CR LF still ends a code")
-            << first + crLf + lineFeed << QStringList { QString(), a };
+            << first + crLf + lineFeed << QStringList { a };
     }
 
     void scannerEndsOfCode()
@@ -745,25 +903,40 @@ private slots:
             = barcodes::parseLabelLayouts("20-24:IIIIIWWwww:item 25:IIIIIPPPpp:zeroed").layouts;
         m_replies.insert(QStringLiteral("12345"),
             { itemReply(
-                "Cheese", R"({"name":"Per kg","value":25000},{"name":"Card","value":1})") });
+                "Cheese", R"({"name":"Retail","value":25000},{"name":"Card","value":1})") });
+        const auto rows = [this] {
+            QStringList texts;
+            for (QQuickItem *row : findItems(page(), "priceRow", true))
+                texts << textOf(row, "priceLabelText") + u' ' + textOf(row, "priceValueText")
+                        + (row->property("main").toBool() ? QStringLiteral(" (main)") : QString());
+            return texts;
+        };
         m_replies.insert(QStringLiteral("2512345000006"), { itemReply("Salad", threePrices()) });
         QVERIFY(scan(QStringLiteral("2012345005129")));
         QCOMPARE(askedFor().last(), QStringLiteral("12345"));
         QCOMPARE(text("itemNameText"), QStringLiteral("Cheese"));
         QVERIFY(shown("packLine"));
         QCOMPARE(text("packWeightText"), QStringLiteral("Вес: 0.512 кг"));
-        QCOMPARE(text("packPriceText"), QStringLiteral("Цена упаковки: 12,800"));
+        // What the pack costs is the main figure; the prices a kilogram follow, marked so.
+        QCOMPARE(rows(),
+            QStringList(
+                { "Цена упаковки: 12,800 (main)", "Retail за кг: 25,000", "Card за кг: 1" }));
         QCOMPARE(text("scannedBarcodeText"), QStringLiteral("ШтрихКод: 12345"));
         tapFlag();
         QTRY_COMPARE(text("packWeightText"), QStringLiteral("Og'irligi: 0.512 kg"));
-        QCOMPARE(text("packPriceText"), QStringLiteral("Qadoq narxi: 12,800"));
+        QCOMPARE(rows(),
+            QStringList(
+                { "Qadoq narxi: 12,800 (main)", "Retail kg uchun: 25,000", "Card kg uchun: 1" }));
         tapFlag();
         QTRY_COMPARE(text("packWeightText"), QStringLiteral("Вес: 0.512 кг"));
 
+        // A printed price is what the pack costs; the item's prices follow, in one shape.
         QVERIFY(scan(QStringLiteral("2512345012344")));
         QCOMPARE(text("itemNameText"), QStringLiteral("Salad"));
         QVERIFY(!shown("packWeightText"));
-        QCOMPARE(text("packPriceText"), QStringLiteral("Цена упаковки: 12.34"));
+        QCOMPARE(rows(),
+            QStringList({ "Цена упаковки: 12.34 (main)", "Retail: 12,345.50", "Card: 0.00",
+                ": 1,234.57" }));
 
         // A wrong check digit: asked for as scanned, no pack line.
         QVERIFY(scan(QStringLiteral("2512345012345")));
@@ -796,7 +969,8 @@ private slots:
         QCOMPARE(askedFor().last(), QStringLiteral("4603826693850"));
         QCOMPARE(text("itemNameText"), QStringLiteral("Apples"));
         QCOMPARE(text("packWeightText"), QStringLiteral("Вес: 0.750 кг"));
-        QCOMPARE(text("packPriceText"), QStringLiteral("Цена упаковки: 10,500"));
+        QCOMPARE(textOf(findItems(page(), "priceRow", true).value(0), "priceValueText"),
+            QStringLiteral("10,500"));
         m_replies.remove(QStringLiteral("4603826693850"));
     }
 
@@ -903,13 +1077,20 @@ private slots:
         m_replies.insert(QStringLiteral("first"), { itemReply("First", threePrices()), 800 });
         m_replies.insert(QStringLiteral("second"), { itemReply("Second", threePrices()) });
         LogCapture log;
-        QSignalSpy stored(CheckScreenState::instance(), &CheckScreenState::lookupChanged);
+        QStringList outcomes;
+        const auto storing
+            = connect(CheckScreenState::instance(), &CheckScreenState::lookupChanged, this, [&] {
+                  auto *state = CheckScreenState::instance();
+                  if (!state->lookingUp())
+                      outcomes << state->currentItem().name;
+              });
         type(QStringLiteral("first"));
         QTest::keyClick(m_window, Qt::Key_Return);
         QVERIFY(scan(QStringLiteral("second"), 2));
+        disconnect(storing);
         QCOMPARE(text("itemNameText"), QStringLiteral("Second"));
         QCOMPARE(text("scannedBarcodeText"), QStringLiteral("ШтрихКод: second"));
-        QCOMPARE(stored.size(), 1);
+        QCOMPARE(outcomes, QStringList { QStringLiteral("Second") });
         QVERIFY(log.lines().contains(QStringLiteral("barcode: first")));
         QVERIFY(log.lines().contains(QStringLiteral("barcode: second")));
         QVERIFY(inputReady());

@@ -2,6 +2,7 @@
 #include "root_view.h"
 #include "test_http_server.h"
 #include "ui/providers/check_screen_state.h"
+#include "ui/providers/language_provider.h"
 #include "ui/views/home_page/home_page_controller.h"
 
 #include <QElapsedTimer>
@@ -55,9 +56,11 @@ class TestIdleReturn : public QObject
     {
         auto *look = CheckScreenState::instance();
         QQuickItem *input = findItem(page(), "barcodeInput");
+        // The waiting look invites the next scan.
         return shown("barcodePicture") && !shown("itemCard")
-            && textOf(page(), "searchMessageText").isEmpty() && look->scannedBarcode().isEmpty()
-            && !look->hasItem() && input->hasActiveFocus();
+            && textOf(page(), "searchMessageText")
+            == LanguageProvider::instance()->priceCheckSubTitle()
+            && look->scannedBarcode().isEmpty() && !look->hasItem() && input->hasActiveFocus();
     }
 
 private slots:
@@ -148,7 +151,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!idleTimer()->isActive(), 5000);
         QVERIFY(waiting());
         QVERIFY(finished.wait(10000));
-        QCOMPARE(stored.size(), 1); // the return alone
+        QCOMPARE(stored.size(), 2); // the code looked up, then the return alone
         QVERIFY(waiting());
 
         QVERIFY(scan(QStringLiteral("4780003")));

@@ -1,3 +1,5 @@
+#include "ui/money_format.h"
+#include "ui/providers/check_screen_state.h"
 #include "ui/views/home_page/item_card_sizes.h"
 
 #include <QFontMetricsF>
@@ -8,7 +10,7 @@ namespace
 {
 // The card as the price check screen gives it room on a window of this size: the band between
 // the header and the status bar, less the card's margins and padding, and the SKU line.
-ItemCardSizes::Input card(QSize window, const QList<PriceRecord> &prices)
+ItemCardSizes::Input card(QSize window, const QList<CardPrice> &prices)
 {
     ItemCardSizes::Input input;
     input.unit = window.height() / 300.0;
@@ -22,13 +24,21 @@ ItemCardSizes::Input card(QSize window, const QList<PriceRecord> &prices)
     return input;
 }
 
-QList<PriceRecord> prices(const QList<double> &values)
+QList<CardPrice> prices(const QList<double> &values, bool main = false)
 {
-    QList<PriceRecord> list;
+    QList<CardPrice> list;
     const QStringList labels { "Retail", "Card", "Club", "Online", "Staff", "Bulk", "Sale", "" };
     for (qsizetype i = 0; i < values.size(); ++i)
-        list << PriceRecord { labels[i % labels.size()], values[i] };
+        list << CardPrice { labels[i % labels.size()], MoneyFormat::moneyFormat(values[i]),
+            main && i == 0 };
     return list;
+}
+
+QFont screenFont(int px, bool bold)
+{
+    return CheckScreenState::instance()
+        ->textStyleInter500(px, bold ? QFont::Bold : QFont::Normal, 1)
+        .font;
 }
 
 } // namespace
@@ -121,11 +131,67 @@ private slots:
     // A label too long for its line takes a second one before it ends in "…".
     void longLabelsTakeTwoLines()
     {
-        const QList<PriceRecord> wordy {
-            { QStringLiteral("Onlayn buyurtma narxi, yetkazib berish bilan"), 12'345.5 }
-        };
+        const QList<CardPrice> wordy { { QStringLiteral(
+                                             "Onlayn buyurtma narxi, yetkazib berish bilan"),
+            QStringLiteral("12,345.5"), false } };
         for (const QSize window : { QSize(1080, 1920), QSize(1920, 1080) })
             QCOMPARE(ItemCardSizes::compute(card(window, wordy)).labelLines, 2);
+    }
+
+    // A main figure first is larger than the figures after it, which are drawn at a share of
+    // its size, and the rows still fit: at every size, the three rows and three lines of name
+    // are no taller than the card.
+    void mainFigureLargest_data()
+    {
+        QTest::addColumn<QSize>("window");
+        for (const QSize size :
+            { QSize(800, 480), QSize(1280, 800), QSize(1920, 1080), QSize(1080, 1920) })
+            QTest::addRow("%dx%d", size.width(), size.height()) << size;
+    }
+
+    void mainFigureLargest()
+    {
+        QFETCH(QSize, window);
+        const ItemCardSizes::Input input = card(window, prices({ 12'900, 11'900, 12'300 }, true));
+        const ItemCardSizes::Result sizes = ItemCardSizes::compute(input);
+        const ItemCardSizes::Result alike
+            = ItemCardSizes::compute(card(window, prices({ 12'900, 11'900, 12'300 })));
+        QVERIFY(sizes.minorPx < sizes.valuePx);
+        QVERIFY(sizes.minorPx <= sizes.valuePx * ItemCardSizes::mostMinorShare);
+        QVERIFY2(sizes.valuePx >= alike.valuePx, "the main figure is smaller than the alike ones");
+        const auto line = [](int px, bool bold) {
+            return std::ceil(QFontMetricsF(screenFont(px, bold)).height());
+        };
+        const qreal label = sizes.labelAbove ? line(sizes.labelPx, false) : 0;
+        const qreal rows = std::max(line(sizes.valuePx, true), label) + label
+            + 2 * (std::max(line(sizes.minorPx, true), label) + label) + 2;
+        QVERIFY(sizes.nameBlock + rows <= input.height - input.reserved + 1);
+    }
+
+    // A label beside six-digit figures wraps between its words: its longest word fits beside
+    // the figures, which shrink for it, at every size.
+    void longestWordOfALabelFits_data() { mainFigureLargest_data(); }
+
+    void longestWordOfALabelFits()
+    {
+        QFETCH(QSize, window);
+        // One price: its figures take the most width, and left the word no room.
+        const QList<CardPrice> rows { { QStringLiteral("Розничная цена"),
+            QStringLiteral("389,000.90"), false } };
+        const ItemCardSizes::Input input = card(window, rows);
+        const ItemCardSizes::Result sizes = ItemCardSizes::compute(input);
+        if (sizes.labelAbove)
+            return;
+        const qreal word
+            = QFontMetricsF(screenFont(sizes.labelPx, false)).horizontalAdvance("Розничная");
+        const qreal figure
+            = QFontMetricsF(screenFont(sizes.valuePx, true)).horizontalAdvance("389,000.90");
+        QVERIFY2(word + figure + sizes.gap <= input.width,
+            qPrintable(QStringLiteral("%1 + %2 + %3 > %4")
+                           .arg(word)
+                           .arg(figure)
+                           .arg(sizes.gap)
+                           .arg(input.width)));
     }
 };
 

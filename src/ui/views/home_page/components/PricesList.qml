@@ -3,9 +3,10 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import PriceChecker
 
-// The prices of the item on the card, in the given order: one row per price, the label and
-// the amount, large and bold, at the right, with a thin line between rows. It is exactly as
-// tall as its rows and never scrolls.
+// The figures of the item on the card (CheckScreenState.cardPrices), in the given order: one
+// row per figure, the label and the amount, large and bold, at the right, with a thin line
+// between rows; a main figure first is the largest, the ones after it smaller. It is exactly
+// as tall as its rows and never scrolls.
 //
 // The sizes come from the card (ItemCardSizes), worked out once per card size and item: every
 // amount of an item is drawn at one size, and beside its figures a label takes what width
@@ -14,8 +15,10 @@ import PriceChecker
 Column {
     id: root
 
-    required property list<priceRecord> prices
+    required property list<cardPrice> prices
     required property real valueSize
+    // The figures after a main one.
+    required property real minorValueSize
     required property real labelSize
     required property bool labelAbove
     required property int labelLines
@@ -33,6 +36,8 @@ Column {
         required property int valueWeight
         required property real labelSize
         required property color rowColor
+        // The card's main figure: what the customer pays.
+        property bool main: false
 
         objectName: "priceRow"
         height: root.labelAbove ? labelLine.height + valueLine.height
@@ -50,7 +55,8 @@ Column {
             width: root.labelAbove ? row.width
                                    : Math.max(0, Math.min(Math.ceil(labelMetrics.advanceWidth),
                                                           row.width - valueLine.width - root.gap))
-            wrapMode: Text.Wrap
+            // Between words only: the card's sizes leave room for the longest word.
+            wrapMode: Text.WordWrap
             maximumLineCount: root.labelLines
             elide: Text.ElideRight
             size: row.labelSize
@@ -120,11 +126,14 @@ Column {
             }
 
             PriceRow {
+                readonly property bool minor: entry.index > 0 && root.prices.length > 0
+                                              && root.prices[0].main
+
+                main: entry.present && root.prices[entry.index].main
                 width: entry.width
-                label: entry.present ? root.prices[entry.index].name : ""
-                valueText: entry.present
-                           ? MoneyFormat.moneyFormat(root.prices[entry.index].value) : ""
-                valueSize: root.valueSize
+                label: entry.present ? root.prices[entry.index].label : ""
+                valueText: entry.present ? root.prices[entry.index].valueText : ""
+                valueSize: minor ? root.minorValueSize : root.valueSize
                 valueWeight: Font.Bold
                 labelSize: root.labelSize
                 rowColor: CheckScreenState.theme.cardColor
