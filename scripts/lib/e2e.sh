@@ -209,22 +209,41 @@ shot_still() {
 wait_drawn() { check "the kiosk draws its first screen" wait_for 30 drawn; rm -f "$out/drawn.png"; }
 # digits_shown NAME DIGITS: the digits are on the screen, in the reading of the whole screen or,
 # where small bold figures come out short there ("0.512" as ".512"), in a reading of the screen
-# at twice its size.
+# at twice its size. For codes, which are digits only; figures with separators (amounts,
+# weights) are checked with figures_shown, which keeps them.
 digits_shown() {
   tr -cd '0-9' <"$out/$1.txt" | grep -q "$2" && return 0
   convert "$out/$1.png" -resize 200% "$out/$1-2x.png" &&
     tesseract "$out/$1-2x.png" stdout -l rus+uzb+eng 2>/dev/null | tr -cd '0-9' | grep -q "$2"
 }
+# has_figure TEXT: one blank-separated word of standard input, its letters and other signs at
+# either end set aside ("кг", ":"), is TEXT exactly, separators included.
+has_figure() {
+  tr -s ' \t' '\n\n' | sed -E 's/^[^0-9,.]+//; s/[^0-9,.]+$//' | grep -qxF -- "$1"
+}
+# figures_shown NAME TEXT: TEXT, a figure as the screen must write it ("43,520", "0.512"), is
+# one whole word on the screen: in the reading of the whole screen or, where small bold figures
+# come out short there ("0.512" as ".512"), among the words with figures read again one by one
+# (numbers_read), or in a reading of the screen at twice its size. A figure whose separators
+# are wrong or missing ("43520", "43 520") fails.
+figures_shown() {
+  has_figure "$2" <"$out/$1.txt" && return 0
+  [[ -s "$out/$1.numbers" ]] || numbers_read "$out/$1.png" >"$out/$1.numbers"
+  has_figure "$2" <"$out/$1.numbers" && return 0
+  convert "$out/$1.png" -resize 200% "$out/$1-2x.png" &&
+    tesseract "$out/$1-2x.png" stdout -l rus+uzb+eng 2>/dev/null | has_figure "$2"
+}
 # Case folded as Unicode: the screens speak Russian and Uzbek too. An empty word never passes.
 text_shown() { [[ -n "$2" ]] && LC_ALL=C.UTF-8 grep -qi -- "$2" "$out/$1.lower"; }
 image_size_is() { [[ "$(identify -format %wx%h "$1")" == "$2" ]]; }
 
-# numbers_read IMAGE: the digits of each line of the image that holds figures. A first reading
-# finds the words with a digit; each is read again on its own, cropped with a margin, in black
-# and white, as one line of figures only: read among the other texts, the largest figures come
-# out wrong ("11,900" as "17,900"). A crop taller than 100 px is shrunk to that height first:
-# the reader finds nothing in figures as tall as the big screens draw them. The margin, a tenth
-# of the height, keeps the next line out of the crop.
+# numbers_read IMAGE: the words of each line of the image that hold figures, separators kept,
+# blank-separated. A first reading finds the words with a digit; each is read again on its own,
+# cropped with a margin, in black and white, as one line of figures and separators only: read
+# among the other texts, the largest figures come out wrong ("11,900" as "17,900"). A crop
+# taller than 100 px is shrunk to that height first: the reader finds nothing in figures as
+# tall as the big screens draw them. The margin, a tenth of the height, keeps the next line out
+# of the crop.
 numbers_read() {
   local word="${1%.png}-word.png" key x y width height text pad
   tesseract "$1" stdout -l rus+uzb+eng tsv 2>/dev/null |
@@ -236,21 +255,23 @@ numbers_read() {
       convert "$1" -crop "$((width + 2 * pad))x$((height + 2 * pad))+$x+$y" +repage \
         -resize "x100>" -colorspace Gray -threshold 50% -bordercolor white -border 20 "$word"
       text=$(tesseract "$word" stdout -l eng --psm 7 -c tessedit_char_whitelist=0123456789,. \
-        2>/dev/null | tr -cd 0-9)
+        2>/dev/null | tr -cd '0-9,.')
       echo "$key $text"
     done |
-    awk '$1 != line && NR > 1 { print digits; digits = "" } { line = $1; digits = digits $2 }
-      END { if (NR) print digits }'
+    awk '$1 != line && NR > 1 { print words; words = "" }
+      { line = $1; if ($2 != "") words = words (words == "" ? "" : " ") $2 }
+      END { if (NR) print words }'
   rm -f "$word"
 }
-# prices_read IMAGE: every price of the known item (from the catalogue), all its digits, on one
-# line of the image; a price cut off or missing fails.
+# prices_read IMAGE: every price of the known item, as the screen must write it (the
+# catalogue's amount by money_text, separators included), is one whole word of a line of
+# figures of the image; a price cut off, missing or written with other separators fails.
 prices_read() {
   ((${#known_prices[@]})) || return 1
   local numbers price
   numbers=$(numbers_read "$1")
   printf '%s\n' "$numbers" >"${1%.png}.numbers"
   for price in "${known_prices[@]}"; do
-    grep -q -- "$(tr -cd 0-9 <<<"$price")" <<<"$numbers" || return 1
+    has_figure "$price" <<<"$numbers" || return 1
   done
 }

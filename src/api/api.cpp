@@ -29,7 +29,8 @@ ApiHeaders ApiConst::headers()
 bool ApiConst::responseIsSuccess(const nlohmann::ordered_json &reply)
 {
     if (!reply.is_object())
-        throw ApiFailure("the reply is not a JSON object");
+        throw ApiFailure(
+            FailureWords { QT_TRANSLATE_NOOP("ApiFailure", "the reply is not a JSON object"), {} });
     const auto code = reply.find("code");
     if (code == reply.end() || !code->is_number() || code->get<double>() != 0.0)
         return false;

@@ -28,8 +28,9 @@ constexpr qsizetype maxReplyHeaderBytes = 64 * 1024;
 
 ApiFailure bodyTooLarge()
 {
-    return ApiFailure(QStringLiteral("the reply body is larger than %1 MiB")
-                          .arg(maxReplyBodyBytes / (1024 * 1024)));
+    return ApiFailure(
+        FailureWords { QT_TRANSLATE_NOOP("ApiFailure", "the reply body is larger than %1 MiB"),
+            { QString::number(maxReplyBodyBytes / (1024 * 1024)) } });
 }
 
 // Why the exchange was cut short by this side.
@@ -47,11 +48,13 @@ QUrl parseAddress(const QString &address)
 {
     const QUrl url(address, QUrl::StrictMode);
     if (!url.isValid())
-        throw ApiFailure(QStringLiteral("the address \"%1\" does not parse").arg(address));
+        throw ApiFailure(FailureWords {
+            QT_TRANSLATE_NOOP("ApiFailure", "the address \"%1\" does not parse"), { address } });
     if (url.isRelative() || (url.scheme() != u"http" && url.scheme() != u"https")
         || url.host().isEmpty()) {
-        throw ApiFailure(
-            QStringLiteral("the address \"%1\" is not an absolute HTTP address").arg(address));
+        throw ApiFailure(FailureWords {
+            QT_TRANSLATE_NOOP("ApiFailure", "the address \"%1\" is not an absolute HTTP address"),
+            { address } });
     }
     return url;
 }
@@ -153,6 +156,20 @@ QString timeLimitText(std::chrono::milliseconds limit)
     return QStringLiteral("%1 ms").arg(limit.count());
 }
 
+namespace
+{
+// The time limit as timeLimitText words it: whole seconds, else milliseconds.
+FailureWords noReplyWithin(std::chrono::milliseconds limit)
+{
+    if (limit.count() % 1000 == 0) {
+        return { QT_TRANSLATE_NOOP("ApiFailure", "no reply within %1 s"),
+            { QString::number(limit.count() / 1000) } };
+    }
+    return { QT_TRANSLATE_NOOP("ApiFailure", "no reply within %1 ms"),
+        { QString::number(limit.count()) } };
+}
+} // namespace
+
 QCoro::Task<ApiReply> sendApiRequest(QString address, ApiHeaders headers,
     std::chrono::milliseconds timeLimit, std::optional<QByteArray> postBody)
 {
@@ -237,15 +254,15 @@ QCoro::Task<ApiReply> sendApiRequest(QString address, ApiHeaders headers,
         if (abort == Abort::None)
             readHead();
         if (abort == Abort::TimedOut)
-            throw ApiFailure(QStringLiteral("no reply within %1").arg(timeLimitText(timeLimit)),
-                ApiFailure::Kind::TimedOut);
+            throw ApiFailure(noReplyWithin(timeLimit), ApiFailure::Kind::TimedOut);
         if (abort == Abort::TooLarge)
             throw bodyTooLarge();
         if (abort == Abort::TooManyHeaders) {
-            throw ApiFailure(
-                QStringLiteral("the reply has no header fields, or more than %1 or %2 KiB of them")
-                    .arg(maxReplyHeaderFields)
-                    .arg(maxReplyHeaderBytes / 1024));
+            throw ApiFailure(FailureWords { QT_TRANSLATE_NOOP("ApiFailure",
+                                                "the reply has no header fields, or more than %1 "
+                                                "or %2 KiB of them"),
+                { QString::number(maxReplyHeaderFields),
+                    QString::number(maxReplyHeaderBytes / 1024) } });
         }
 
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -254,17 +271,23 @@ QCoro::Task<ApiReply> sendApiRequest(QString address, ApiHeaders headers,
 
         if (isRedirect(status.toInt()) && reply->hasRawHeader("Location")) {
             if (redirects == maxRedirects)
-                throw ApiFailure(QStringLiteral("more than %1 redirects").arg(maxRedirects));
+                throw ApiFailure(
+                    FailureWords { QT_TRANSLATE_NOOP("ApiFailure", "more than %1 redirects"),
+                        { QString::number(maxRedirects) } });
             const QUrl target = url.resolved(QUrl::fromEncoded(reply->rawHeader("Location")));
             const QString location = QString::fromLatin1(reply->rawHeader("Location"));
             if (!target.isValid() || (target.scheme() != u"http" && target.scheme() != u"https")
                 || target.host().isEmpty()) {
-                throw ApiFailure(QStringLiteral("redirect to an address that is not HTTP: \"%1\"")
-                                     .arg(location));
+                throw ApiFailure(
+                    FailureWords { QT_TRANSLATE_NOOP("ApiFailure",
+                                       "redirect to an address that is not HTTP: \"%1\""),
+                        { location } });
             }
             if (url.scheme() == u"https" && target.scheme() == u"http") {
-                throw ApiFailure(QStringLiteral("redirect from HTTPS to plain HTTP refused: \"%1\"")
-                                     .arg(location));
+                throw ApiFailure(
+                    FailureWords { QT_TRANSLATE_NOOP("ApiFailure",
+                                       "redirect from HTTPS to plain HTTP refused: \"%1\""),
+                        { location } });
             }
             const int code = status.toInt();
             if (code == 303 || ((code == 301 || code == 302) && postBody)) {
@@ -275,10 +298,10 @@ QCoro::Task<ApiReply> sendApiRequest(QString address, ApiHeaders headers,
             // Credentials and the body stay with the origin they were meant for.
             if (!sameOrigin(url, target)) {
                 if (postBody) {
-                    throw ApiFailure(QStringLiteral(
-                        "redirect %1 would send the request body to another origin: \"%2\"")
-                                         .arg(code)
-                                         .arg(location));
+                    throw ApiFailure(FailureWords { QT_TRANSLATE_NOOP("ApiFailure",
+                                                        "redirect %1 would send the request body "
+                                                        "to another origin: \"%2\""),
+                        { QString::number(code), location } });
                 }
                 sendAuthorization = false;
             }
@@ -294,9 +317,9 @@ QCoro::Task<ApiReply> sendApiRequest(QString address, ApiHeaders headers,
         // It drops the length of a body that it unpacks, so a length left is the body's own.
         const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
         if (announced.isValid() && body.size() < announced.toLongLong()) {
-            throw ApiFailure(QStringLiteral("the reply ended after %1 of its %2 bytes")
-                                 .arg(body.size())
-                                 .arg(announced.toLongLong()));
+            throw ApiFailure(FailureWords {
+                QT_TRANSLATE_NOOP("ApiFailure", "the reply ended after %1 of its %2 bytes"),
+                { QString::number(body.size()), QString::number(announced.toLongLong()) } });
         }
         ApiReply result;
         result.body = std::move(body);

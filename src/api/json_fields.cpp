@@ -61,7 +61,8 @@ double number(const nlohmann::ordered_json &object, const char *name, double fal
 const nlohmann::ordered_json &object(const nlohmann::ordered_json &value, const char *what)
 {
     if (!value.is_object())
-        throw ApiFailure(QStringLiteral("%1 is not a JSON object").arg(QString::fromUtf8(what)));
+        throw ApiFailure(FailureWords { QT_TRANSLATE_NOOP("ApiFailure", "%1 is not a JSON object"),
+            { QString::fromUtf8(what) } });
     return value;
 }
 } // namespace JsonFields

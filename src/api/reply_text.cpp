@@ -52,7 +52,9 @@ std::optional<qsizetype> firstInvalidUtf8(QByteArrayView bytes)
 QString decodeUtf8Strict(QByteArrayView bytes)
 {
     if (const auto bad = firstInvalidUtf8(bytes))
-        throw ApiFailure(QStringLiteral("the reply is not valid UTF-8 (byte %1)").arg(*bad));
+        throw ApiFailure(FailureWords {
+            QT_TRANSLATE_NOOP("ApiFailure", "the reply is not valid UTF-8 (byte %1)"),
+            { QString::number(*bad) } });
     return QString::fromUtf8(bytes);
 }
 
@@ -107,8 +109,9 @@ private:
 
     [[noreturn]] void fail() const
     {
-        throw ApiFailure(QStringLiteral("the Content-Type \"%1\" is not a media type")
-                             .arg(QString::fromLatin1(m_text)));
+        throw ApiFailure(FailureWords {
+            QT_TRANSLATE_NOOP("ApiFailure", "the Content-Type \"%1\" is not a media type"),
+            { QString::fromLatin1(m_text) } });
     }
 
     void skipBlanks()
@@ -200,7 +203,9 @@ QString rawReplyText(const ApiReply &reply)
     case Charset::Ascii:
         for (qsizetype i = 0; i < reply.body.size(); ++i) {
             if (static_cast<unsigned char>(reply.body.at(i)) > 127)
-                throw ApiFailure(QStringLiteral("the reply is not US-ASCII (byte %1)").arg(i));
+                throw ApiFailure(FailureWords {
+                    QT_TRANSLATE_NOOP("ApiFailure", "the reply is not US-ASCII (byte %1)"),
+                    { QString::number(i) } });
         }
         return QString::fromLatin1(reply.body);
     case Charset::Latin1:
@@ -218,25 +223,32 @@ nlohmann::ordered_json readApiReply(const ApiReply &reply)
 {
     using json = nlohmann::ordered_json;
     if (const auto bad = firstInvalidUtf8(reply.body))
-        throw ApiFailure(QStringLiteral("the reply is not valid UTF-8 (byte %1)").arg(*bad));
+        throw ApiFailure(FailureWords {
+            QT_TRANSLATE_NOOP("ApiFailure", "the reply is not valid UTF-8 (byte %1)"),
+            { QString::number(*bad) } });
     // The parser takes a zero byte for the end of the text, so "123" followed by one and any
     // garbage would pass; JSON has no place for a raw zero byte.
     if (const qsizetype zero = reply.body.indexOf('\0'); zero >= 0)
-        throw ApiFailure(QStringLiteral("the reply is not JSON: a zero byte at %1").arg(zero));
+        throw ApiFailure(FailureWords {
+            QT_TRANSLATE_NOOP("ApiFailure", "the reply is not JSON: a zero byte at %1"),
+            { QString::number(zero) } });
     try {
         // Copying, printing and comparing a value recurse once per level, so a reply nested
         // deeper than any real envelope is refused while it is read.
         return json::parse(
             reply.body.cbegin(), reply.body.cend(), [](int depth, json::parse_event_t, json &) {
                 if (depth > maxReplyDepth) {
-                    throw ApiFailure(QStringLiteral("the reply is nested deeper than %1 levels")
-                                         .arg(maxReplyDepth));
+                    throw ApiFailure(
+                        FailureWords { QT_TRANSLATE_NOOP("ApiFailure",
+                                           "the reply is nested deeper than %1 levels"),
+                            { QString::number(maxReplyDepth) } });
                 }
                 return true;
             });
     } catch (const json::exception &e) { // parse errors, and numbers out of range
         // The parser quotes the token it stopped at, which can be most of the body.
-        throw ApiFailure(QStringLiteral("the reply is not JSON: %1")
-                             .arg(quotedForLog(QString::fromUtf8(e.what()))));
+        throw ApiFailure(
+            FailureWords { QT_TRANSLATE_NOOP("ApiFailure", "the reply is not JSON: %1"),
+                { quotedForLog(QString::fromUtf8(e.what())) } });
     }
 }

@@ -1,6 +1,8 @@
 #include "app/start_up_failure.h"
 
 #include "style/app_fonts.h"
+#include "ui/providers/language_catalogue.h"
+#include "ui/providers/language_provider.h"
 #include "window/full_screen_keeper.h"
 #include "window/window_geometry.h"
 
@@ -15,6 +17,9 @@ bool showStartUpFailure(
 {
     // The screen is drawn in the sign-in screens' typeface, which is loaded on first use only.
     registerLoginFonts();
+    // The saved language cannot be read: the system's is the best guess at the reader's.
+    const LanguageCatalogue catalogue;
+    const LanguageProvider language(catalogue, catalogue.forSystemLocale(QLocale::system().name()));
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QVariantMap properties = kioskWindowProperties(options);
@@ -30,11 +35,6 @@ bool showStartUpFailure(
         }
     };
     properties.insert(QStringLiteral("cause"), cause());
-    const QLocale::Language language = QLocale::system().language();
-    properties.insert(QStringLiteral("language"),
-        language == QLocale::Russian     ? QStringLiteral("ru")
-            : language == QLocale::Uzbek ? QStringLiteral("uz")
-                                         : QStringLiteral("en"));
     properties.insert(QStringLiteral("closeAfterMs"), closeAfterMs);
     engine.setInitialProperties(properties);
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/PriceChecker/StartUpFailure.qml")));

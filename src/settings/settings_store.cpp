@@ -69,6 +69,20 @@ QVariant readSetting(const box::Box &b, const Setting &s)
     }
 }
 
+// A key beside the nine; empty or false when absent or of another type.
+QString stringSetting(const box::Box &b, const char *key)
+{
+    const std::optional<box::Value> v = b.get(box::Key(std::string(key)));
+    return v && v->type() == box::Type::String ? QString::fromStdString(v->as<std::string>())
+                                               : QString();
+}
+
+bool boolSetting(const box::Box &b, const char *key)
+{
+    const std::optional<box::Value> v = b.get(box::Key(std::string(key)));
+    return v && v->type() == box::Type::Bool && v->as<bool>();
+}
+
 std::atomic<quint64> g_settingsErrors { 0 };
 
 QCoro::Task<> save(const char *key, box::Value value)
@@ -172,6 +186,11 @@ QCoro::Task<> SettingsStore::initialize()
     SavedData::idleSeconds = SavedData::getIdleSeconds(settingsBox());
     SavedData::scanEndGapMs = SavedData::getScanEndGapMs(settingsBox());
     SavedData::readCardSettings(settingsBox());
+    SavedData::languageName = stringSetting(settingsBox(), kLanguageNameKey);
+    SavedData::defaultLanguage = stringSetting(settingsBox(), kDefaultLanguageKey);
+    if (SavedData::defaultLanguage.isEmpty())
+        SavedData::defaultLanguage = QStringLiteral("ru");
+    SavedData::keepCustomerLanguage = boolSetting(settingsBox(), kKeepCustomerLanguageKey);
     std::string labelsError;
     SavedData::inStoreLabels = SavedData::getInStoreLabels(settingsBox(), &labelsError);
     if (!labelsError.empty())
@@ -317,6 +336,56 @@ QCoro::Task<> SettingsStore::saveLanguage(qint64 code)
 {
     co_await save(kLanguage, box::Value::integer(code));
     SavedData::language = code;
+}
+
+QString SavedData::languageByName()
+{
+    switch (language) {
+    case 0:
+        return QStringLiteral("en");
+    case 2:
+        return QStringLiteral("uz");
+    case kOwnLanguageCode:
+        if (!languageName.isEmpty())
+            return languageName;
+        break;
+    default:
+        break;
+    }
+    return QStringLiteral("ru");
+}
+
+qint64 SavedData::languageCode(const QString &name)
+{
+    if (name == QLatin1String("en"))
+        return 0;
+    if (name == QLatin1String("ru"))
+        return 1;
+    if (name == QLatin1String("uz"))
+        return 2;
+    return kOwnLanguageCode;
+}
+
+QCoro::Task<> SettingsStore::saveLanguageByName(QString name)
+{
+    const qint64 code = SavedData::languageCode(name);
+    if (code == kOwnLanguageCode) {
+        co_await save(kLanguageNameKey, text(name));
+        SavedData::languageName = name;
+    }
+    co_await saveLanguage(code);
+}
+
+QCoro::Task<> SettingsStore::saveDefaultLanguage(QString name)
+{
+    co_await save(kDefaultLanguageKey, text(name));
+    SavedData::defaultLanguage = name;
+}
+
+QCoro::Task<> SettingsStore::saveKeepCustomerLanguage(bool keep)
+{
+    co_await save(kKeepCustomerLanguageKey, box::Value::boolean(keep));
+    SavedData::keepCustomerLanguage = keep;
 }
 
 QCoro::Task<> SettingsStore::saveSignIn(QString token, QString orgId, QString baseUrl)

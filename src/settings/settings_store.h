@@ -73,6 +73,15 @@ QString groupingName(const QString &sign);
 // Whether text serves as a currency: 1 to kMaxCurrencyLength characters, printable, no blank
 // at either end.
 bool isCurrencyText(const QString &text);
+// A language other than English, Russian and Uzbek (a chain's own, from its translation file)
+// is saved as the language code kOwnLanguageCode with its name ("kk") under this key. The
+// name is written first: a save cut off between the two leaves the language as it was.
+inline constexpr char kLanguageNameKey[] = "language_name";
+inline constexpr qint64 kOwnLanguageCode = 100;
+// The device's own language ("ru" when absent), which the price check screen returns to when
+// it goes back to its waiting look, unless kKeepCustomerLanguageKey is true.
+inline constexpr char kDefaultLanguageKey[] = "default_language";
+inline constexpr char kKeepCustomerLanguageKey[] = "keep_customer_language";
 
 // The saved settings as a list of (key, value) in their fixed order.
 using SettingsMap = std::vector<std::pair<QString, QVariant>>;
@@ -100,6 +109,15 @@ public:
     static inline bool mainPriceFirst = true;
     static inline MoneyShape moneyShape;
     static inline UnitWords unitWords;
+    static inline QString languageName; // the kLanguageNameKey value
+    static inline QString defaultLanguage = QStringLiteral("ru");
+    static inline bool keepCustomerLanguage = false;
+
+    // The saved language by name: "en", "ru", "uz" for the codes 0, 1 and 2, the saved name
+    // for kOwnLanguageCode, and "ru" for every other code, as ever.
+    static QString languageByName();
+    // The language code that a language name is saved as.
+    static qint64 languageCode(const QString &name);
 
     // All nine keys, in order, each with its stored value or its default.
     static SettingsMap asMap();
@@ -177,6 +195,10 @@ public:
     QCoro::Task<> saveCurrentPriceType(qint64 type);
     QCoro::Task<> saveIsAuthenticated();
     QCoro::Task<> saveLanguage(qint64 code);
+    // Saves a language by name (see kLanguageNameKey); does not check that the kiosk has it.
+    QCoro::Task<> saveLanguageByName(QString name);
+    QCoro::Task<> saveDefaultLanguage(QString name);
+    QCoro::Task<> saveKeepCustomerLanguage(bool keep);
 
     // What an accepted sign-in brings: the token (sealed here, under a key already on the
     // medium), the organisation ID, the server address. They go into SavedData at once, for

@@ -142,17 +142,17 @@ private slots:
         QTRY_VERIFY(qFuzzyCompare(SizeConfig::vertical(), 8.0));
         QCOMPARE(findItems(wrapper, QStringLiteral("homePage"), false), coveredHome);
 
-        // English: the Uzbek flag, and a tap goes to Uzbek.
+        // English: the Russian flag, and a tap goes to Russian, the next language.
         QCOMPARE(LanguageProvider::instance()->currentLanguage(), 0);
         QQuickItem *flag = findItem(visibleHome, QStringLiteral("flagButton"));
         QCOMPARE(findItem(flag, QStringLiteral("flagImage"))->property("source").toUrl(),
-            QUrl(QStringLiteral("qrc:/assets/png/uzb.webp")));
+            QUrl(QStringLiteral("qrc:/assets/png/rus.webp")));
         QTest::mouseClick(window, Qt::LeftButton, {},
             flag->mapToScene(QPointF(flag->width() / 2, flag->height() / 2)).toPoint());
         QTRY_COMPARE(findItem(flag, QStringLiteral("flagImage"))->property("source").toUrl(),
-            QUrl(QStringLiteral("qrc:/assets/png/rus.webp")));
-        QCOMPARE(LanguageProvider::instance()->currentLanguage(), 2);
-        QCOMPARE(SavedData::language, 2);
+            QUrl(QStringLiteral("qrc:/assets/png/uzb.webp")));
+        QCOMPARE(LanguageProvider::instance()->currentLanguage(), 1);
+        QCOMPARE(SavedData::language, 1);
     }
 };
 

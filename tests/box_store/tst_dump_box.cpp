@@ -110,6 +110,32 @@ private slots:
         QVERIFY(!exists(m_dir + "/mixed.lock"));
     }
 
+    // The token never shows, however it is stored: sealed, in the clear (an older version,
+    // or written by hand), even one that looks sealed; only an empty one is shown as empty.
+    void tokenIsMaskedInEveryForm_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QByteArray>("shown");
+        QTest::newRow("sealed") << QByteArray("sealed1:c2VjcmV0") << QByteArray("\"********\"");
+        QTest::newRow("in the clear")
+            << QByteArray("eyJhbGciOiJIUzI1NiJ9.c2VjcmV0LXRva2Vu") << QByteArray("\"********\"");
+        QTest::newRow("one character") << QByteArray("x") << QByteArray("\"********\"");
+        QTest::newRow("empty") << QByteArray() << QByteArray("\"\"");
+    }
+
+    void tokenIsMaskedInEveryForm()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(QByteArray, shown);
+        QVERIFY(writeFile(
+            m_dir + "/settings.zbox", entry(k("str_token"), Value::string(stored.toStdString()))));
+        const Run r = admin({ "dump-box", QString::fromStdString(m_dir), "settings" });
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out, "{\"key\": \"str_token\", \"type\": 4, \"value\": " + shown + "}\n");
+        if (!stored.isEmpty())
+            QVERIFY(!r.out.contains(stored) && !r.err.contains(stored));
+    }
+
     void failures()
     {
         std::string bad = entry(k("a"), Value::string("ok"));

@@ -1,4 +1,5 @@
 #include "log/debug_log.h"
+#include "log/log_quote.h"
 #include "platform/app_identity.h"
 #include "user_data_home.h"
 
@@ -63,6 +64,39 @@ private slots:
         debugLog(QString());
         qInstallMessageHandler(previous);
         QCOMPARE(g_lines, QStringList({ QStringLiteral("barcode: \"4 7\" кириллица"), QString() }));
+    }
+
+    // Outside text in a log line: up to the bound (4096 characters) whole and unmarked, past
+    // it cut there and told how long it was; a code's control characters shown as their
+    // pictures, the bound counted before, so that the escaped text is as long as the code.
+    void quotingBound_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("one short of the bound") << 4095 << true;
+        QTest::newRow("exactly the bound") << 4096 << true;
+        QTest::newRow("one past it") << 4097 << false;
+        QTest::newRow("far past it") << 100000 << false;
+    }
+
+    void quotingBound()
+    {
+        QFETCH(int, length);
+        QFETCH(bool, whole);
+        QString text(length, u'7');
+        text[0] = QChar(29); // a GS1 group separator
+        text[length - 1] = u'\n';
+        QString escaped = text;
+        escaped[0] = QChar(0x241D);
+        if (whole) {
+            QCOMPARE(quotedForLog(text), text);
+            escaped[length - 1] = QChar(0x240A);
+            QCOMPARE(escapedForLog(text), escaped);
+        } else {
+            const QString tail = QStringLiteral("… [%1 characters in all]").arg(length);
+            QCOMPARE(quotedForLog(text), text.left(4096) + tail);
+            QCOMPARE(escapedForLog(text), escaped.left(4096) + tail);
+        }
     }
 
     void logFileIsInTheDataFolder()

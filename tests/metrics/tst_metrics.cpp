@@ -367,6 +367,17 @@ private slots:
         QTest::newRow("empty turns it off") << QStringList { "--metrics-file=" } << QString();
     }
 
+    // Given last, with no value after it, the option is unknown: reported and left out, the
+    // default path kept, and nothing past the list read.
+    void metricsFileOptionWithoutValue()
+    {
+        const KioskOptions options = parseKioskOptions(
+            { QStringLiteral("--fullscreen"), QStringLiteral("--metrics-file") });
+        QCOMPARE(options.unknown, QStringList { QStringLiteral("--metrics-file") });
+        QVERIFY(!options.metricsFile);
+        QVERIFY(options.fullscreen);
+    }
+
     void metricsFileOption()
     {
         QFETCH(QStringList, arguments);

@@ -116,6 +116,33 @@ TEST(net_weight_after_the_gtin)
         { "two decimals", u"3102001250", false, PackAmount { Kind::weight, 1250, 2 } },
         { "after a date", u"172612313103000512", false, PackAmount { Kind::weight, 512, 3 } },
         { "after a lot and its separator", lot, false, PackAmount { Kind::weight, 512, 3 } },
+        // Other elements of fixed lengths need no separator; each is stepped over whole.
+        { "after a best-before date (15)", u"152701313103000512", false,
+            PackAmount { Kind::weight, 512, 3 } },
+        { "after a packing date (13)",
+            u"13261231"
+            u"3102001250",
+            false, PackAmount { Kind::weight, 1250, 2 } },
+        { "after a production date (11) and a best-before date (15)",
+            u"1126123115270131"
+            u"3102001250",
+            false, PackAmount { Kind::weight, 1250, 2 } },
+        { "after a contained GTIN (02)",
+            u"0204603826693850"
+            u"3103000750",
+            false, PackAmount { Kind::weight, 750, 3 } },
+        { "after a variant (20)",
+            u"2001"
+            u"3103000512",
+            false, PackAmount { Kind::weight, 512, 3 } },
+        { "after a length in metres (3113), no weight itself",
+            u"3113000100"
+            u"3103000512",
+            false, PackAmount { Kind::weight, 512, 3 } },
+        { "after a ship-to location (410)",
+            u"4104600000000003"
+            u"3103000512",
+            false, PackAmount { Kind::weight, 512, 3 } },
         { "after a lot without separator", u"10LOT13103000512", false, std::nullopt },
         { "a serial, no weight", u"21ABC", false, std::nullopt },
         { "pounds (320x) are no kilograms", u"3203000512", false, std::nullopt },

@@ -4,7 +4,9 @@
 #include "check.h"
 #include "token/token_seal.h"
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #ifndef _WIN32
 #include <sys/stat.h>
 #endif
@@ -64,5 +66,36 @@ TEST(keyFileIsPrivateAndBindsTheSeal)
     const check::TempDir other;
     CHECK(!unsealForCurrentUser(sealed, keyFolderIn(other)).has_value());
     CHECK_THROWS(std::runtime_error, sealForCurrentUser("x", std::string()));
+}
+
+// A key file that the group or others may read or change is no secret of this user's: it is
+// refused for sealing and unsealing alike, and left as it is; the owner's own mode opens.
+TEST(keyFileOthersCanReadIsRefused)
+{
+    for (const unsigned mode : { 0600u, 0640u, 0604u, 0620u, 0602u, 0644u, 0660u }) {
+        char name[8];
+        std::snprintf(name, sizeof name, "%04o", mode);
+        const check::Row row(std::string("mode ") + name);
+        const check::TempDir tmp;
+        const std::string folder = keyFolderIn(tmp);
+        std::filesystem::create_directories(folder);
+        const std::string path = (std::filesystem::path(folder) / "token.key").string();
+        const std::string key(32, '\x5a');
+        std::ofstream(path, std::ios::binary) << key;
+        CHECK_EQ(::chmod(path.c_str(), mode), 0);
+        if (mode == 0600u) {
+            const std::string sealed = sealForCurrentUser("secret-token", folder);
+            CHECK(
+                unsealForCurrentUser(sealed, folder) == std::optional<std::string>("secret-token"));
+        } else {
+            CHECK_THROWS(std::runtime_error, sealForCurrentUser("secret-token", folder));
+            CHECK_THROWS(std::runtime_error, unsealForCurrentUser(std::string(80, 'x'), folder));
+        }
+        struct stat st {
+        };
+        CHECK_EQ(::stat(path.c_str(), &st), 0);
+        CHECK_EQ(unsigned(st.st_mode & 0777), mode);
+        CHECK_EQ(std::size_t(st.st_size), key.size());
+    }
 }
 #endif

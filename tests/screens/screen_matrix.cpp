@@ -7,6 +7,7 @@
 #include "tasks/blocking_wait.h"
 #include "test_http_server.h"
 #include "ui/providers/check_screen_state.h"
+#include "ui/providers/language_catalogue.h"
 #include "ui/providers/language_provider.h"
 #include "ui/providers/login_page_provider.h"
 #include "ui/screen_stack/routes.h"
@@ -14,6 +15,8 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPointer>
@@ -45,13 +48,6 @@ constexpr qreal kMostEmptyInCard = 0.4;
 constexpr qreal kMostEmptyOnScreen = 0.2;
 constexpr qreal kLeastLandscapeFigures = 0.18;
 constexpr qreal kLeastPortraitFigures = 0.145;
-
-struct Language {
-    const char *tag;
-    qint64 code;
-};
-// English first: it comes only from the saved code; the switch goes to Russian and Uzbek.
-const QList<Language> kLanguages { { "en", 0 }, { "ru", 1 }, { "uz", 2 } };
 
 const QString kPage = QStringLiteral("qrc:/qt/qml/PriceChecker/views/home_page/HomePage.qml");
 const QString kDialogs = QStringLiteral("qrc:/qt/qml/PriceChecker/widgets/dialogs/");
@@ -139,6 +135,8 @@ QList<HomeState> homeStates()
         { "home-1-price", {},
             item(QStringLiteral("Milk 3.2% 1 l"), { { QStringLiteral("Retail"), 12'345.5 } }), 1 },
         { "home-3-prices", {}, item(QStringLiteral("Bread, white"), eight.mid(0, 3)), 3 },
+        // A name of three lines or more over one price, whose figures are the largest.
+        { "home-1-price-long-name", {}, item(kLongName, eight.mid(3, 1)), 1 },
         { "home-6-prices", {}, item(kLongName, eight.mid(0, 6)), 6 },
         { "home-8-prices", {}, item(kLongName, eight), 8 },
         // Inter's figures are not all alike wide: this EAN-13 is wider than the one above.
@@ -224,19 +222,20 @@ public:
     {
         QElapsedTimer timer;
         timer.start();
-        for (const Language &language : kLanguages) {
-            setLanguage(language.code);
+        // Every language the kiosk has, those of the translation files in its folders too.
+        for (const QString &language : LanguageCatalogue::instance().names()) {
+            setLanguage(language);
             for (const QSize &size : kSizes) {
                 m_prefix = QStringLiteral("%1x%2-%3-")
                                .arg(size.width())
                                .arg(size.height())
-                               .arg(QLatin1String(language.tag));
+                               .arg(language);
                 m_window->resize(size);
                 settle("the window takes the size",
                     [&] { return m_window->contentItem()->size() == QSizeF(size); });
                 m_only = only;
                 drawHome();
-                drawLogin(language.code);
+                drawLogin();
             }
         }
         std::fprintf(stderr, "screens: %d drawings in %.1f s, %lld findings\n", m_drawn,
@@ -283,13 +282,9 @@ private:
             10000);
     }
 
-    static void setLanguage(qint64 code)
+    static void setLanguage(const QString &name)
     {
-        LanguageProvider *language = LanguageProvider::instance();
-        if (code == 1)
-            waitForTask(language->changeLanguageToRussian());
-        else if (code == 2)
-            waitForTask(language->changeLanguageToUzbek());
+        waitForTask(LanguageProvider::instance()->changeLanguage(name));
     }
 
     bool wanted(const char *name) const
@@ -440,8 +435,39 @@ private:
                     findings << QStringLiteral("figure %1 is as large as the main one").arg(i + 1);
             }
         }
+        findings << nameExpectations(home, card, values);
         findings << layout::checkWhole(m_window, { card }, band);
         findings << fillExpectations(home, band, card, state);
+        return findings;
+    }
+
+    // The name, up to three lines of it, is inside the card and wholly above the first price
+    // row: a block kept too low for its lines would put the name over the figures or the
+    // labels even where their glyphs' boxes happen to miss each other.
+    QStringList nameExpectations(
+        QQuickItem *home, QQuickItem *card, const QList<QQuickItem *> &values) const
+    {
+        QStringList findings;
+        QQuickItem *name = findItem(home, QStringLiteral("itemNameText"));
+        if (!name || values.isEmpty())
+            return findings;
+        const QRectF nameRect = layout::paintedRect(name);
+        const QRectF cardRect = layout::sceneRect(card);
+        if (!layout::inside(nameRect, cardRect))
+            findings << QStringLiteral("the name %1 is not inside the card %2")
+                            .arg(layout::rectText(nameRect), layout::rectText(cardRect));
+        if (name->property("lineCount").toInt() > 3)
+            findings << QStringLiteral("the name takes %1 lines")
+                            .arg(name->property("lineCount").toInt());
+        qreal firstRow = layout::paintedRect(values.first()).top();
+        for (QQuickItem *label : findItems(home, QStringLiteral("priceLabelText"), true))
+            firstRow = std::min(firstRow, layout::paintedRect(label).top());
+        for (QQuickItem *value : values)
+            firstRow = std::min(firstRow, layout::paintedRect(value).top());
+        if (nameRect.bottom() > firstRow + 1)
+            findings << QStringLiteral("the name's bottom %1 is below the first price row's top %2")
+                            .arg(qRound(nameRect.bottom()))
+                            .arg(qRound(firstRow));
         return findings;
     }
 
@@ -520,12 +546,12 @@ private:
         return layout::checkWhole(m_window, { card });
     }
 
-    void drawLogin(qint64 language)
+    void drawLogin()
     {
         showPage(0);
         if (wanted("login-credentials"))
             draw("login-credentials", [&] { return cardWhole("credentialsPage"); });
-        drawDialogs(language);
+        drawDialogs();
 
         showPage(1);
         if (wanted("login-branches"))
@@ -566,21 +592,24 @@ private:
         return findings;
     }
 
-    void drawDialogs(qint64 language)
+    void drawDialogs()
     {
-        LanguageProvider *texts = LanguageProvider::instance();
-        Q_UNUSED(language);
+        const auto texts = [](const char *context, const char *source) {
+            return QCoreApplication::translate(context, source);
+        };
         struct Dialog {
             const char *name;
             const char *file;
             QString text;
         };
         const QList<Dialog> dialogs {
-            { "dialog-message", "MessageDialog.qml", texts->wrongPasswordOrNotRegisteredYet() },
+            { "dialog-message", "MessageDialog.qml",
+                texts("LoginPageProvider", "Wrong password or not registered yet.") },
             { "dialog-message-long", "MessageDialog.qml",
-                repeatedTo(texts->unknownError() + QLatin1Char(' '), 180) },
-            { "dialog-waiting", "WaitingDialog.qml", texts->loginWaitingDialogMessage() },
-            { "dialog-no-internet", "NoInternetDialog.qml", texts->noInternetConnection() },
+                repeatedTo(texts("LoginPageProvider", "Unknown error") + QLatin1Char(' '), 180) },
+            { "dialog-waiting", "WaitingDialog.qml", texts("LoginPageProvider", "Login ...") },
+            { "dialog-no-internet", "NoInternetDialog.qml",
+                texts("NoInternetDialog", "No internet connection") },
         };
         for (const Dialog &dialog : dialogs) {
             if (!wanted(dialog.name))
@@ -652,6 +681,14 @@ int main(int argc, char *argv[])
     QUnifiedTimer::instance()->setSlowdownFactor(0.05);
 
     setApplicationIdentity();
+    // The languages a chain would add with its own files (tests/data/languages), in the
+    // per-user folder the kiosk reads them from.
+    const QString languages = SettingsStore::settingsDirectory() + QStringLiteral("/languages");
+    QDir().mkpath(languages);
+    for (const QFileInfo &file : QDir(QStringLiteral(PC_TEST_LANGUAGES_DIR))
+                                     .entryInfoList({ QStringLiteral("price-checker_*.qm") })) {
+        QFile::copy(file.filePath(), languages + u'/' + file.fileName());
+    }
     waitForTask(SettingsStore::instance().initialize());
     SavedData::language = 0;
     SavedData::isAuthenticated = false;

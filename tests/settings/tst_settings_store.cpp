@@ -239,12 +239,16 @@ private slots:
     void unusableFileIsKept_data()
     {
         QTest::addColumn<bool>("folderInItsPlace");
-        QTest::newRow("owned by root, mode 0644, in the user's folder") << false;
-        QTest::newRow("a folder where the file should be") << true;
+        QTest::addColumn<bool>("compactionAlone");
+        QTest::newRow("owned by root, mode 0644, in the user's folder") << false << false;
+        QTest::newRow("a folder where the file should be") << true << false;
+        // An interrupted compaction's file, which the open makes the data file.
+        QTest::newRow("the compaction file alone, owned by root") << false << true;
     }
     void unusableFileIsKept()
     {
         QFETCH(bool, folderInItsPlace);
+        QFETCH(bool, compactionAlone);
         waitForTask(SettingsStore::instance().saveLanguage(2));
         waitForTask(SettingsStore::instance().close());
         QByteArray before;
@@ -257,7 +261,10 @@ private slots:
         } else {
             before = dataFile();
             QVERIFY(!before.isEmpty());
-            QVERIFY(unwritable_settings::prepare(settingsDir(), dataPath()));
+            const QString file = compactionAlone ? dataPath() + u'c' : dataPath();
+            if (compactionAlone)
+                QVERIFY(QFile::rename(dataPath(), file));
+            QVERIFY(unwritable_settings::prepare(settingsDir(), file));
             reason = QStringLiteral(": Permission denied");
         }
         g_log.clear();
@@ -275,7 +282,11 @@ private slots:
         QCOMPARE(failure,
             QStringLiteral("the settings file cannot be written by this user: Cannot open ")
                 + QDir::toNativeSeparators(dataPath()) + reason);
-        QVERIFY2(g_log.isEmpty(), qPrintable(g_log.join(u'\n')));
+        // Only the restore of the compaction file, which the open does before it fails.
+        const QStringList logged = compactionAlone
+            ? QStringList { QStringLiteral("Restoring compacted file.") }
+            : QStringList();
+        QCOMPARE(g_log, logged);
         QVERIFY(!QFile::exists(settingsDir() + QStringLiteral("/zelt_price_checker_box.lock")));
         if (folderInItsPlace) {
             QVERIFY(QFileInfo(dataPath()).isDir());

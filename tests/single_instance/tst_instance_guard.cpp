@@ -262,13 +262,18 @@ private slots:
     void endedConnectionIsTriedAgain_data()
     {
         QTest::addColumn<bool>("listenerComes");
-        QTest::newRow("then the listener") << true;
-        QTest::newRow("every connection ended") << false;
+        QTest::addColumn<int>("dropForMs");
+        QTest::newRow("then the listener") << true << 0;
+        // Past the time a later start waits for a listener to appear: once one has been
+        // reached, the whole hand-over's time is spent on retries.
+        QTest::newRow("then the listener, past the connect time") << true << 2500;
+        QTest::newRow("every connection ended") << false << 0;
     }
 
     void endedConnectionIsTriedAgain()
     {
         QFETCH(bool, listenerComes);
+        QFETCH(int, dropForMs);
         m_guard.reset();
         auto held = std::make_unique<OsLock>(InstanceGuard::lockFilePath(singleInstanceGuardName));
         QVERIFY(held->tryLock() == OsLock::Result::taken);
@@ -286,8 +291,12 @@ private slots:
         started.start();
         Kiosk later({ QStringLiteral("after a drop") });
         QVERIFY(QTest::qWaitFor([&] { return dropped > 0; }, Kiosk::endWithinMs));
+        QTest::qWait(dropForMs);
         if (listenerComes) {
             dropper.reset();
+            // A moment with nobody listening at all, as while the running copy starts again.
+            if (dropForMs > 0)
+                QTest::qWait(400);
             held.reset();
             becomeFirst();
             QVERIFY(m_guard);
@@ -310,6 +319,52 @@ private slots:
                 qPrintable(later.lines().join(u'\n')));
             QVERIFY(started.elapsed() < Kiosk::endWithinMs);
         }
+    }
+
+    // The later start closes only on the agreed answer byte: a listener that answers with any
+    // other byte has not confirmed the message, and the later start says so (and still ends
+    // with exit code 0); the agreed byte confirms it, and nothing is logged.
+    void onlyTheAgreedAnswerConfirms_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("confirmed");
+        QTest::newRow("the agreed byte") << QByteArray(1, HandOverMessage::received) << true;
+        QTest::newRow("another byte") << QByteArray("x") << false;
+        QTest::newRow("a zero byte") << QByteArray(1, '\0') << false;
+        QTest::newRow("the agreed byte plus one")
+            << QByteArray(1, HandOverMessage::received + 1) << false;
+    }
+
+    void onlyTheAgreedAnswerConfirms()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, confirmed);
+        m_guard.reset();
+        OsLock held(InstanceGuard::lockFilePath(singleInstanceGuardName));
+        QVERIFY(held.tryLock() == OsLock::Result::taken);
+        QLocalServer listener;
+        QByteArray message;
+        QList<QLocalSocket *> sockets;
+        connect(&listener, &QLocalServer::newConnection, this, [&] {
+            while (QLocalSocket *socket = listener.nextPendingConnection()) {
+                sockets << socket;
+                connect(socket, &QLocalSocket::readyRead, this, [&, socket] {
+                    message += socket->readAll();
+                    if (message.endsWith(']'))
+                        socket->write(answer);
+                });
+            }
+        });
+        QVERIFY(listener.listen(serverName()));
+        Kiosk later({ QStringLiteral("asked") });
+        QVERIFY(QTest::qWaitFor([&] { return !later.running(); }, Kiosk::endWithinMs));
+        QCOMPARE(later.exitCode(), 0);
+        QCOMPARE(message, HandOverMessage::encode({ QStringLiteral("asked") }));
+        const bool saidSo = later.lines().contains(
+            QStringLiteral("single-instance guard: the running copy did not confirm the "
+                           "hand-over within 5 s; the arguments may not have arrived"));
+        QVERIFY2(saidSo == !confirmed, qPrintable(later.lines().join(u'\n')));
+        qDeleteAll(sockets);
     }
 
     // Several later starts at once: each message is handled whole, with its own lines and

@@ -4,6 +4,7 @@
 #include "platform/app_identity.h"
 #include "settings/settings_store.h"
 #include "tasks/blocking_wait.h"
+#include "ui/providers/language_provider.h"
 #include "window/cursor_hider.h"
 #include "window/frame_requests.h"
 #include "window/full_screen_keeper.h"
@@ -470,6 +471,9 @@ private slots:
         KioskOptions options;
         options.fullscreen = fullscreen;
         const QString reason = QStringLiteral("The box is locked by another process: /x/y.lock");
+        // The kiosk's screens of the tests before (their clicks may have met the flag) speak
+        // no more; the window speaks the system's language, English here.
+        waitForTask(LanguageProvider::instance()->changeLanguage(QStringLiteral("en")));
         QString heading;
         QString shownReason;
         QString sentence;

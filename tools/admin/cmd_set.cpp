@@ -3,6 +3,7 @@
 #include "box_store/box_store.h"
 #include "settings/settings_store.h"
 #include "tasks/blocking_wait.h"
+#include "ui/providers/language_catalogue.h"
 
 #include <QTextStream>
 #include <exception>
@@ -22,7 +23,11 @@ const char usage[]
       "  set money-two-decimals on|off  both decimals on every amount\n"
       "  set money-currency [TEXT [before|after]]  a currency word or sign (none: no TEXT)\n"
       "  set money-grouping comma|point|space|apostrophe|none  the sign between digit groups\n"
-      "  set unit-words [CODE=WORD[|RUSSIAN|UZBEK]...]  unit words of the items' unit types";
+      "  set unit-words [CODE=WORD[|RUSSIAN|UZBEK]...]  unit words of the items' unit types\n"
+      "  set language CODE      the language the screens speak now (en, ru, uz, or a\n"
+      "                        language of a translation file; 0, 1, 2 for en, ru, uz)\n"
+      "  set default-language CODE  the language the price check screen returns to\n"
+      "  set keep-customer-language yes|no  whether it keeps the customer's instead";
 
 // A whole number in 0..max, written in plain decimal digits.
 bool parseWhole(const QString &text, qint64 max, qint64 &value)
@@ -51,6 +56,26 @@ const char *onOff(bool on)
     return on ? "on" : "off";
 }
 
+// A language the kiosk has (its built-in ones and those of the translation files in its
+// folders), by name or by its saved code; the reason on err when it has none such.
+bool parseLanguage(const QStringList &values, QString &name, QTextStream &err)
+{
+    const LanguageCatalogue catalogue;
+    if (values.size() == 1) {
+        static const QStringList codes { QStringLiteral("en"), QStringLiteral("ru"),
+            QStringLiteral("uz") };
+        const QString &value = values[0];
+        const qsizetype code = value.size() == 1 ? QStringView(u"012").indexOf(value[0]) : -1;
+        name = code >= 0 ? codes[code] : value;
+        if (catalogue.find(name))
+            return true;
+    }
+    err << "CODE is one of " << catalogue.names().join(QStringLiteral(", "))
+        << " (a language of a translation file joins them once its file is in a languages\n"
+           "folder, see the README), or 0, 1, 2 for en, ru, uz.\n";
+    return false;
+}
+
 // One setting: reads its arguments (false, with the reason on err, when they are wrong),
 // then saves them and prints what was saved.
 struct Setting {
@@ -68,6 +93,8 @@ int run(const QStringList &args)
     bool on = false;
     QString word;
     UnitWords units;
+    QString language;
+    bool yes = false;
     std::vector<barcodes::LabelLayout> layouts;
     const Setting settings[] = {
         { "idle-seconds",
@@ -183,6 +210,38 @@ int run(const QStringList &args)
             [](QTextStream &o) {
                 o << kUnitWordsKey << ": " << formatUnitWords(SavedData::unitWords) << "\n";
             } },
+        { "language",
+            [&](const QStringList &values, QTextStream &e) {
+                return parseLanguage(values, language, e);
+            },
+            [&] { return SettingsStore::instance().saveLanguageByName(language); },
+            [](QTextStream &o) {
+                o << "language: " << SavedData::language << "\n";
+                if (SavedData::language == kOwnLanguageCode)
+                    o << kLanguageNameKey << ": " << SavedData::languageName << "\n";
+            } },
+        { "default-language",
+            [&](const QStringList &values, QTextStream &e) {
+                return parseLanguage(values, language, e);
+            },
+            [&] { return SettingsStore::instance().saveDefaultLanguage(language); },
+            [](QTextStream &o) {
+                o << kDefaultLanguageKey << ": " << SavedData::defaultLanguage << "\n";
+            } },
+        { "keep-customer-language",
+            [&](const QStringList &values, QTextStream &e) {
+                if (values.size() == 1 && (values[0] == "yes" || values[0] == "no")) {
+                    yes = values[0] == "yes";
+                    return true;
+                }
+                e << "The value is yes or no.\n";
+                return false;
+            },
+            [&] { return SettingsStore::instance().saveKeepCustomerLanguage(yes); },
+            [](QTextStream &o) {
+                o << kKeepCustomerLanguageKey << ": "
+                  << (SavedData::keepCustomerLanguage ? "true" : "false") << "\n";
+            } },
     };
 
     const Setting *setting = nullptr;
@@ -250,9 +309,16 @@ const AdminCommand command("set", usage, run,
     "Uzbek apart; the card then reads \"12,900 / kg\". For example:\n"
     "    set unit-words 2=kg|кг|kg 3=l|л|l\n"
     "None (the default) writes prices without a unit.\n"
+    "language CODE: the language the screens speak at the next start, as the flag button\n"
+    "saves it; default-language CODE: the one the price check screen goes back to when it\n"
+    "returns to its waiting look after idle-seconds (ru when never set), unless\n"
+    "keep-customer-language is yes (the language then stays as the last customer left it).\n"
+    "CODE is en, ru, uz or the name of a translation file's language (price-checker_kk.qm:\n"
+    "kk) in a languages folder beside the program or in the settings folder.\n"
     "The kiosk reads these settings at start. Prints the saved value as \"key: value\"\n"
     "(idle_seconds, scan_end_gap_ms, in_store_labels, main_price_first, money_two_decimals,\n"
-    "money_currency and money_currency_before, money_grouping, unit_words).\n"
+    "money_currency and money_currency_before, money_grouping, unit_words, language and\n"
+    "language_name, default_language, keep_customer_language).\n"
     "Exit codes: 0 saved; 2 the running kiosk holds the settings (stop it first);\n"
     "3 the settings cannot be opened or saved; 64 wrong arguments.\n");
 } // namespace

@@ -47,6 +47,22 @@ int run(const QStringList &args)
             << kMoneyCurrencyBeforeKey << ": " << (money.currencyBefore ? "on" : "off") << "\n"
             << kMoneyGroupingKey << ": " << groupingName(money.grouping) << "\n"
             << kUnitWordsKey << ": " << formatUnitWords(SavedData::unitWords) << "\n";
+        // Beside the nine: the language of a translation file, the default language, and
+        // whether the customer's stays.
+        for (const char *key : { kLanguageNameKey, kDefaultLanguageKey }) {
+            const std::optional<box::Value> v = settingsBox->get(box::Key(std::string(key)));
+            QString value = v && v->type() == box::Type::String
+                ? QString::fromStdString(v->as<std::string>())
+                : QString();
+            if (value.isEmpty() && key == kDefaultLanguageKey)
+                value = QStringLiteral("ru");
+            out << key << ": " << value << "\n";
+        }
+        const std::optional<box::Value> keep
+            = settingsBox->get(box::Key(std::string(kKeepCustomerLanguageKey)));
+        out << kKeepCustomerLanguageKey << ": "
+            << (keep && keep->type() == box::Type::Bool && keep->as<bool>() ? "true" : "false")
+            << "\n";
         out.flush();
         waitForTask(store.closeBox(kSettingsBoxName));
     } catch (const box::LockedError &) {
@@ -63,7 +79,8 @@ const AdminCommand command("settings", "settings              show this user's s
     "Prints each of the nine settings as \"key: value\", the token masked, then the\n"
     "price check screen's idle time as \"idle_seconds: N\", the scan end gap as\n"
     "\"scan_end_gap_ms: N\", the in-store label layouts as \"in_store_labels: ...\", then the\n"
-    "item card's main price, money and unit settings (see set).\n"
+    "item card's main price, money and unit settings and the language settings\n"
+    "language_name, default_language, keep_customer_language (see set).\n"
     "Exit codes: 0 shown; 2 the running kiosk holds the settings (use status instead);\n"
     "3 the settings cannot be read; 64 wrong arguments.\n");
 

@@ -59,7 +59,8 @@ QCoro::Task<ItemLookupResult> ItemApi::itemByBarcode(QString barcode)
             debugLog(QStringLiteral("ITEM FETCH"));
             const auto data = json.find("data");
             if (data == json.end())
-                throw ApiFailure("\"data\" is missing");
+                throw ApiFailure(
+                    FailureWords { QT_TRANSLATE_NOOP("ApiFailure", "\"data\" is missing"), {} });
             co_return lookupResult(QString(),
                 ItemRecord::fromJson(JsonFields::object(*data, "\"data\"")), LookupOutcome::Found);
         }
@@ -79,6 +80,7 @@ QCoro::Task<ItemLookupResult> ItemApi::itemByBarcode(QString barcode)
         ItemLookupResult failed = lookupResult(description, std::nullopt,
             kind == ApiFailure::Kind::TimedOut ? LookupOutcome::TimedOut : LookupOutcome::Failed);
         failed.networkFailure = kind == ApiFailure::Kind::Network;
+        failed.words = failureWords(failure);
         failed.tokenRefused = ApiConst::isTokenRefused(status, nullptr);
         co_return failed;
     }

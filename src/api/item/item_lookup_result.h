@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/api_failure.h"
 #include "api/item/item_record.h"
 
 #include <QString>
@@ -22,4 +23,7 @@ struct ItemLookupResult {
     bool tokenRefused = false;
     // Failed because the network layer did (no route, refused, name not resolved, TLS).
     bool networkFailure = false;
+    // A failure's message in words of the kiosk's own, which a screen shows in its language;
+    // nothing for the system's words or a server's reply.
+    std::optional<FailureWords> words;
 };

@@ -17,9 +17,11 @@ ItemRecord ItemRecord::fromJson(const nlohmann::ordered_json &json)
 {
     const nlohmann::ordered_json *prices = JsonFields::member(json, "prices");
     if (!prices)
-        throw ApiFailure("\"prices\" is missing");
+        throw ApiFailure(
+            FailureWords { QT_TRANSLATE_NOOP("ApiFailure", "\"prices\" is missing"), {} });
     if (!prices->is_array())
-        throw ApiFailure("\"prices\" is not an array");
+        throw ApiFailure(
+            FailureWords { QT_TRANSLATE_NOOP("ApiFailure", "\"prices\" is not an array"), {} });
     ItemRecord item;
     item.prices.reserve(qsizetype(prices->size()));
     for (const nlohmann::ordered_json &price : *prices)

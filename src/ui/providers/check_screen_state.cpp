@@ -1,5 +1,6 @@
 #include "ui/providers/check_screen_state.h"
 
+#include "log/log_quote.h"
 #include "settings/settings_store.h"
 #include "style/app_fonts.h"
 #include "ui/expose_to_qml.h"
@@ -7,6 +8,8 @@
 #include "ui/providers/language_provider.h"
 #include "ui/size_config.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QtMath>
 
 namespace
@@ -22,6 +25,14 @@ QString decimalText(qint64 units, int decimals)
         digits = QString(decimals + 1 - digits.size(), u'0') + digits;
     return digits.left(digits.size() - decimals) + u'.' + digits.right(decimals);
 }
+// The unit words are kept in English, Russian and Uzbek; a chain's own language reads the
+// English one.
+std::size_t unitWordIndex(qint64 languageCode)
+{
+    return languageCode >= LanguageProvider::English && languageCode <= LanguageProvider::Uzbek
+        ? std::size_t(languageCode)
+        : 0;
+}
 } // namespace
 
 CheckScreenState::CheckScreenState(QObject *parent)
@@ -36,6 +47,30 @@ CheckScreenState::CheckScreenState(QObject *parent)
         emit lookupChanged();
     });
     updateCardPrices();
+    // A translator installed or removed (a language switch) comes to the application as a
+    // language change.
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool CheckScreenState::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange && watched == QCoreApplication::instance()
+        && m_noticeDetailWords)
+        emit noticeDetailChanged();
+    return QObject::eventFilter(watched, event);
+}
+
+QString CheckScreenState::noticeDetail() const
+{
+    // Quoted as the log quotes the English: bounded, however long what was filled in.
+    return m_noticeDetailWords ? quotedForLog(m_noticeDetailWords->translated()) : m_noticeDetail;
+}
+
+void CheckScreenState::setNoticeDetailWords(const std::optional<FailureWords> &words)
+{
+    m_noticeDetailWords = words;
+    emit noticeDetailChanged();
 }
 
 CheckScreenState *CheckScreenState::instance()
@@ -93,6 +128,7 @@ void CheckScreenState::startLookup(const QString &barcode)
     m_notice = NoNotice;
     m_noticeText.clear();
     m_noticeDetail.clear();
+    m_noticeDetailWords.reset();
     m_lookingUp = true;
     m_serverSlow = false;
     m_slowTimer.start(slowLookupMs);
@@ -122,12 +158,13 @@ void CheckScreenState::updateCardPrices()
     rules.branchPriceType = SavedData::currentPriceType;
     rules.mainPriceFirst = SavedData::mainPriceFirst;
     rules.shape = SavedData::moneyShape;
-    rules.packPriceLabel = language->packPrice();
-    rules.perKilogram = language->perKilogram();
+    rules.packPriceLabel = tr("Pack price");
+    //: After a price per kilogram on a weighed pack's card.
+    rules.perKilogram = tr("per kg");
     if (m_currentItem) {
         const auto unit = SavedData::unitWords.find(m_currentItem->unitType);
         if (unit != SavedData::unitWords.end())
-            rules.unitWord = unit->second[std::size_t(language->languageIndex())];
+            rules.unitWord = unit->second[unitWordIndex(language->currentLanguage())];
     }
     m_cardPrices
         = m_currentItem ? ::cardPrices(*m_currentItem, m_pack, rules) : QList<CardPrice> {};
@@ -162,7 +199,11 @@ void CheckScreenState::setLookup(const QString &barcode, const QString &message,
     m_noticeDetail = noticeDetail;
     m_packWeight = std::move(packWeight);
     m_packPrice = std::move(packPrice);
+    const bool hadWords = m_noticeDetailWords.has_value();
+    m_noticeDetailWords.reset();
     announceChanges(before);
+    if (hadWords && before.noticeDetail == m_noticeDetail)
+        emit noticeDetailChanged();
 }
 
 TextStyle CheckScreenState::getTextStyleInter500(qreal size, int fontWeight) const

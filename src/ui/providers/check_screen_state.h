@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/api_failure.h"
 #include "api/item/item_record.h"
 #include "barcodes/pack_amount.h"
 #include "style/text_style.h"
@@ -84,7 +85,7 @@ public:
     // The server's own words for ServerMessage; empty otherwise.
     QString noticeText() const { return m_noticeText; }
     // The technical reason, for the small line beneath the sentence; empty without a notice.
-    QString noticeDetail() const { return m_noticeDetail; }
+    QString noticeDetail() const;
     QString packWeight() const { return m_packWeight; }
     QString packPrice() const { return m_packPrice; }
     QList<CardPrice> cardPrices() const { return m_cardPrices; }
@@ -108,6 +109,10 @@ public:
         const QString &noticeText = {}, const QString &noticeDetail = {},
         const std::optional<barcodes::PackAmount> &pack = std::nullopt);
 
+    // The technical reason in words of the kiosk's own, shown in the current language in
+    // place of setLookup's noticeDetail; nothing keeps that one. Set after setLookup.
+    void setNoticeDetailWords(const std::optional<FailureWords> &words);
+
     // Family "Inter500", pixel size size x SizeConfig.sp (read now), the weight, textColor.
     // A QML binding does not see what a C++ call reads, so QML uses Inter500Text, which
     // passes SizeConfig.sp to textStyleInter500 and so follows the window's height.
@@ -125,6 +130,9 @@ signals:
     void noticeDetailChanged();
     void packWeightChanged();
     void packPriceChanged();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // The fields that announce themselves each, as they were before a change.
@@ -151,6 +159,7 @@ private:
     QString m_noticeDetail;
     void updateCardPrices();
 
+    std::optional<FailureWords> m_noticeDetailWords;
     QString m_packWeight;
     QString m_packPrice;
     std::optional<barcodes::PackAmount> m_pack;

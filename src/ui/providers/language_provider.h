@@ -1,17 +1,27 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+#include <memory>
+#include <vector>
 
+class LanguageCatalogue;
 class QQmlEngine;
 class QJSEngine;
+class QTranslator;
 class LanguageProviderActions;
 
-// Every text the interface shows, in the current language: 0 English, 2 Uzbek, any other code
-// Russian. One process-wide holder (instance()), which QML sees as the singleton
-// LanguageProvider; every text is a property that follows currentLanguage.
+// The interface's language. The words themselves are Qt translations (qsTr in QML, tr in
+// C++); this holder installs the translators of the current language in the application and
+// has every QML engine that uses it translate its texts anew after a change. One process-wide
+// holder (instance()), which QML sees as the singleton LanguageProvider.
+//
+// A change is saved first and takes effect only once saved: a failed save leaves the screen
+// in the language it was in.
 class LanguageProvider : public QObject
 {
     Q_OBJECT
@@ -19,127 +29,67 @@ class LanguageProvider : public QObject
     QML_SINGLETON
     QML_EXTENDED(LanguageProviderActions)
     Q_PROPERTY(Language currentLanguage READ currentLanguageForQml NOTIFY currentLanguageChanged)
-    Q_PROPERTY(QString allRightsReserved READ allRightsReserved NOTIFY currentLanguageChanged)
-    Q_PROPERTY(QString heyLetUsStart READ heyLetUsStart NOTIFY currentLanguageChanged)
-    Q_PROPERTY(
-        QString enterYourDetailsBelow READ enterYourDetailsBelow NOTIFY currentLanguageChanged)
-    Q_PROPERTY(QString orgId READ orgId NOTIFY currentLanguageChanged)
-    Q_PROPERTY(QString login READ login NOTIFY currentLanguageChanged)
-    Q_PROPERTY(QString password READ password NOTIFY currentLanguageChanged)
-    Q_PROPERTY(QString forgotYourPassword READ forgotYourPassword NOTIFY currentLanguageChanged)
-    Q_PROPERTY(QString doNotHaveAnAccount READ doNotHaveAnAccount NOTIFY currentLanguageChanged)
-    Q_PROPERTY(QString signUp READ signUp NOTIFY currentLanguageChanged)
-    Q_PROPERTY(QString here READ here NOTIFY currentLanguageChanged)
-    Q_PROPERTY(QString selectBranch READ selectBranch NOTIFY currentLanguageChanged)
-    Q_PROPERTY(QString branch READ branch NOTIFY currentLanguageChanged)
-    Q_PROPERTY(QString next READ next NOTIFY currentLanguageChanged)
-    Q_PROPERTY(QString loginWaitingDialogMessage READ loginWaitingDialogMessage NOTIFY
-            currentLanguageChanged)
-    Q_PROPERTY(QString wrongPasswordOrNotRegisteredYet READ wrongPasswordOrNotRegisteredYet NOTIFY
-            currentLanguageChanged)
-    Q_PROPERTY(QString unknownError READ unknownError NOTIFY currentLanguageChanged)
-    Q_PROPERTY(QString gettingData READ gettingData NOTIFY currentLanguageChanged)
-    Q_PROPERTY(QString noInternetConnection READ noInternetConnection NOTIFY currentLanguageChanged)
-    Q_PROPERTY(QString priceCheck READ priceCheck NOTIFY currentLanguageChanged)
-    Q_PROPERTY(QString priceCheckSubTitle READ priceCheckSubTitle NOTIFY currentLanguageChanged)
-    Q_PROPERTY(QString barcode READ barcode NOTIFY currentLanguageChanged)
-    Q_PROPERTY(QString itemNotFound READ itemNotFound NOTIFY currentLanguageChanged)
-    Q_PROPERTY(QString packWeight READ packWeight NOTIFY currentLanguageChanged)
-    Q_PROPERTY(QString kilogram READ kilogram NOTIFY currentLanguageChanged)
-    Q_PROPERTY(QString packPrice READ packPrice NOTIFY currentLanguageChanged)
-    Q_PROPERTY(QString priceServerDoesNotAnswer READ priceServerDoesNotAnswer NOTIFY
-            currentLanguageChanged)
-    Q_PROPERTY(QString priceCannotBeShown READ priceCannotBeShown NOTIFY currentLanguageChanged)
-    Q_PROPERTY(QString deviceMustBeSignedInAgain READ deviceMustBeSignedInAgain NOTIFY
-            currentLanguageChanged)
-    Q_PROPERTY(QString lookingUpPrice READ lookingUpPrice NOTIFY currentLanguageChanged)
-    Q_PROPERTY(QString serverIsSlow READ serverIsSlow NOTIFY currentLanguageChanged)
-    Q_PROPERTY(QString askStaff READ askStaff NOTIFY currentLanguageChanged)
-    Q_PROPERTY(QString perKilogram READ perKilogram NOTIFY currentLanguageChanged)
+    Q_PROPERTY(QString languageName READ languageName NOTIFY currentLanguageChanged)
+    // The language a tap on the flag button switches to, and its name in itself.
+    Q_PROPERTY(QString nextLanguage READ nextLanguage NOTIFY currentLanguageChanged)
+    Q_PROPERTY(QString nextLanguageOwnName READ nextLanguageOwnName NOTIFY currentLanguageChanged)
 
 public:
-    // The language codes as QML compares them (LanguageProvider.Uzbek).
-    enum Language { English = 0, Russian = 1, Uzbek = 2 };
+    // The saved codes of the built-in languages, as QML compares them (LanguageProvider.Uzbek);
+    // Other for a chain's own language.
+    enum Language { English = 0, Russian = 1, Uzbek = 2, Other = 100 };
     Q_ENUM(Language)
 
-    // Not default-constructible, so that QML uses create() and shares instance().
-    explicit LanguageProvider(qint64 code, QObject *parent = nullptr);
+    // Speaks `name` at once (installs its translators); a name the catalogue does not have
+    // speaks Russian, as an unknown saved code always has.
+    LanguageProvider(
+        const LanguageCatalogue &catalogue, const QString &name, QObject *parent = nullptr);
+    ~LanguageProvider() override;
 
-    // Created on first use with the code of SavedData.language at that moment.
+    // Created on first use with the saved language at that moment and the languages of
+    // LanguageCatalogue::instance().
     static LanguageProvider *instance();
-    static LanguageProvider *create(QQmlEngine *, QJSEngine *);
+    static LanguageProvider *create(QQmlEngine *engine, QJSEngine *);
 
-    qint64 currentLanguage() const { return m_code; }
+    // The saved code of the current language (kOwnLanguageCode for a chain's).
+    qint64 currentLanguage() const;
+    QString languageName() const { return m_name; }
+    QString nextLanguage() const;
+    QString nextLanguageOwnName() const;
 
-    // Set the code at once, save it, and only once the save has completed tell the listeners.
-    // A failed save throws to the caller: the code stays set and nobody is told. C++ only:
-    // QML's LanguageProvider.changeLanguageToUzbek() is LanguageProviderActions' method below.
-    QCoro::Task<> changeLanguageToUzbek();
-    QCoro::Task<> changeLanguageToRussian();
+    // An engine whose texts follow the language (QML's singleton does this for its own).
+    void addEngine(QQmlEngine *engine);
 
-    QString allRightsReserved() const;
-    QString heyLetUsStart() const;
-    QString enterYourDetailsBelow() const;
-    QString orgId() const;
-    QString login() const;
-    QString password() const;
-    QString forgotYourPassword() const;
-    QString doNotHaveAnAccount() const;
-    QString signUp() const;
-    QString here() const;
-    QString selectBranch() const;
-    QString branch() const;
-    QString next() const;
-    QString loginWaitingDialogMessage() const;
-    QString wrongPasswordOrNotRegisteredYet() const;
-    QString unknownError() const;
-    QString gettingData() const;
-    QString noInternetConnection() const;
-    QString priceCheck() const;
-    QString priceCheckSubTitle() const;
-    QString barcode() const;
-    QString itemNotFound() const;
-    // The item card's line for a weighed or packed item: "Weight: 0.512 kg", "Pack price: ...".
-    QString packWeight() const;
-    QString kilogram() const;
-    QString packPrice() const;
-    // The price check screen's sentences for a lookup that failed or was refused.
-    QString priceServerDoesNotAnswer() const;
-    QString priceCannotBeShown() const;
-    QString deviceMustBeSignedInAgain() const;
-    // Through Qt's translator (i18n/), in the current language.
-    QString lookingUpPrice() const;
-    QString serverIsSlow() const;
-    QString askStaff() const;
-    // The mark of a price per kilogram on a weighed pack's card.
-    QString perKilogram() const;
-
-    // 0 English, 1 Russian, 2 Uzbek: the code as its texts read it.
-    int languageIndex() const { return int(currentLanguageForQml()); }
+    // Saves `name`, then speaks it and tells the listeners. A failed save throws to the
+    // caller and changes nothing. C++ only; QML calls LanguageProviderActions below.
+    QCoro::Task<> changeLanguage(QString name);
+    QCoro::Task<> changeLanguageToUzbek() { return changeLanguage(QStringLiteral("uz")); }
+    QCoro::Task<> changeLanguageToRussian() { return changeLanguage(QStringLiteral("ru")); }
+    // The flag button's change: to the language after the current one (after the one being
+    // saved, while a switch is under way) in the catalogue's order.
+    QCoro::Task<> changeToNextLanguage();
+    // Back to the device's default language unless a setting keeps the customer's; nothing
+    // when it is spoken already. A failed save is logged: nobody is there to be told.
+    QCoro::Task<> returnToDefaultLanguage();
 
 signals:
     void currentLanguageChanged();
 
 private:
-    // A code that is none of the three reads as Russian, as its texts do.
-    Language currentLanguageForQml() const
-    {
-        return m_code >= English && m_code <= Uzbek ? Language(m_code) : Russian;
-    }
+    Language currentLanguageForQml() const;
+    void speak(const QString &name);
 
-    QCoro::Task<> changeLanguage(qint64 code);
-    // Installs the translator of the code's language (none for English).
-    void useTranslator();
-    QString pick(const char16_t *english, const char16_t *russian, const char16_t *uzbek) const;
-
-    qint64 m_code;
+    const LanguageCatalogue &m_catalogue;
+    QString m_name;
+    // The language of the switch under way, whose save has not completed yet.
+    QString m_pending;
+    std::vector<std::unique_ptr<QTranslator>> m_translators;
+    QList<QPointer<QQmlEngine>> m_engines;
 };
 
 // The language switch as QML calls it, from the flag button: it starts the change and
 // returns; the redraw follows the change notification. QML_EXTENDED lays these methods over
-// LanguageProvider, so LanguageProvider.changeLanguageToUzbek() in QML is this class's method,
-// which starts LanguageProvider's coroutine of the same name. A coroutine cannot be a
-// Q_INVOKABLE, hence two classes.
+// LanguageProvider. A coroutine cannot be a Q_INVOKABLE, hence two classes.
 class LanguageProviderActions : public QObject
 {
     Q_OBJECT
@@ -147,8 +97,8 @@ class LanguageProviderActions : public QObject
 public:
     explicit LanguageProviderActions(QObject *provider);
 
-    Q_INVOKABLE void changeLanguageToUzbek();
-    Q_INVOKABLE void changeLanguageToRussian();
+    // A failed save is logged and shown as any failed save on the screens is.
+    Q_INVOKABLE void changeToNextLanguage();
 
 private:
     LanguageProvider *m_provider;

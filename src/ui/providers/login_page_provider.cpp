@@ -5,7 +5,6 @@
 #include "log/debug_log.h"
 #include "settings/settings_store.h"
 #include "style/app_fonts.h"
-#include "ui/providers/language_provider.h"
 #include "ui/screen_stack/routes.h"
 #include "ui/widgets/dialogs/message_dialog.h"
 #include "ui/widgets/dialogs/no_internet_dialog.h"
@@ -83,24 +82,22 @@ void LoginPageProvider::selectBranch(qint64 id)
     notify();
 }
 
-QCoro::Task<bool> LoginPageProvider::beginSequence(QString (LanguageProvider::*waitingText)() const)
+QCoro::Task<bool> LoginPageProvider::beginSequence(QString (*waitingText)())
 {
     const QPointer<LoginPageProvider> self(this);
     m_isButtonEnabled = false;
     notify();
     if (!co_await showNoInternetDialog() || !self)
         co_return false;
-    showWaitingDialog((LanguageProvider::instance()->*waitingText)());
+    showWaitingDialog(waitingText());
     co_return true;
 }
 
 QCoro::Task<> LoginPageProvider::submitCredentials()
 {
-    if (!co_await beginSequence(&LanguageProvider::loginWaitingDialogMessage))
+    if (!co_await beginSequence([] { return tr("Login ..."); }))
         co_return;
     const QPointer<LoginPageProvider> self(this);
-    // One holder supplies every text of this run.
-    const LanguageProvider *language = LanguageProvider::instance();
     const auto result = co_await SignInApi().signIn(m_loginText, m_orgIdText, m_passwordText);
     // Gone with the window: the stack is no longer this screen's.
     if (!self)
@@ -125,18 +122,17 @@ QCoro::Task<> LoginPageProvider::submitCredentials()
         notify();
         m_onPageChange(1);
     } else if (result == SignInApi::Refused) {
-        showMessageDialog(language->wrongPasswordOrNotRegisteredYet());
+        showMessageDialog(tr("Wrong password or not registered yet."));
     } else {
-        showMessageDialog(language->unknownError());
+        showMessageDialog(tr("Unknown error"));
     }
 }
 
 QCoro::Task<> LoginPageProvider::submitBranch()
 {
-    if (!co_await beginSequence(&LanguageProvider::gettingData))
+    if (!co_await beginSequence([] { return tr("Getting data"); }))
         co_return;
     const QPointer<LoginPageProvider> self(this);
-    const LanguageProvider *language = LanguageProvider::instance();
 
     // Read once: every save below describes the same branch.
     const std::optional<BranchRecord> branch = selectedBranch();
@@ -169,7 +165,7 @@ QCoro::Task<> LoginPageProvider::submitBranch()
     closeWaitingDialog();
     m_isButtonEnabled = selectedBranch().has_value();
     notify();
-    showMessageDialog(language->unknownError());
+    showMessageDialog(tr("Unknown error"));
 }
 
 LoginPageProviderActions::LoginPageProviderActions(QObject *provider)

@@ -10,7 +10,6 @@
 #include <functional>
 #include <optional>
 
-class LanguageProvider;
 class LoginPageProviderActions;
 
 // The state of the login screen: what was typed on the credentials page, whether the card's
@@ -77,7 +76,8 @@ private:
     // The start both sequences share: the button off at once, the connectivity gate, then the
     // waiting dialog with that text. False when the sequence stops there (offline, or this
     // screen has gone meanwhile).
-    QCoro::Task<bool> beginSequence(QString (LanguageProvider::*waitingText)() const);
+    // waitingText: the waiting dialog's text, taken when the dialog opens.
+    QCoro::Task<bool> beginSequence(QString (*waitingText)());
     void applyEnableRule();
 
     PageChange m_onPageChange;

@@ -25,9 +25,13 @@ constexpr int kSteps = 4;
 // glyphs (digits, separators, currency), each at up to kSteps * kSteps places in a pixel.
 constexpr qsizetype kMaxPictures = 256;
 
-int step(qreal fraction)
+// A place rounded to the nearest step: its whole pixel and the step within it. A place just
+// short of the next pixel rounds to that pixel's first step, not to the first of its own.
+std::pair<int, int> pixelAndStep(qreal place)
 {
-    return std::min(kSteps - 1, static_cast<int>(std::lround(fraction * kSteps)) % kSteps);
+    const qint64 steps = qRound64(place * kSteps);
+    const qint64 pixel = steps >= 0 ? steps / kSteps : -((-steps + kSteps - 1) / kSteps);
+    return { int(pixel), int(steps - pixel * kSteps) };
 }
 
 // One glyph picture's key: the glyph in its font, and its place within a pixel.
@@ -123,6 +127,29 @@ FigureGlyphs::FigureGlyphs(QQuickItem *parent)
     setFlag(ItemHasContents);
 }
 
+void FigureGlyphs::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    if (change == ItemParentHasChanged || change == ItemSceneChange)
+        watchPlace();
+    QQuickItem::itemChange(change, value);
+}
+
+// The pictures stand at whole device pixels of the window, so a move of this item or of any
+// item it is in by a part of a pixel moves them anew.
+void FigureGlyphs::watchPlace()
+{
+    for (const QMetaObject::Connection &connection : std::as_const(m_placeWatch))
+        disconnect(connection);
+    m_placeWatch.clear();
+    for (QQuickItem *up = this; up; up = up->parentItem()) {
+        m_placeWatch << connect(up, &QQuickItem::xChanged, this, &QQuickItem::update)
+                     << connect(up, &QQuickItem::yChanged, this, &QQuickItem::update);
+        if (up != this)
+            m_placeWatch << connect(
+                up, &QQuickItem::parentChanged, this, &FigureGlyphs::watchPlace);
+    }
+}
+
 void FigureGlyphs::setText(const QString &text)
 {
     if (text == m_text)
@@ -211,6 +238,10 @@ QSGNode *FigureGlyphs::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
     }
 
     const QList<QGlyphRun> runs = lineGlyphRuns(m_text, m_font);
+    // Glyphs are placed in the window's device pixels: an item that stands at a part of a pixel
+    // (the card's rows do) would otherwise have every picture moved to a whole pixel when it is
+    // drawn, up to half a pixel from where the Text draws the glyph.
+    const QPointF origin = mapToScene(QPointF(0, 0)) * ratio;
     int drawn = 0;
     QSGNode *next = node->firstChild();
     for (const QGlyphRun &run : runs) {
@@ -219,14 +250,15 @@ QSGNode *FigureGlyphs::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
         const QList<QPointF> places = run.positions();
         for (qsizetype i = 0; i < glyphs.size() && i < places.size(); ++i) {
             // In device pixels: the whole pixel of the glyph's place, and the step within it.
-            const QPointF place = places[i] * ratio;
-            const QPoint whole(qFloor(place.x()), qFloor(place.y()));
-            const GlyphPicture &glyph = node->picture(window(), font,
-                { font.familyName(), font.styleName(), glyphs[i], step(place.x() - whole.x()),
-                    step(place.y() - whole.y()) });
+            const QPointF place = origin + places[i] * ratio;
+            const auto [pixelX, stepX] = pixelAndStep(place.x());
+            const auto [pixelY, stepY] = pixelAndStep(place.y());
+            const QPoint whole(pixelX, pixelY);
+            const GlyphPicture &glyph = node->picture(
+                window(), font, { font.familyName(), font.styleName(), glyphs[i], stepX, stepY });
             if (!glyph.texture)
                 continue;
-            const QRectF rect(QPointF(whole + glyph.origin) / ratio,
+            const QRectF rect((QPointF(whole + glyph.origin) - origin) / ratio,
                 QSizeF(glyph.texture->textureSize()) / ratio);
             ++drawn;
             next = showGlyph(window(), node, next, glyph.texture, rect);

@@ -45,8 +45,12 @@ signals:
 
 protected:
     QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
 
 private:
+    void watchPlace();
+
+    QList<QMetaObject::Connection> m_placeWatch;
     QString m_text;
     QFont m_font;
     QColor m_color = Qt::black;

@@ -36,7 +36,7 @@ Rectangle {
 
         Inter500Text {
             objectName: "inter500Bold"
-            text: "Inter500 700: " + MyTimeStringHelper.moneyFormat(1234567.891) + " ∞ Товар не найден!"
+            text: "Inter500 700: " + MoneyFormat.moneyFormat(1234567.891) + " ∞ Товар не найден!"
             size: 12
             fontWeight: Font.Bold
         }

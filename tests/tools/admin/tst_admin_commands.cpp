@@ -107,6 +107,32 @@ private slots:
             64);
     }
 
+    // A flag that takes a value, given last with none after it, is a usage error: the
+    // command says how it is used and does nothing, whatever came before the flag.
+    void flagWithoutItsValue_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("logs -n") << QStringList { "logs", "-n" };
+        QTest::newRow("logs --follow -n") << QStringList { "logs", "--follow", "-n" };
+        QTest::newRow("logs -n 2 -n") << QStringList { "logs", "-n", "2", "-n" };
+        QTest::newRow("sign-in --org") << QStringList { "sign-in", "--org" };
+        QTest::newRow("sign-in ... --login")
+            << QStringList { "sign-in", "--org", "demo", "--login" };
+        QTest::newRow("sign-in ... --branch")
+            << QStringList { "sign-in", "--org", "demo", "--login", "demo", "--branch" };
+        QTest::newRow("metrics --file") << QStringList { "metrics", "--file" };
+    }
+
+    void flagWithoutItsValue()
+    {
+        QFETCH(QStringList, arguments);
+        const AdminRun run = runAdmin(arguments);
+        QCOMPARE(run.exitCode, 64);
+        QVERIFY2(run.err.startsWith("usage: price-checker-admin " + arguments[0].toUtf8() + ' '),
+            run.err.constData());
+        QCOMPARE(run.out, QByteArray());
+    }
+
     // --follow prints what the kiosk writes from then on, also across its rotations.
     void logsFollowsAcrossRotation()
     {

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTest>
 #include <stdexcept>
@@ -63,7 +64,10 @@ private slots:
                        "money_currency: \n"
                        "money_currency_before: off\n"
                        "money_grouping: comma\n"
-                       "unit_words: \n"));
+                       "unit_words: \n"
+                       "language_name: \n"
+                       "default_language: ru\n"
+                       "keep_customer_language: false\n"));
     }
 
     // price-checker-admin set SETTING VALUE...: what it accepts, what it refuses, and that the
@@ -86,7 +90,24 @@ private slots:
         QTest::newRow("not a number") << QStringList { idle, "5s" } << 64 << idleDefault;
         QTest::newRow("huge") << QStringList { idle, "99999999999999999999" } << 64 << idleDefault;
         QTest::newRow("no value") << QStringList { idle } << 64 << idleDefault;
-        QTest::newRow("unknown setting") << QStringList { "language", "2" } << 64 << idleDefault;
+        QTest::newRow("unknown setting") << QStringList { "volume", "2" } << 64 << idleDefault;
+
+        const QString language = QStringLiteral("language");
+        QTest::newRow("language by name") << QStringList { language, "uz" } << 0 << "language: 2";
+        QTest::newRow("English by its saved code")
+            << QStringList { language, "0" } << 0 << "language: 0";
+        QTest::newRow("a language without its file")
+            << QStringList { language, "kk" } << 64 << "language: 1";
+        QTest::newRow("a code of no language")
+            << QStringList { language, "3" } << 64 << "language: 1";
+        QTest::newRow("default English")
+            << QStringList { "default-language", "en" } << 0 << "default_language: en";
+        QTest::newRow("default of no language")
+            << QStringList { "default-language", "Russian" } << 64 << "default_language: ru";
+        QTest::newRow("customer's language kept") << QStringList { "keep-customer-language", "yes" }
+                                                  << 0 << "keep_customer_language: true";
+        QTest::newRow("kept, neither yes nor no") << QStringList { "keep-customer-language", "1" }
+                                                  << 64 << "keep_customer_language: false";
 
         const QString gap = QStringLiteral("scan-end-gap-ms");
         QTest::newRow("gap 150 ms") << QStringList { gap, "150" } << 0 << "scan_end_gap_ms: 150";
@@ -159,8 +180,15 @@ private slots:
         SavedData::idleSeconds = -1;
         SavedData::scanEndGapMs = -1;
         SavedData::inStoreLabels = barcodes::parseLabelLayouts("29:IIIIIPPPPP:item").layouts;
+        SavedData::language = -1;
+        SavedData::defaultLanguage.clear();
+        SavedData::keepCustomerLanguage = false;
         waitForTask(SettingsStore::instance().initialize());
         const QStringList mirrored {
+            QStringLiteral("language: %1").arg(SavedData::language),
+            QStringLiteral("default_language: ") + SavedData::defaultLanguage,
+            QStringLiteral("keep_customer_language: ")
+                + (SavedData::keepCustomerLanguage ? "true" : "false"),
             QStringLiteral("idle_seconds: %1").arg(SavedData::idleSeconds),
             QStringLiteral("scan_end_gap_ms: %1").arg(SavedData::scanEndGapMs),
             QStringLiteral("in_store_labels: ")
@@ -182,6 +210,28 @@ private slots:
         QVERIFY(held.waitForFinished(60000));
         QCOMPARE(held.exitCode(), 2);
         QVERIFY(held.readAllStandardError().contains("in use by the running kiosk"));
+        waitForTask(SettingsStore::instance().close());
+    }
+
+    // A language of a translation file in the settings folder's languages folder can be set;
+    // it is saved as its own code with its name, and start-up reads it back.
+    void setLanguageOfATranslationFile()
+    {
+        QDir(SettingsStore::settingsDirectory()).removeRecursively();
+        const QString languages = SettingsStore::settingsDirectory() + QStringLiteral("/languages");
+        QVERIFY(QDir().mkpath(languages));
+        QVERIFY(QFile::copy(QStringLiteral(PC_TEST_LANGUAGES_DIR "/price-checker_kk.qm"),
+            languages + QStringLiteral("/price-checker_kk.qm")));
+        QProcess set;
+        set.start(QStringLiteral(PC_ADMIN_PROGRAM),
+            { QStringLiteral("set"), QStringLiteral("language"), QStringLiteral("kk") });
+        QVERIFY(set.waitForFinished(60000));
+        QCOMPARE(set.exitCode(), 0);
+        QCOMPARE(set.readAllStandardOutput(), QByteArray("language: 100\nlanguage_name: kk\n"));
+        std::unique_ptr<QProcess> shown(runAdmin());
+        QVERIFY(shown->readAllStandardOutput().contains("\nlanguage_name: kk\n"));
+        waitForTask(SettingsStore::instance().initialize());
+        QCOMPARE(SavedData::languageByName(), QStringLiteral("kk"));
         waitForTask(SettingsStore::instance().close());
     }
 

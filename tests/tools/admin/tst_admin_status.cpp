@@ -106,16 +106,51 @@ private slots:
         QCOMPARE_JSON(status["must_sign_in_again"], false);
     }
 
+    // A damaged settings file is repaired in the copy that status reads, as the kiosk would
+    // repair it; the box store's line about it goes to standard error, so that standard output
+    // is the JSON alone, and the file itself is left as it is.
+    void damagedSettingsStillGiveJson()
+    {
+        const QString folder = SettingsStore::settingsDirectory();
+        QVERIFY(QDir().mkpath(folder));
+        QFile file(folder + QStringLiteral("/zelt_price_checker_box.zbox"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not an entry at all");
+        file.close();
+        const AdminRun run = runAdmin({ QStringLiteral("status") });
+        QCOMPARE(run.exitCode, 1);
+        const Json status = parse(run);
+        QVERIFY2(status.is_object(), run.out);
+        QCOMPARE_JSON(status["signed_in"], false);
+        QVERIFY2(run.err.contains("Recovering corrupted box.\n"), run.err);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("not an entry at all"));
+    }
+
 #ifndef Q_OS_WIN
     // Settings this user cannot change read fine from a copy, but the kiosk could not start on
-    // them: status says so with the kiosk's sentence, and keeps the file as it is.
+    // them: status says so with the kiosk's sentence, and keeps the file as it is. The same
+    // for the compaction file an interrupted compaction leaves, which the kiosk would take as
+    // its data file.
+    void unwritableSettingsAreReported_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("the data file") << QStringLiteral("zelt_price_checker_box.zbox");
+        QTest::newRow("the compaction file, alone")
+            << QStringLiteral("zelt_price_checker_box.zboxc");
+    }
+
     void unwritableSettingsAreReported()
     {
+        QFETCH(QString, fileName);
         waitForTask(SettingsStore::instance().initialize());
         saveSignIn(QStringLiteral("http://127.0.0.1:1/"));
         waitForTask(SettingsStore::instance().close());
         const QString folder = SettingsStore::settingsDirectory();
-        const QString data = folder + QStringLiteral("/zelt_price_checker_box.zbox");
+        const QString data = folder + u'/' + fileName;
+        const QString written = folder + QStringLiteral("/zelt_price_checker_box.zbox");
+        if (data != written)
+            QVERIFY(QFile::rename(written, data));
         QFile file(data);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray before = file.readAll();

@@ -20,6 +20,7 @@ Rectangle {
     property alias pixelSize: reference.font.pixelSize
     property alias textColor: reference.color
     property real textX: 8
+    property real textDY: 0
 
     width: 1600
     height: 1000
@@ -30,7 +31,7 @@ Rectangle {
 
         objectName: "reference"
         x: parent.textX
-        y: 8
+        y: 8 + parent.textDY
         font.family: "Inter500"
         font.bold: true
         color: "#202020"
@@ -41,7 +42,7 @@ Rectangle {
 
         objectName: "drawn"
         x: parent.textX
-        y: 500
+        y: 500 + parent.textDY
         font: reference.font
         text: reference.text
         color: "transparent"
@@ -78,6 +79,21 @@ Difference compare(const QImage &a, const QImage &b)
         }
     }
     return d;
+}
+// The centre of a drawing's ink, its darkness as the weight: where a glyph stands, to a
+// fraction of a pixel.
+QPointF inkCentre(const QImage &image)
+{
+    qreal sum = 0;
+    QPointF weighted;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const qreal ink = 255 - qGray(image.pixel(x, y));
+            sum += ink;
+            weighted += ink * QPointF(x, y);
+        }
+    }
+    return sum > 0 ? weighted / sum : QPointF(-1, -1);
 }
 } // namespace
 
@@ -138,6 +154,12 @@ private slots:
         QTest::newRow("another amount, same colour") << "7.5" << 171 << 8.0 << red;
         QTest::newRow("part of a pixel") << "13,500" << 171 << 8.4 << ink;
         QTest::newRow("larger than any cache") << "0.5 ∞" << 380 << 8.75 << ink;
+        // One size, one colour: the glyphs of each amount move to their new places and the
+        // nodes of the last one are kept, fewer of them, then more.
+        QTest::newRow("amounts in turn: 1,000.00") << "1,000.00" << 171 << 8.0 << ink;
+        QTest::newRow("amounts in turn: 500.00") << "500.00" << 171 << 8.0 << ink;
+        QTest::newRow("amounts in turn: 5,000.00") << "5,000.00" << 171 << 8.0 << ink;
+        QTest::newRow("amounts in turn: 5,000.00 a quarter on") << "5,000.00" << 171 << 8.25 << ink;
     }
 
     void drawsWhatTheTextDraws()
@@ -168,6 +190,36 @@ private slots:
             qPrintable(QStringLiteral("%1 of %2 dark pixels differ").arg(d.differing).arg(d.dark)));
         const Difference none = compare(drawn, reference);
         QVERIFY(std::abs(none.dark - d.dark) * 25 < d.dark);
+    }
+
+    // One digit at every quarter of a pixel across and down, and between them: its picture
+    // stands where Qt draws the digit, within a quarter of a pixel, both ways.
+    void glyphAtItsPartOfAPixel_data()
+    {
+        QTest::addColumn<qreal>("dx");
+        QTest::addColumn<qreal>("dy");
+        for (const qreal dx : { 0.0, 0.25, 0.5, 0.75, 0.4, 0.9 })
+            QTest::addRow("across %.2f", dx) << dx << 0.0;
+        for (const qreal dy : { 0.25, 0.5, 0.75, 0.6 })
+            QTest::addRow("down %.2f", dy) << 0.0 << dy;
+        QTest::newRow("both 0.75") << 0.75 << 0.75;
+    }
+
+    void glyphAtItsPartOfAPixel()
+    {
+        QFETCH(qreal, dx);
+        QFETCH(qreal, dy);
+        m_root->setProperty("textColor", QColor(0x20, 0x20, 0x20));
+        m_root->setProperty("text", QStringLiteral("8"));
+        m_root->setProperty("pixelSize", 171);
+        m_root->setProperty("textX", 8.0 + dx);
+        m_root->setProperty("textDY", dy);
+        const auto [reference, drawn] = drawings();
+        m_root->setProperty("textDY", 0.0);
+        QCOMPARE(drawn.size(), reference.size());
+        const QPointF off = inkCentre(drawn) - inkCentre(reference);
+        QVERIFY2(std::abs(off.x()) <= 0.25 && std::abs(off.y()) <= 0.25,
+            qPrintable(QStringLiteral("off by %1, %2 px").arg(off.x()).arg(off.y())));
     }
 };
 

@@ -42,32 +42,32 @@ FocusScope {
     // otherwise "item_not_found" in the current language and any other message as it came.
     function getItemSearchMessage(message: string): string {
         if (CheckScreenState.lookingUp)
-            return LanguageProvider.lookingUpPrice
+            return qsTr("Looking up the price…")
         // The waiting screen invites a scan, unless a scan is known to be of no use now.
         if (root.idle) {
             switch (CheckScreenState.service) {
             case CheckScreenState.NoLink:
-                return LanguageProvider.noInternetConnection
+                return qsTranslate("NoInternetDialog", "No internet connection")
             case CheckScreenState.ServerDown:
-                return LanguageProvider.priceServerDoesNotAnswer
+                return qsTr("The price server does not answer. Please ask a member of staff.")
             case CheckScreenState.SignInRequired:
-                return LanguageProvider.deviceMustBeSignedInAgain
+                return qsTr("This device must be signed in again by staff.")
             }
-            return LanguageProvider.priceCheckSubTitle
+            return qsTr("Please, scan the barcode")
         }
         switch (CheckScreenState.notice) {
         case CheckScreenState.NoInternet:
-            return LanguageProvider.noInternetConnection
+            return qsTranslate("NoInternetDialog", "No internet connection")
         case CheckScreenState.ServerSilent:
-            return LanguageProvider.priceServerDoesNotAnswer
+            return qsTr("The price server does not answer. Please ask a member of staff.")
         case CheckScreenState.NotShown:
-            return LanguageProvider.priceCannotBeShown
+            return qsTr("The price cannot be shown. Please ask a member of staff.")
         case CheckScreenState.ServerMessage:
             return CheckScreenState.noticeText
         case CheckScreenState.SignInAgain:
-            return LanguageProvider.deviceMustBeSignedInAgain
+            return qsTr("This device must be signed in again by staff.")
         }
-        return message === "item_not_found" ? LanguageProvider.itemNotFound : message
+        return message === "item_not_found" ? qsTr("Item not found!") : message
     }
 
     function requestInputFocus() {
@@ -125,7 +125,7 @@ FocusScope {
                 fontWeight: Font.Bold
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                text: LanguageProvider.priceCheck
+                text: qsTr("Price Check")
             }
 
             // On the waiting screen the instruction stands, larger, in the middle.
@@ -137,7 +137,7 @@ FocusScope {
                 size: 12
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                text: LanguageProvider.priceCheckSubTitle
+                text: qsTr("Please, scan the barcode")
             }
 
             // Invisible: one pixel that collects what the scanner types and draws none of
@@ -232,7 +232,7 @@ FocusScope {
                 wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                 maximumLineCount: 2
                 elide: Text.ElideRight
-                text: LanguageProvider.barcode + ": " + CheckScreenState.scannedBarcode
+                text: qsTr("Barcode") + ": " + CheckScreenState.scannedBarcode
             }
 
             // A second of waiting already: calm words that the answer is coming.
@@ -246,7 +246,7 @@ FocusScope {
                 size: 10
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
-                text: LanguageProvider.serverIsSlow
+                text: qsTr("The server is slow to answer. One moment, please.")
             }
 
             Inter500Text {
@@ -260,7 +260,7 @@ FocusScope {
                 fontWeight: Font.Bold
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
-                text: LanguageProvider.askStaff
+                text: qsTr("Please ask a member of staff.")
             }
 
             // The technical reason beneath the sentence, for whoever supports the device.
@@ -370,7 +370,7 @@ FocusScope {
                     id: skuLine
 
                     readonly property real gap: 2 * SizeConfig.horizontal
-                    readonly property string label: LanguageProvider.barcode + ": "
+                    readonly property string label: qsTr("Barcode") + ": "
                     readonly property string code: CheckScreenState.scannedBarcode
                     // Measured at the full size, so that nothing here follows what the
                     // shrinking changes.
@@ -412,7 +412,7 @@ FocusScope {
                         width: Math.min(implicitWidth, skuLine.width)
                         size: 12
                         elide: Text.ElideRight
-                        text: "SKU: " + root.item.sku
+                        text: qsTr("SKU") + ": " + root.item.sku
                     }
 
                     Inter500Text {

@@ -8,6 +8,7 @@
 #include "metrics/kiosk_metrics.h"
 #include "settings/settings_store.h"
 #include "ui/providers/check_screen_state.h"
+#include "ui/providers/language_provider.h"
 #include "ui/views/home_page/lookup_notice.h"
 
 #include <QCoreApplication>
@@ -18,6 +19,13 @@
 HomePageController::HomePageController(QObject *parent)
     : QObject(parent)
 {
+    // A customer who changes the language and walks away leaves it for the next one unless
+    // the screen's return to its waiting look brings the default back; so a change away from
+    // the default starts that wait as a scan does.
+    connect(LanguageProvider::instance(), &LanguageProvider::currentLanguageChanged, this, [] {
+        if (LanguageProvider::instance()->languageName() != SavedData::defaultLanguage)
+            restartIdleTimer();
+    });
 }
 
 void HomePageController::submit(const QString &code)
@@ -55,6 +63,7 @@ void HomePageController::returnToIdle()
     idleTimer()->stop();
     ++s_lastSubmission;
     CheckScreenState::instance()->setLookup(QString(), QString(), std::nullopt);
+    LanguageProvider::instance()->returnToDefaultLanguage();
 }
 
 std::chrono::milliseconds HomePageController::scanWorstCase()
@@ -89,6 +98,7 @@ QCoro::Task<> HomePageController::lookUp(QString code)
         CheckScreenState::instance()->setService(serviceAfter(result, notice));
         CheckScreenState::instance()->setLookup(outcome.code, result.message, result.item,
             notice.kind, notice.text, notice.detail, outcome.pack);
+        CheckScreenState::instance()->setNoticeDetailWords(notice.detailWords);
         restartIdleTimer();
     }
     if (self)

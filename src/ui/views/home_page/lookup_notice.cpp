@@ -34,17 +34,19 @@ LookupNotice lookupNotice(const ItemLookupResult &result, bool linkUp)
         return {};
     // The raw reply can be a whole page; the small line quotes it as the log does.
     const QString detail = quotedForLog(result.message);
-    if (result.tokenRefused)
-        return { Notice::SignInAgain, {}, detail };
+    if (result.tokenRefused) {
+        return { Notice::SignInAgain, {}, detail,
+            result.outcome == LookupOutcome::Refused ? std::nullopt : result.words };
+    }
     if (result.outcome == LookupOutcome::Refused) {
         const QString words = serverWords(result.serverMessage);
         if (!words.isEmpty())
-            return { Notice::ServerMessage, words, detail };
-        return { Notice::NotShown, {}, detail };
+            return { Notice::ServerMessage, words, detail, std::nullopt };
+        return { Notice::NotShown, {}, detail, std::nullopt };
     }
     if (needsLinkCheck(result))
-        return { linkUp ? Notice::ServerSilent : Notice::NoInternet, {}, detail };
-    return { Notice::NotShown, {}, detail };
+        return { linkUp ? Notice::ServerSilent : Notice::NoInternet, {}, detail, result.words };
+    return { Notice::NotShown, {}, detail, result.words };
 }
 
 CheckScreenState::Service serviceAfter(const ItemLookupResult &result, const LookupNotice &notice)

@@ -12,6 +12,8 @@ struct LookupNotice {
     CheckScreenState::Notice kind = CheckScreenState::NoNotice;
     QString text;
     QString detail;
+    // The detail in words of the kiosk's own, which the screen shows in its language.
+    std::optional<FailureWords> detailWords;
 };
 
 // Whether the sentence for this result depends on a network link being up.

@@ -101,7 +101,7 @@ Rectangle {
 
             objectName: "dialogOkButton"
             anchors.right: parent.right
-            text: "Ok"
+            text: qsTr("Ok")
             onClicked: ScreenStack.pop()
             Keys.onPressed: event => root.handleKey(event)
 

@@ -1,8 +1,9 @@
 #include "ui/widgets/dialogs/no_internet_dialog.h"
 
 #include "style/app_fonts.h"
-#include "ui/providers/language_provider.h"
 #include "ui/screen_stack/routes.h"
+
+#include <QCoreApplication>
 
 QCoro::Task<bool> showNoInternetDialog()
 {
@@ -11,7 +12,7 @@ QCoro::Task<bool> showNoInternetDialog()
         co_return true;
     registerLoginFonts();
     // The text is taken once: the dialog keeps the language it opened in.
-    const QString text = LanguageProvider::instance()->noInternetConnection();
+    const QString text = QCoreApplication::translate("NoInternetDialog", "No internet connection");
     ScreenStack::instance()->push(dialogRoute(
         screenUrl(QmlScreen::noInternetDialog), { { QStringLiteral("text"), text } }, true));
     co_return false;

@@ -1,6 +1,7 @@
 #include "api/api_exchange.h"
 #include "api_fixture.h"
 #include "barcodes/in_store_label.h"
+#include "box_store/file_layer.h"
 #include "connectivity/connectivity.h"
 #include "log_capture.h"
 #include "native_keys.h"
@@ -10,6 +11,7 @@
 #include "test_http_server.h"
 #include "ui/providers/check_screen_state.h"
 #include "ui/providers/language_provider.h"
+#include "ui/screen_stack/screen_stack.h"
 #include "ui/views/home_page/home_page_controller.h"
 #include "ui/views/home_page/item_card_sizes.h"
 #include "ui/views/home_page/scanner_input.h"
@@ -268,7 +270,7 @@ private slots:
         // The picture in the texts' colour, plain against the background, not the pale card's.
         QCOMPARE(findItem(page(), "barcodePicture")->property("color").value<QColor>(),
             CheckScreenState::instance()->theme().textColor);
-        QCOMPARE(text("titleText"), QStringLiteral("Проверка цена"));
+        QCOMPARE(text("titleText"), QStringLiteral("Проверка цены"));
         QCOMPARE(text("orgIdText"), QStringLiteral("Орг ИД: ORG-7"));
         QCOMPARE(text("branchText"), QStringLiteral("Филиал:   Chilonzor"));
         QTRY_VERIFY(inputReady());
@@ -292,7 +294,7 @@ private slots:
             QCOMPARE(textOf(rows[i], "priceValueText"), values[i]);
         }
         QCOMPARE(text("skuText"), QStringLiteral("SKU: SKU-Milk"));
-        QCOMPARE(text("scannedBarcodeText"), QStringLiteral("ШтрихКод: 4780001"));
+        QCOMPARE(text("scannedBarcodeText"), QStringLiteral("Штрих-код: 4780001"));
         QVERIFY(inputReady());
         m_window->update();
         const QImage image = m_window->grabWindow();
@@ -333,7 +335,7 @@ private slots:
         QCOMPARE(shown("searchDetailText"), code == u"closed");
         // Which code it was, and where the screen cannot help, whom to ask.
         QVERIFY(shown("searchCodeText"));
-        QCOMPARE(text("searchCodeText"), QStringLiteral("ШтрихКод: ") + code);
+        QCOMPARE(text("searchCodeText"), QStringLiteral("Штрих-код: ") + code);
         QFETCH(bool, askStaff);
         QCOMPARE(shown("askStaffText"), askStaff);
         if (askStaff)
@@ -352,32 +354,47 @@ private slots:
         QTest::addColumn<bool>("linkUp");
         QTest::addColumn<QString>("russian");
         QTest::addColumn<QString>("uzbek");
-        QTest::addColumn<QString>("detail"); // a pattern
+        QTest::addColumn<QString>("detail"); // a pattern, on the Russian screen
+        // The same on the Uzbek and the English screen, where the words are the kiosk's own
+        // (empty: the same as the Russian, a server's or the system's words).
+        QTest::addColumn<QString>("detailUz");
+        QTest::addColumn<QString>("detailEn");
         const auto refusal = [](int status, const QByteArray &body) {
             return TestHttpServer::response(status, body, "application/json; charset=utf-8");
         };
         const QByteArray closed = R"({"code":7,"message":"Филиал закрыт","data":null})";
         const QByteArray wordless = R"({"code":7,"data":null})";
         QTest::newRow("stopped server") << "stopped" << QByteArray() << true << serverSilentRu
-                                        << serverSilentUz << "^Connection refused$";
+                                        << serverSilentUz << "^Connection refused$"
+                                        << ""
+                                        << "";
         QTest::newRow("stopped server, no link up")
             << "stopped" << QByteArray() << false << QStringLiteral("Нет соединения с интернетом")
-            << QStringLiteral("Internet aloqasi yo'q") << "^Connection refused$";
+            << QStringLiteral("Internet aloqasi yo'q") << "^Connection refused$"
+            << ""
+            << "";
         QTest::newRow("silent server") << "silent" << QByteArray() << true << serverSilentRu
-                                       << serverSilentUz << "^no reply within 300 ms$";
+                                       << serverSilentUz << "^нет ответа в течение 300 мс$"
+                                       << "^300 ms ichida javob yo‘q$"
+                                       << "^no reply within 300 ms$";
         QTest::newRow("refusal with a message")
             << "refused" << refusal(400, closed) << true << QStringLiteral("Филиал закрыт")
             << QStringLiteral("Филиал закрыт")
-            << QRegularExpression::escape(QString::fromUtf8(closed));
+            << QRegularExpression::escape(QString::fromUtf8(closed)) << ""
+            << "";
         QTest::newRow("refusal without a message")
             << "refused" << refusal(400, wordless) << true << notShownRu << notShownUz
-            << QRegularExpression::escape(QString::fromUtf8(wordless));
+            << QRegularExpression::escape(QString::fromUtf8(wordless)) << ""
+            << "";
         QTest::newRow("token refused, HTTP 401")
             << "refused" << refusal(401, tokenRefusal) << true << signInAgainRu << signInAgainUz
-            << QRegularExpression::escape(QString::fromUtf8(tokenRefusal));
+            << QRegularExpression::escape(QString::fromUtf8(tokenRefusal)) << ""
+            << "";
         QTest::newRow("reply that is not JSON")
             << "refused" << TestHttpServer::response(200, "<html>") << true << notShownRu
-            << notShownUz << "^the reply is not JSON";
+            << notShownUz << "^ответ не является JSON: \\[json"
+            << "^javob JSON emas: \\[json"
+            << "^the reply is not JSON: \\[json";
         // The server's words on the main line exactly at their bound and one past it, the small
         // line past its own, and markup shown as the characters it is written with.
         for (const QString name : { "words_200", "words_201", "markup", "long" }) {
@@ -388,7 +405,9 @@ private slots:
                 : body;
             QTest::newRow(qPrintable("server's words: " + name))
                 << "refused" << refusal(400, body.toUtf8()) << true << shown << shown
-                << "^" + QRegularExpression::escape(detail) + "$";
+                << "^" + QRegularExpression::escape(detail) + "$"
+                << ""
+                << "";
         }
     }
 
@@ -400,6 +419,8 @@ private slots:
         QFETCH(QString, russian);
         QFETCH(QString, uzbek);
         QFETCH(QString, detail);
+        QFETCH(QString, detailUz);
+        QFETCH(QString, detailEn);
         const auto links = linkUp
             ? Connectivity::ConnectivityKinds { Connectivity::ConnectivityKind::ethernet }
             : Connectivity::ConnectivityKinds { Connectivity::ConnectivityKind::none };
@@ -446,18 +467,32 @@ private slots:
                                .arg(drawn)
                                .arg(literal[0].width)));
         }
-        // The stored message is the description or the whole reply, as it came.
-        QVERIFY(CheckScreenState::instance()->searchMessage().startsWith(shownDetail.left(100)));
         QVERIFY(inputReady());
 
-        QCOMPARE(text("searchCodeText"), QStringLiteral("ШтрихКод: ") + server);
+        QCOMPARE(text("searchCodeText"), QStringLiteral("Штрих-код: ") + server);
         QCOMPARE(shown("askStaffText"), !linkUp);
 
+        // The small line follows the language where its words are ours, and stays as it came
+        // where they are a server's or the system's.
         waitForTask(LanguageProvider::instance()->changeLanguageToUzbek());
         QCOMPARE(text("searchMessageText"), uzbek);
-        QCOMPARE(text("searchDetailText"), shownDetail);
+        if (detailUz.isEmpty())
+            QCOMPARE(text("searchDetailText"), shownDetail);
+        else
+            QVERIFY2(text("searchDetailText").contains(QRegularExpression(detailUz)),
+                qPrintable(text("searchDetailText")));
+        waitForTask(LanguageProvider::instance()->changeLanguage(QStringLiteral("en")));
+        const QString englishDetail = text("searchDetailText");
+        if (detailEn.isEmpty())
+            QCOMPARE(englishDetail, shownDetail);
+        else
+            QVERIFY2(
+                englishDetail.contains(QRegularExpression(detailEn)), qPrintable(englishDetail));
+        // The stored message is the description or the whole reply, as it came: in English.
+        QVERIFY(CheckScreenState::instance()->searchMessage().startsWith(englishDetail.left(100)));
         waitForTask(LanguageProvider::instance()->changeLanguageToRussian());
         QCOMPARE(text("searchMessageText"), russian);
+        QCOMPARE(text("searchDetailText"), shownDetail);
         // The technical line stays readable on the smallest screen.
         QVERIFY(findItem(page(), "searchDetailText")->property("font").value<QFont>().pixelSize()
             >= 12);
@@ -505,9 +540,10 @@ private slots:
         QVERIFY(shown("barcodePicture"));
     }
 
-    // The flag shows the language a tap goes to; the shown texts follow the switch, and the
+    // The flag shows the language a tap goes to, and the taps go through every language in
+    // turn: Russian, Uzbek, English and back. The shown texts follow each switch, and the
     // mapped message with them, while the stored message stays as it came.
-    void flagSwitchesBetweenRussianAndUzbek()
+    void flagGoesThroughEveryLanguage()
     {
         QVERIFY(scan(QStringLiteral("missing")));
         QCOMPARE(text("searchMessageText"), QStringLiteral("Товар не найден!"));
@@ -521,15 +557,72 @@ private slots:
         QCOMPARE(CheckScreenState::instance()->searchMessage(), QStringLiteral("item_not_found"));
         QCOMPARE(text("titleText"), QStringLiteral("Narxni tekshirish"));
         QCOMPARE(text("branchText"), QStringLiteral("Filial:   Chilonzor"));
+        // English has no flag here: its name in a frame instead.
+        QVERIFY(!findItem(page(), "flagImage")->isVisible());
+        QVERIFY(findItem(page(), "languageNameMark")->isVisible());
+        QCOMPARE(text("languageNameText"), QStringLiteral("English"));
+        QTRY_VERIFY(inputReady());
+
+        tapFlag();
+        QTRY_COMPARE(text("searchMessageText"), QStringLiteral("Item not found!"));
+        QCOMPARE(text("titleText"), QStringLiteral("Price Check"));
+        QCOMPARE(SavedData::language, 0);
         QCOMPARE(findItem(page(), "flagImage")->property("source").toUrl(),
             QUrl(QStringLiteral("qrc:/assets/png/rus.webp")));
-        QTRY_VERIFY(inputReady());
+        QVERIFY(findItem(page(), "flagImage")->isVisible());
 
         tapFlag();
         QTRY_COMPARE(text("searchMessageText"), QStringLiteral("Товар не найден!"));
         QCOMPARE(SavedData::language, 1);
-        QCOMPARE(findItem(page(), "flagImage")->property("source").toUrl(),
-            QUrl(QStringLiteral("qrc:/assets/png/uzb.webp")));
+    }
+
+    // A save that fails leaves the screen as it was and says so, as every failed save does.
+    void failedSwitchChangesNothingAndSaysSo()
+    {
+        QVERIFY(scan(QStringLiteral("missing")));
+        LogCapture log;
+        box::testing::failNextWrites();
+        tapFlag();
+        QTRY_VERIFY(findItem(m_window->contentItem(), QStringLiteral("messageDialog")));
+        box::testing::clearFaults();
+        QCOMPARE(textOf(findItem(m_window->contentItem(), QStringLiteral("messageDialog")),
+                     QStringLiteral("dialogText")),
+            QStringLiteral("Неизвестная ошибка"));
+        QCOMPARE(text("titleText"), QStringLiteral("Проверка цены"));
+        QCOMPARE(SavedData::language, 1);
+        QCOMPARE(LanguageProvider::instance()->languageName(), QStringLiteral("ru"));
+        QVERIFY(log.lines().join(u'\n').contains(
+            QStringLiteral("language_provider --> change language --> error --> ")));
+        ScreenStack::instance()->pop();
+    }
+
+    // The screen's return to its waiting look brings the device's language back, unless the
+    // setting keeps the customer's.
+    void idleReturnBringsTheDefaultLanguageBack_data()
+    {
+        QTest::addColumn<bool>("keep");
+        QTest::newRow("back to the default") << false;
+        QTest::newRow("kept") << true;
+    }
+
+    void idleReturnBringsTheDefaultLanguageBack()
+    {
+        QFETCH(bool, keep);
+        SavedData::keepCustomerLanguage = keep;
+        const qint64 idle = SavedData::idleSeconds;
+        SavedData::idleSeconds = 1;
+        // A tap alone, with no scan after it, starts the wait too.
+        tapFlag();
+        QTRY_COMPARE(text("titleText"), QStringLiteral("Narxni tekshirish"));
+        QVERIFY(HomePageController::idleTimer()->isActive());
+        QTRY_COMPARE_WITH_TIMEOUT(HomePageController::idleTimer()->isActive(), false, 3000);
+        QTRY_COMPARE(text("titleText"),
+            keep ? QStringLiteral("Narxni tekshirish") : QStringLiteral("Проверка цены"));
+        QCOMPARE(SavedData::language, keep ? 2 : 1);
+        SavedData::idleSeconds = idle;
+        SavedData::keepCustomerLanguage = false;
+        if (keep)
+            waitForTask(LanguageProvider::instance()->changeLanguageToRussian());
     }
 
     // Scanners end a code with Return or with Enter on the keypad, as they are set up.
@@ -603,7 +696,7 @@ private slots:
                 ++frames;
                 if (shown("itemCard") || shown("pricesList"))
                     wrong << QStringLiteral("the card of the item before");
-                if (!shown("searchCodeText") || text("searchCodeText") != u"ШтрихКод: held")
+                if (!shown("searchCodeText") || text("searchCodeText") != u"Штрих-код: held")
                     wrong << QStringLiteral("no code: ") + text("searchCodeText");
                 if (text("searchMessageText") != u"Ищем цену…")
                     wrong << text("searchMessageText");
@@ -719,7 +812,7 @@ private slots:
         const qreal valueSize = sizes->valueSize();
         QSignalSpy changes(sizes, &ItemCardSizes::sizesChanged);
         QVERIFY(scan(wide));
-        QCOMPARE(text("scannedBarcodeText"), QStringLiteral("ШтрихКод: ") + wide);
+        QCOMPARE(text("scannedBarcodeText"), QStringLiteral("Штрих-код: ") + wide);
         QVERIFY(scan(narrow));
         QCOMPARE(changes.size(), 0);
         QCOMPARE(sizes->valueSize(), valueSize);
@@ -871,7 +964,7 @@ private slots:
         QCOMPARE(askedAfter(scannerTypes(marking, Layout::ru) + QList { returnKey }, 1),
             QStringList { QStringLiteral("4603826693850") });
         QCOMPARE(text("itemNameText"), QStringLiteral("Marked"));
-        QCOMPARE(text("scannedBarcodeText"), QStringLiteral("ШтрихКод: 4603826693850"));
+        QCOMPARE(text("scannedBarcodeText"), QStringLiteral("Штрих-код: 4603826693850"));
         QVERIFY(log.lines().contains(
             QStringLiteral("barcode: ]d20104603826693850215Qbag!\u241D93Zjqw")));
         m_replies.remove(QStringLiteral("4603826693850"));
@@ -921,12 +1014,17 @@ private slots:
         QCOMPARE(rows(),
             QStringList(
                 { "Цена упаковки: 12,800 (main)", "Retail за кг: 25,000", "Card за кг: 1" }));
-        QCOMPARE(text("scannedBarcodeText"), QStringLiteral("ШтрихКод: 12345"));
+        QCOMPARE(text("scannedBarcodeText"), QStringLiteral("Штрих-код: 12345"));
         tapFlag();
         QTRY_COMPARE(text("packWeightText"), QStringLiteral("Og'irligi: 0.512 kg"));
         QCOMPARE(rows(),
             QStringList(
                 { "Qadoq narxi: 12,800 (main)", "Retail kg uchun: 25,000", "Card kg uchun: 1" }));
+        tapFlag();
+        QTRY_COMPARE(text("packWeightText"), QStringLiteral("Weight: 0.512 kg"));
+        QCOMPARE(rows(),
+            QStringList(
+                { "Pack price: 12,800 (main)", "Retail per kg: 25,000", "Card per kg: 1" }));
         tapFlag();
         QTRY_COMPARE(text("packWeightText"), QStringLiteral("Вес: 0.512 кг"));
 
@@ -958,7 +1056,7 @@ private slots:
         QVERIFY(scan(QStringLiteral("]E04780001")));
         QCOMPARE(askedFor().last(), QStringLiteral("4780001"));
         QCOMPARE(text("itemNameText"), QStringLiteral("Milk"));
-        QCOMPARE(text("scannedBarcodeText"), QStringLiteral("ШтрихКод: 4780001"));
+        QCOMPARE(text("scannedBarcodeText"), QStringLiteral("Штрих-код: 4780001"));
         QVERIFY(!shown("packLine"));
         QVERIFY(scan(QStringLiteral("]C34780001")));
         QCOMPARE(askedFor().last(), QStringLiteral("]C34780001"));
@@ -1089,7 +1187,7 @@ private slots:
         QVERIFY(scan(QStringLiteral("second"), 2));
         disconnect(storing);
         QCOMPARE(text("itemNameText"), QStringLiteral("Second"));
-        QCOMPARE(text("scannedBarcodeText"), QStringLiteral("ШтрихКод: second"));
+        QCOMPARE(text("scannedBarcodeText"), QStringLiteral("Штрих-код: second"));
         QCOMPARE(outcomes, QStringList { QStringLiteral("Second") });
         QVERIFY(log.lines().contains(QStringLiteral("barcode: first")));
         QVERIFY(log.lines().contains(QStringLiteral("barcode: second")));

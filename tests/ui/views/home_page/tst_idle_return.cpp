@@ -59,7 +59,7 @@ class TestIdleReturn : public QObject
         // The waiting look invites the next scan.
         return shown("barcodePicture") && !shown("itemCard")
             && textOf(page(), "searchMessageText")
-            == LanguageProvider::instance()->priceCheckSubTitle()
+            == QCoreApplication::translate("HomePage", "Please, scan the barcode")
             && look->scannedBarcode().isEmpty() && !look->hasItem() && input->hasActiveFocus();
     }
 

@@ -193,6 +193,110 @@ private slots:
                            .arg(sizes.gap)
                            .arg(input.width)));
     }
+
+    // The plan for a card is kept for the next item of the same card: one of another
+    // reserved height (a weighed label's pack line under the prices) must get the sizes a
+    // first computation for its room gives, not those of the card without the line.
+    void planForAnotherReservedHeight()
+    {
+        const QList<CardPrice> three = prices({ 12'345.5, 1'234.57, 99.9 });
+        const ItemCardSizes::Input plain = card(QSize(1366, 768), three);
+        ItemCardSizes::Input packed = plain;
+        packed.reserved = plain.reserved * 4;
+        // The same room, asked for as a card never seen: its own plan.
+        ItemCardSizes::Input fresh = packed;
+        fresh.height = packed.height - packed.reserved;
+        fresh.reserved = 0;
+
+        const ItemCardSizes::Result withoutLine = ItemCardSizes::compute(plain);
+        const ItemCardSizes::Result withLine = ItemCardSizes::compute(packed);
+        const ItemCardSizes::Result expected = ItemCardSizes::compute(fresh);
+        QVERIFY2(expected.valuePx < withoutLine.valuePx, "the line must take room to matter");
+        QCOMPARE(withLine.valuePx, expected.valuePx);
+        QCOMPARE(withLine.namePx, expected.namePx);
+        QCOMPARE(withLine.labelPx, expected.labelPx);
+        QCOMPARE(withLine.nameBlock, expected.nameBlock);
+        QCOMPARE(withLine.labelAbove, expected.labelAbove);
+    }
+
+    // Beside its figures a label takes at most its share of the width: a longer one is cut
+    // to it, and the figures are as large as beside a label of that share exactly.
+    void labelCutToItsShare()
+    {
+        const QSize window(1280, 800);
+        const QString share = QStringLiteral("Chakana narx");
+        // Longer, of the same words: the card shrinks figures only for a word that does not fit.
+        const QString longer = (share + u' ').repeated(4).trimmed();
+        const auto valuePx = [&](const QString &label) {
+            return ItemCardSizes::compute(
+                card(window, { CardPrice { label, MoneyFormat::moneyFormat(99'999.99) } }))
+                .valuePx;
+        };
+        const ItemCardSizes::Result shortLabel = ItemCardSizes::compute(
+            card(window, { CardPrice { share, MoneyFormat::moneyFormat(99'999.99) } }));
+        QVERIFY(!shortLabel.labelAbove);
+        QCOMPARE(valuePx(longer), shortLabel.valuePx);
+        QCOMPARE(valuePx((share + u' ').repeated(12).trimmed()), shortLabel.valuePx);
+    }
+
+    // A card too narrow for five digits at 32 units keeps 32 for a price that fits at that
+    // size; only a price too long for the width goes below.
+    void shortPriceOnANarrowCardKeepsTheFloor()
+    {
+        const QSize window(1280, 800);
+        ItemCardSizes::Input narrow = card(window, prices({ 5 }));
+        narrow.width = 260;
+        const int floor = qRound(32 * narrow.unit);
+        QCOMPARE(ItemCardSizes::compute(narrow).valuePx, floor);
+        narrow.prices = prices({ 99'999.99 });
+        QVERIFY(ItemCardSizes::compute(narrow).valuePx < floor);
+    }
+
+    // At every screen size and number of prices, three lines of the name and the rows fit the
+    // card's room, and the block kept for the name holds its three lines.
+    void nameAndRowsFitTheCard_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("packLine");
+        for (const QSize size : { QSize(800, 480), QSize(1024, 600), QSize(1280, 720),
+                 QSize(1280, 800), QSize(1366, 768), QSize(1920, 1080), QSize(2560, 1440),
+                 QSize(1080, 1920), QSize(800, 1280) }) {
+            for (const int count : { 1, 2, 3, 5, 8 }) {
+                for (const bool pack : { false, true })
+                    QTest::addRow("%dx%d, %d%s", size.width(), size.height(), count,
+                        pack ? ", pack line" : "")
+                        << size << count << pack;
+            }
+        }
+    }
+
+    void nameAndRowsFitTheCard()
+    {
+        QFETCH(QSize, window);
+        QFETCH(int, count);
+        QFETCH(bool, packLine);
+        ItemCardSizes::Input input = card(window, prices(QList<double>(count, 1'234.5)));
+        if (packLine)
+            input.reserved *= 2;
+        const ItemCardSizes::Result sizes = ItemCardSizes::compute(input);
+        const auto line = [](int px, bool bold) {
+            QFont font(QStringLiteral("Inter500"));
+            font.setPixelSize(px);
+            font.setBold(bold);
+            return std::ceil(QFontMetricsF(font).height());
+        };
+        const qreal name = 3 * line(sizes.namePx, true);
+        QVERIFY2(sizes.nameBlock >= name - 0.5,
+            qPrintable(
+                QStringLiteral("block %1 for three lines of %2").arg(sizes.nameBlock).arg(name)));
+        const qreal value = line(sizes.valuePx, true);
+        const qreal label = sizes.labelLines * line(sizes.labelPx, false);
+        const qreal row = sizes.labelAbove ? label + value : std::max(value, label);
+        const qreal used = sizes.nameBlock + count * row + (count - 1);
+        QVERIFY2(used <= input.height - input.reserved + 0.5,
+            qPrintable(QStringLiteral("%1 of %2").arg(used).arg(input.height - input.reserved)));
+    }
 };
 
 QTEST_MAIN(TestItemCardSizes)

@@ -1,4 +1,5 @@
 #include "native_keys.h"
+#include "settings/settings_store.h"
 #include "ui/views/home_page/scanner_input.h"
 
 #include <QCoreApplication>
@@ -26,6 +27,8 @@ const Press controlH { 43, Qt::ControlModifier, QStringLiteral("\b"), Qt::Key_H 
 const Press controlHWithoutText { 43, Qt::ControlModifier, QString(), Qt::Key_H };
 const Press groupSeparator { 35, Qt::ControlModifier, QString(QChar(29)), Qt::Key_BracketRight };
 const Press returnKey { 36, {}, QStringLiteral("\r"), Qt::Key_Return };
+const Press shift { 50, Qt::ShiftModifier, QString(), Qt::Key_Shift };
+const Press shiftC { 54, Qt::ShiftModifier, QStringLiteral("C"), Qt::Key_C };
 
 void press(ScannerInput &input, const Press &p)
 {
@@ -50,7 +53,11 @@ class TestScannerInput : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup() { ScannerInput::setKeyRule(ScannerInput::KeyRule::usPositions); }
+    void cleanup()
+    {
+        ScannerInput::setKeyRule(ScannerInput::KeyRule::usPositions);
+        SavedData::scanEndGapMs = 0;
+    }
 
     void editingKeys_data()
     {
@@ -123,6 +130,58 @@ private slots:
         QCOMPARE(code.size(), bound);
         QCOMPARE(code, QString(bound - 1, u'a') + u'c');
         QCOMPARE(input.text(), QString());
+    }
+
+    // A key that makes no character (Shift before a capital) is a key for the end gap too:
+    // each pause is shorter than the gap, the code stays whole although the letters before
+    // and after the Shift are further apart than that.
+    void modifierInsideTheEndGap()
+    {
+        SavedData::scanEndGapMs = 300;
+        ScannerInput input;
+        QSignalSpy submitted(&input, &ScannerInput::submitted);
+        press(input, { keyA, keyB });
+        QTest::qWait(200);
+        press(input, shift);
+        QTest::qWait(200);
+        press(input, shiftC);
+        QVERIFY(submitted.wait(2000));
+        QTest::qWait(100);
+        QCOMPARE(submitted.size(), 1);
+        QCOMPARE(submitted[0][0].toString(), QStringLiteral("abC"));
+    }
+
+    // The character the platform makes of an ALT code comes with no key, and its event may
+    // carry the scan code of the keypad key pressed last: it is that character, never that
+    // key's digit, under either key rule.
+    void altCodeCharacterOnAKeypadScanCode_data()
+    {
+        QTest::addColumn<ScannerInput::KeyRule>("rule");
+        QTest::addColumn<Press>("character");
+        QTest::addColumn<QString>("code");
+        const Press groupSeparatorOnKeypad9 { 81, {}, QString(QChar(29)), 0 };
+        const Press letterOnKeypad5 { 84, {}, QStringLiteral("A"), 0 };
+        for (const auto rule :
+            { ScannerInput::KeyRule::usPositions, ScannerInput::KeyRule::activeLayout }) {
+            const char *by = rule == ScannerInput::KeyRule::usPositions ? "US places" : "layout";
+            QTest::addRow("Alt+029 on the 9 key, %s", by) << rule << groupSeparatorOnKeypad9
+                                                          << QStringLiteral("a\x1D"
+                                                                            "b");
+            QTest::addRow("Alt+0065 on the 5 key, %s", by)
+                << rule << letterOnKeypad5 << QStringLiteral("aAb");
+        }
+    }
+
+    void altCodeCharacterOnAKeypadScanCode()
+    {
+        QFETCH(ScannerInput::KeyRule, rule);
+        QFETCH(Press, character);
+        ScannerInput::setKeyRule(rule);
+        ScannerInput input;
+        QSignalSpy submitted(&input, &ScannerInput::submitted);
+        press(input, { keyA, character, keyB, returnKey });
+        QCOMPARE(submitted.size(), 1);
+        QTEST(submitted[0][0].toString(), "code");
     }
 };
 

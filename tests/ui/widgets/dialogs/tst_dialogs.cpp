@@ -112,14 +112,12 @@ class TestDialogs : public QObject
     // A point on the dimmed area around a centred dialog.
     void clickOutside() { click(QPointF(20, 20)); }
 
-    // English comes only from the saved code; the switch goes between Russian and Uzbek.
     static void setLanguage(qint64 code)
     {
         LanguageProvider *language = LanguageProvider::instance();
-        if (code == 2)
-            waitForTask(language->changeLanguageToUzbek());
-        else if (code == 1)
-            waitForTask(language->changeLanguageToRussian());
+        waitForTask(language->changeLanguage(code == 0 ? QStringLiteral("en")
+                : code == 2                            ? QStringLiteral("uz")
+                                                       : QStringLiteral("ru")));
         QCOMPARE(language->currentLanguage(), code);
     }
 
@@ -430,32 +428,36 @@ private slots:
         QTRY_COMPARE(ScreenStack::instance()->depth(), 1);
     }
 
-    // Rows run in order: English from the saved code, then the switch to Uzbek and back.
     void captionsInEveryLanguage_data()
     {
         QTest::addColumn<qint64>("language");
         QTest::addColumn<QString>("noConnectionText");
-        QTest::newRow("English") << qint64(0) << QStringLiteral("No internet connection");
-        QTest::newRow("Uzbek") << qint64(2) << QStringLiteral("Internet aloqasi yo'q");
-        QTest::newRow("Russian") << qint64(1) << QStringLiteral("Нет соединения с интернетом");
+        QTest::addColumn<QString>("ok");
+        QTest::newRow("English") << qint64(0) << QStringLiteral("No internet connection")
+                                 << QStringLiteral("Ok");
+        QTest::newRow("Uzbek") << qint64(2) << QStringLiteral("Internet aloqasi yo'q")
+                               << QStringLiteral("Ok");
+        QTest::newRow("Russian") << qint64(1) << QStringLiteral("Нет соединения с интернетом")
+                                 << QStringLiteral("ОК");
     }
 
     void captionsInEveryLanguage()
     {
         QFETCH(qint64, language);
         QFETCH(QString, noConnectionText);
+        QFETCH(QString, ok);
         setLanguage(language);
 
         showMessageDialog(QStringLiteral("x"));
         QQuickItem *message = shownDialog(QStringLiteral("messageDialog"));
         QVERIFY(message);
-        QCOMPARE(textOf(message, "dialogOkButton"), QStringLiteral("Ok"));
+        QCOMPARE(textOf(message, "dialogOkButton"), ok);
 
         setSource([] { return ConnectivityKinds { Kind::none }; });
         QVERIFY(!waitForTask(showNoInternetDialog()));
         QQuickItem *noConnection = shownDialog(QStringLiteral("noInternetDialog"));
         QVERIFY(noConnection);
-        QCOMPARE(textOf(noConnection, "dialogOkButton"), QStringLiteral("Ok"));
+        QCOMPARE(textOf(noConnection, "dialogOkButton"), ok);
         QCOMPARE(textOf(noConnection, "dialogText"), noConnectionText);
     }
 

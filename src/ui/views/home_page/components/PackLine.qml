@@ -8,9 +8,9 @@ Item {
     id: root
 
     readonly property string weightText: CheckScreenState.packWeight.length > 0
-                                         ? LanguageProvider.packWeight + ": "
+                                         ? qsTr("Weight") + ": "
                                            + CheckScreenState.packWeight + " "
-                                           + LanguageProvider.kilogram
+                                           + qsTr("kg")
                                          : ""
 
     objectName: "packLine"

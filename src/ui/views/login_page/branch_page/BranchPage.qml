@@ -86,7 +86,7 @@ LoginPageContainer {
             Text {
                 objectName: "selectBranchText"
                 anchors.verticalCenter: parent.verticalCenter
-                text: LanguageProvider.selectBranch
+                text: qsTr("Select a Branch")
                 color: "#000000"
                 font.family: "Montserrat600"
                 font.pixelSize: 17
@@ -114,7 +114,7 @@ LoginPageContainer {
             id: next
 
             objectName: "nextButton"
-            label: LanguageProvider.next
+            label: qsTr("Next")
             isEnabled: root.provider.isButtonEnabled
             onPress: root.provider.submitBranch()
         }

@@ -48,7 +48,7 @@ Column {
 
             Text {
                 anchors.verticalCenter: parent.verticalCenter
-                text: LanguageProvider.branch
+                text: qsTr("Branch")
                 font: root.bodyFont
                 color: root.accent
             }

@@ -9,7 +9,7 @@ Column {
 
     Text {
         objectName: "greetingText"
-        text: LanguageProvider.heyLetUsStart
+        text: qsTr("Hey! let's start")
         color: "#000000"
         font.family: "Montserrat600"
         font.pixelSize: 17
@@ -17,7 +17,7 @@ Column {
 
     Text {
         objectName: "detailsText"
-        text: LanguageProvider.enterYourDetailsBelow
+        text: qsTr("Enter your details below.")
         font: LoginPageConstants.loginPageBodyTextStyle.font
         color: LoginPageConstants.loginPageBodyTextStyle.color
     }

@@ -12,7 +12,7 @@ Column {
 
     LoginPageButton {
         objectName: "loginButton"
-        label: LanguageProvider.login
+        label: qsTr("Login")
         isEnabled: root.provider.isButtonEnabled
         onPress: {
             if (root.provider.isButtonEnabled)
@@ -25,7 +25,7 @@ Column {
         width: root.width
 
         Text {
-            text: LanguageProvider.doNotHaveAnAccount
+            text: qsTr("Don't have an account?")
             color: "#606060"
             font.family: "Montserrat600"
             font.pixelSize: 11
@@ -33,7 +33,7 @@ Column {
 
         Text {
             objectName: "signUpButton"
-            text: " " + LanguageProvider.signUp + " "
+            text: " " + qsTr("Sign up") + " "
             color: "#0029FF"
             font.family: "Montserrat800"
             font.pixelSize: 11
@@ -45,7 +45,7 @@ Column {
         }
 
         Text {
-            text: LanguageProvider.here
+            text: qsTr("here")
             color: "#606060"
             font.family: "Montserrat600"
             font.pixelSize: 11

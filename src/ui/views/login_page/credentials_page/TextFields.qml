@@ -31,7 +31,7 @@ FocusScope {
             objectName: "orgIdField"
             width: column.width
             iconAsset: "qrc:/assets/svg/building.svg"
-            hint: LanguageProvider.orgId
+            hint: qsTr("Org ID")
             isHighlighted: root.isOrgIdFocused
             focus: true
             onHasFocusChanged: root.isOrgIdFocused = orgIdField.hasFocus
@@ -45,7 +45,7 @@ FocusScope {
             objectName: "loginField"
             width: column.width
             iconAsset: "qrc:/assets/svg/profile.svg"
-            hint: LanguageProvider.login
+            hint: qsTr("Login")
             isHighlighted: root.isLoginFocused
             onHasFocusChanged: root.isLoginFocused = loginField.hasFocus
             onTextChanged: text => root.provider.typeLogin(text)
@@ -58,7 +58,7 @@ FocusScope {
             objectName: "passwordField"
             width: column.width
             iconAsset: "qrc:/assets/svg/key.svg"
-            hint: LanguageProvider.password
+            hint: qsTr("Password")
             isPlainText: false
             isTextHidden: root.isPasswordHidden
             isHighlighted: root.isPasswordFocused
@@ -76,7 +76,7 @@ FocusScope {
         Text {
             objectName: "forgotPasswordButton"
             anchors.right: parent.right
-            text: LanguageProvider.forgotYourPassword
+            text: qsTr("Forgot your password?")
             font: LoginPageConstants.loginPageBodyTextStyle.font
             color: LoginPageConstants.loginPageBodyTextStyle.color
 
