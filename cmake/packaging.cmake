@@ -17,9 +17,25 @@ else()
 endif()
 set(PRICE_CHECKER_METRICS_FILE "${pc_default_metrics_file}" CACHE STRING
     "The kiosk's default metrics file (Prometheus text format); empty for none")
+# The key of the machine's settings on Windows (the installer writes MetricsFile there).
+set(PRICE_CHECKER_MACHINE_KEY "Software\\${PRICE_CHECKER_COMPANY}\\${PRICE_CHECKER_PRODUCT}")
+set(PRICE_CHECKER_STOP_EVENT "Global\\ZeltPriceCheckerStop")
+# As C string literals.
+string(REPLACE "\\" "\\\\" pc_machine_key_c "${PRICE_CHECKER_MACHINE_KEY}")
+string(REPLACE "\\" "\\\\" pc_stop_event_c "${PRICE_CHECKER_STOP_EVENT}")
 set_property(SOURCE ${PROJECT_SOURCE_DIR}/src/metrics/metrics_path.cpp TARGET_DIRECTORY pc_metrics
              APPEND PROPERTY COMPILE_DEFINITIONS
-             PRICE_CHECKER_METRICS_FILE="${PRICE_CHECKER_METRICS_FILE}")
+             PRICE_CHECKER_METRICS_FILE="${PRICE_CHECKER_METRICS_FILE}"
+             PRICE_CHECKER_MACHINE_KEY="${pc_machine_key_c}")
+target_compile_definitions(pc_session PUBLIC PRICE_CHECKER_STOP_EVENT="${pc_stop_event_c}")
+
+# The installer's share of these names (packaging/windows/build-installer reads the file), and
+# the event through which it asks a running kiosk to close (src/session/os_session.h).
+if(WIN32)
+  string(REPLACE "/" "\\" pc_nsis_metrics_file "${PRICE_CHECKER_METRICS_FILE}")
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/installer_defines.nsh.in
+                 ${PROJECT_BINARY_DIR}/packaging/installer_defines.nsh @ONLY)
+endif()
 
 include(GNUInstallDirs)
 set(pc_packaging ${PROJECT_SOURCE_DIR}/packaging)

@@ -83,12 +83,24 @@ money_text() {
   done
   printf '%s%s%s\n' "$whole" "$grouped" "${fraction:+.$fraction}"
 }
-# item_prices CODE: the item's prices from the catalogue, as the screen writes them.
+# item_prices CODE: the item's prices from the catalogue, as the screen writes them: one shape
+# a card, so when any of them has cents, every one is written with two decimals.
 item_prices() {
-  local column value
+  local column value values=() cents=0
   for column in retail wholesale card_price; do
     value=$(catalogue_item "$1" "$column")
-    [[ -z "$value" ]] || money_text "$value"
+    [[ -z "$value" ]] && continue
+    values+=("$value")
+    [[ "$value" == *.* && "${value#*.}" =~ [1-9] ]] && cents=1
+  done
+  for value in "${values[@]}"; do
+    if ((cents)); then
+      local fraction=00
+      [[ "$value" == *.* ]] && fraction="${value#*.}00"
+      printf '%s.%s\n' "$(money_text "${value%%.*}")" "${fraction:0:2}"
+    else
+      money_text "$value"
+    fi
   done
 }
 

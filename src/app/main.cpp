@@ -9,6 +9,7 @@
 #include "platform/app_identity.h"
 #include "platform/console_text.h"
 #include "platform/stop_requests.h"
+#include "session/os_session.h"
 #include "settings/settings_store.h"
 #include "single_instance/instance_guard.h"
 #include "tasks/blocking_wait.h"
@@ -20,11 +21,14 @@
 #include "window/scene_graph.h"
 #include "window/window_geometry.h"
 
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QTextStream>
+#include <QTimer>
 #include <QUrl>
 #include <memory>
 
@@ -53,6 +57,37 @@ int restartKiosk(std::unique_ptr<InstanceGuard> &guard)
                      : QStringLiteral("price-checker could not be started again"));
     return started ? 0 : 1;
 }
+
+// A start at sign-in can come before the desktop takes windows (and a remote session may have
+// none for a while): the window is tried again for this long, then the kiosk ends with
+// exitNoWindow, which the restart rules and the fleet's metrics see, rather than run on without
+// a window while holding the single-instance lock.
+constexpr int windowWaitMs = 60000;
+constexpr int windowRetryMs = 1000;
+
+bool waitForPlatformWindow(QQuickWindow *window)
+{
+    if (window->handle())
+        return true;
+    bool ok = false;
+    const int waitMs = qEnvironmentVariableIntValue("PRICE_CHECKER_WINDOW_WAIT_MS", &ok);
+    const int boundMs = ok && waitMs >= 0 ? waitMs : windowWaitMs;
+    debugLog(QStringLiteral("window: the system could not make the window; trying again for %1 s")
+                 .arg(boundMs / 1000.0));
+    QElapsedTimer waited;
+    waited.start();
+    while (!window->handle() && waited.elapsed() < boundMs) {
+        QEventLoop pause;
+        QTimer::singleShot(windowRetryMs, &pause, &QEventLoop::quit);
+        pause.exec();
+        // Hidden first: a window whose making failed still counts as shown, and showing it
+        // again would then do nothing.
+        window->setVisible(false);
+        window->setVisible(true);
+    }
+    return window->handle() != nullptr;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -98,6 +133,8 @@ int main(int argc, char *argv[])
         logFile.append(problem);
     // A stop request (systemd, `kill`) from here on ends the kiosk through its closing steps.
     stop_requests::catchRequests();
+    // The installer's stop request and the end of the session, and the display kept on.
+    OsSession session;
     KioskMetrics::markStart();
     debugLog(QStringLiteral("price-checker ") + applicationVersion() + QStringLiteral(" started")
         + (options.fullscreen ? QStringLiteral(" --fullscreen") : QString())
@@ -143,6 +180,11 @@ int main(int argc, char *argv[])
         metrics = std::make_unique<MetricsFileWriter>(path);
         metrics->start();
     }
+    session.setClosingSteps([&metrics, &guard] {
+        if (metrics)
+            metrics->writeNow();
+        guard.reset();
+    });
 
     // price-checker-admin's requests while the kiosk runs; without the channel the tool works
     // on the settings file, which the kiosk holds.
@@ -160,6 +202,15 @@ int main(int argc, char *argv[])
     auto *window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.constFirst());
     if (!window)
         return exitNoWindow;
+    if (!waitForPlatformWindow(window)) {
+        debugLog(QStringLiteral("start-up stopped: the system made no window for the kiosk"));
+        QTextStream(stderr) << "price-checker: the system made no window\n";
+        return exitNoWindow;
+    }
+    if (QString why; session.keepDisplayOn(&why))
+        debugLog(QStringLiteral("display: kept on while the kiosk runs"));
+    else
+        debugLog(QStringLiteral("display: not kept on: ") + why);
     QObject::connect(
         guard.get(), &InstanceGuard::handOverHandled, window, [window] { bringToFront(window); });
     commands.setWindow(window);
@@ -175,4 +226,6 @@ int main(int argc, char *argv[])
     if (!KioskCommands::restartAsked())
         return code;
     return restartKiosk(guard);
+    session.quitEventLoopOnRequest();
+    return app.exec();
 }

@@ -17,8 +17,8 @@ QString metricsFilePath(const KioskOptions &options)
 #ifdef Q_OS_WIN
     // The installer records the machine's choice (/METRICSFILE=, empty for none); it applies
     // as it stands, the installer having made its folder.
-    const QSettings machine(QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Zelt\\PriceChecker"),
-        QSettings::NativeFormat);
+    const QSettings machine(
+        QStringLiteral("HKEY_LOCAL_MACHINE\\" PRICE_CHECKER_MACHINE_KEY), QSettings::NativeFormat);
     if (const QVariant chosen = machine.value(QStringLiteral("MetricsFile")); chosen.isValid())
         return chosen.toString();
 #endif

@@ -3,11 +3,11 @@
 #include "log/debug_log.h"
 #include "single_instance/hand_over_listener.h"
 #include "single_instance/instance_guard_platform.h"
+#include "single_instance/os_lock.h"
 
 #include <QLocalServer>
-#include <QLockFile>
 
-InstanceGuard::InstanceGuard(std::unique_ptr<QLockFile> lock, Callback callback)
+InstanceGuard::InstanceGuard(std::unique_ptr<OsLock> lock, Callback callback)
     : m_lock(std::move(lock))
     , m_callback(std::move(callback))
 {
@@ -44,16 +44,19 @@ std::unique_ptr<InstanceGuard> InstanceGuard::tryBecomeFirst(
     const QString &guardName, const QString &pipePath, Callback callback)
 {
     const QString lockPath = lockFilePath(guardName);
-    auto lock = std::make_unique<QLockFile>(lockPath);
-    // Only a dead holder makes the lock stale, never its age: the kiosk runs for months.
-    lock->setStaleLockTime(0);
-    if (lockPath.isEmpty() || !lock->tryLock(0)) {
-        if (!lockPath.isEmpty() && lock->error() == QLockFile::LockFailedError)
+    // The system's own lock: only a live holder keeps it, whatever its process ID, and never
+    // for longer than it lives.
+    auto lock = std::make_unique<OsLock>(lockPath);
+    const OsLock::Result locked = lockPath.isEmpty() ? OsLock::Result::failed : lock->tryLock();
+    if (locked != OsLock::Result::taken) {
+        if (locked == OsLock::Result::heldByAnother)
             return nullptr;
         // Better a kiosk without the guard than no kiosk at all.
         std::unique_ptr<InstanceGuard> unguarded(new InstanceGuard(nullptr, std::move(callback)));
         unguarded->note(QStringLiteral("single-instance guard: cannot take the lock ") + lockPath
-            + QStringLiteral(" (error %1); running without it").arg(int(lock->error())));
+            + QStringLiteral(" (")
+            + (lockPath.isEmpty() ? QStringLiteral("no folder for it") : lock->error())
+            + QStringLiteral("); running without it"));
         return unguarded;
     }
 

@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-class QLockFile;
+class OsLock;
 
 // Keeps one running copy of the kiosk per user. The first copy holds a per-user lock for its
 // whole life and listens on a local server; a later start hands its command-line arguments to
@@ -57,12 +57,12 @@ signals:
     void handOverHandled();
 
 private:
-    InstanceGuard(std::unique_ptr<QLockFile> lock, Callback callback);
+    InstanceGuard(std::unique_ptr<OsLock> lock, Callback callback);
     void listen(const QString &serverName);
     void handle(const QStringList &arguments);
     void note(const QString &problem);
 
-    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<OsLock> m_lock;
     Callback m_callback;
     QStringList m_problems;
     QThread m_thread; // runs the listener

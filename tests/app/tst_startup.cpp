@@ -9,15 +9,18 @@
 #include "settings/settings_store.h"
 #include "single_instance/instance_guard.h"
 #include "single_instance/instance_guard_platform.h"
+#include "single_instance/os_lock.h"
 #include "tasks/blocking_wait.h"
 #include "user_data_home.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QSysInfo>
 #include <QTest>
 
 namespace
@@ -87,9 +90,8 @@ private slots:
     void noListenerStillEndsWithZero()
     {
         QVERIFY(QDir(settingsFolder()).removeRecursively());
-        QLockFile held(lockPath());
-        held.setStaleLockTime(0);
-        QVERIFY(held.tryLock(0));
+        OsLock held(lockPath());
+        QVERIFY(held.tryLock() == OsLock::Result::taken);
         Kiosk later({ QStringLiteral("nobody listens") });
         QCOMPARE(later.exitCode(), 0);
         QVERIFY(!later.lines().join(u'\n').contains(QStringLiteral("value = ")));
@@ -120,6 +122,28 @@ private slots:
         QVERIFY(logged(
             next, { QStringLiteral("value = after the kill"), QStringLiteral("value = ёжик ü") }));
         QVERIFY(next.running());
+    }
+
+    // A lock left by a copy that was killed can name a process ID that a live process has
+    // since been given, even one of the same program (Windows hands IDs out again soon; under
+    // wine a restarted kiosk often gets its own old one). The next start still becomes the
+    // first. The fixture names this live test program, host and all, as such a lock would.
+    void staleLockNamingALiveProcessIsTaken()
+    {
+        QFile stale(lockPath());
+        QVERIFY(stale.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        stale.write(QByteArray::number(QCoreApplication::applicationPid()) + '\n'
+            + QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toUtf8() + '\n'
+            + QSysInfo::machineHostName().toUtf8() + '\n');
+        stale.close();
+        Kiosk next({});
+        QVERIFY2(becameFirst(next),
+            qPrintable(
+                QStringLiteral("%1; its log: %2")
+                    .arg(next.running() ? QStringLiteral("running") : QStringLiteral("ended"))
+                    .arg(next.lines().join(QStringLiteral(" | ")))));
+        QCOMPARE(runKiosk({ QStringLiteral("after a stale lock") }), 0);
+        QVERIFY(logged(next, { QStringLiteral("value = after a stale lock") }));
     }
 
     // Settings that another process holds open at start-up (a support command that is still
@@ -282,9 +306,8 @@ private slots:
         QFETCH(QString, option);
         QFETCH(QString, expected);
         QVERIFY(QDir(settingsFolder()).removeRecursively());
-        QLockFile held(lockPath());
-        held.setStaleLockTime(0);
-        QVERIFY(held.tryLock(0));
+        OsLock held(lockPath());
+        QVERIFY(held.tryLock() == OsLock::Result::taken);
         Kiosk kiosk({ option, QStringLiteral("--fullscreen") });
         QCOMPARE(kiosk.exitCode(), 0);
         QVERIFY2(QString::fromUtf8(kiosk.output()).contains(expected), kiosk.output());

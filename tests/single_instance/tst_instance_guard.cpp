@@ -4,6 +4,7 @@
 #include "single_instance/hand_over_message.h"
 #include "single_instance/instance_guard.h"
 #include "single_instance/instance_guard_platform.h"
+#include "single_instance/os_lock.h"
 #include "user_data_home.h"
 #include "window/bring_to_front.h"
 
@@ -274,9 +275,8 @@ private slots:
         QFETCH(bool, listenerComes);
         QFETCH(int, dropForMs);
         m_guard.reset();
-        QLockFile held(InstanceGuard::lockFilePath(singleInstanceGuardName));
-        held.setStaleLockTime(0);
-        QVERIFY(held.tryLock(0));
+        auto held = std::make_unique<OsLock>(InstanceGuard::lockFilePath(singleInstanceGuardName));
+        QVERIFY(held->tryLock() == OsLock::Result::taken);
         auto dropper = std::make_unique<QLocalServer>();
         int dropped = 0;
         connect(dropper.get(), &QLocalServer::newConnection, this, [&] {
@@ -297,7 +297,7 @@ private slots:
             // A moment with nobody listening at all, as while the running copy starts again.
             if (dropForMs > 0)
                 QTest::qWait(400);
-            held.unlock();
+            held.reset();
             becomeFirst();
             QVERIFY(m_guard);
         }
@@ -340,9 +340,8 @@ private slots:
         QFETCH(QByteArray, answer);
         QFETCH(bool, confirmed);
         m_guard.reset();
-        QLockFile held(InstanceGuard::lockFilePath(singleInstanceGuardName));
-        held.setStaleLockTime(0);
-        QVERIFY(held.tryLock(0));
+        OsLock held(InstanceGuard::lockFilePath(singleInstanceGuardName));
+        QVERIFY(held.tryLock() == OsLock::Result::taken);
         QLocalServer listener;
         QByteArray message;
         QList<QLocalSocket *> sockets;
