@@ -243,7 +243,11 @@ figures_shown() {
   [[ -s "$out/$1.numbers" ]] || numbers_read "$out/$1.png" >"$out/$1.numbers"
   has_figure "$2" <"$out/$1.numbers" && return 0
   convert "$out/$1.png" -resize 200% "$out/$1-2x.png" &&
-    tesseract "$out/$1-2x.png" stdout -l rus+uzb+eng 2>/dev/null | has_figure "$2"
+    tesseract "$out/$1-2x.png" stdout -l rus+uzb+eng 2>/dev/null | has_figure "$2" && return 0
+  # The largest figures (a main price on a small screen) the first reading may not take for
+  # words at all: at half the size it does.
+  convert "$out/$1.png" -resize 50% "$out/$1-half.png" &&
+    numbers_read "$out/$1-half.png" | has_figure "$2"
 }
 # Case folded as Unicode: the screens speak Russian and Uzbek too. An empty word never passes.
 text_shown() { [[ -n "$2" ]] && LC_ALL=C.UTF-8 grep -qi -- "$2" "$out/$1.lower"; }
@@ -260,6 +264,22 @@ numbers_read() {
   local word="${1%.png}-word.png" key x y width height text pad
   tesseract "$1" stdout -l rus+uzb+eng tsv 2>/dev/null |
     awk -F'\t' 'NR > 1 && $12 ~ /[0-9]/ { print $3 "." $4 "." $5, $7, $8, $9, $10 }' |
+    # Words of figures close together on one line are one figure that the first reading split
+    # at its separator ("43,520" as "43" and "520" when the figures are very large): read again
+    # as one crop.
+    awk '{
+        gap = $2 - (x + w)
+        if ($1 == key && gap < 0.6 * (h > $5 ? h : $5)) {
+          right = $2 + $4 > x + w ? $2 + $4 : x + w
+          bottom = $3 + $5 > y + h ? $3 + $5 : y + h
+          if ($3 < y) y = $3
+          w = right - x; h = bottom - y
+          next
+        }
+        if (NR > 1) print key, x, y, w, h
+        key = $1; x = $2; y = $3; w = $4; h = $5
+      }
+      END { if (NR) print key, x, y, w, h }' |
     while read -r key x y width height; do
       pad=$((height / 10))
       x=$((x > pad ? x - pad : 0))

@@ -31,7 +31,8 @@ FailureWords tokenRefusedWords(const ItemLookupResult &result)
         why << words;
     if (why.isEmpty())
         return { QT_TRANSLATE_NOOP(
-            "ApiFailure", "the organisation server no longer takes this device's token") };
+                     "ApiFailure", "the organisation server no longer takes this device's token"),
+            {} };
     return { QT_TRANSLATE_NOOP(
                  "ApiFailure", "the organisation server no longer takes this device's token (%1)"),
         { why.join(QStringLiteral(": ")) } };
