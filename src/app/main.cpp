@@ -221,11 +221,10 @@ int main(int argc, char *argv[])
     // writes and lets go of its lock, and the metrics file is written a last time, as the
     // objects holding them go.
     stop_requests::quitEventLoopOnRequest();
+    session.quitEventLoopOnRequest();
     const int code = app.exec();
     NotFoundReport::instance().save();
     if (!KioskCommands::restartAsked())
         return code;
     return restartKiosk(guard);
-    session.quitEventLoopOnRequest();
-    return app.exec();
 }
