@@ -112,16 +112,13 @@ QCoro::Task<Reply> KioskCommands::handle(live_admin::Request request)
 
 QCoro::Task<Reply> KioskCommands::set(QStringList args)
 {
-    const settings_table::Setting *setting
-        = args.isEmpty() ? nullptr : settings_table::byName(args[0]);
     QString why;
-    const std::optional<QVariant> value
-        = setting ? settings_table::parse(*setting, args.mid(1), &why) : std::nullopt;
-    if (!value) {
-        if (!setting && !args.isEmpty())
-            why = QStringLiteral("there is no setting named ") + args[0];
+    const std::optional<settings_table::Assignment> assignment
+        = settings_table::parseAssignment(args, &why);
+    if (!assignment)
         co_return usage(QStringLiteral("set NAME VALUE..."), why);
-    }
+    const settings_table::Setting *setting = assignment->setting;
+    const QVariant *value = &assignment->value;
     const bool isLanguage = setting->kind == settings_table::Kind::Language;
     if ((isLanguage || setting->kind == settings_table::Kind::LanguageName)
         && !LanguageCatalogue::instance().find(value->toString())) {

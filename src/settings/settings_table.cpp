@@ -358,6 +358,21 @@ std::optional<QVariant> parse(const Setting &setting, const QStringList &values,
     }
 }
 
+std::optional<Assignment> parseAssignment(const QStringList &args, QString *error)
+{
+    const Setting *setting = args.isEmpty() ? nullptr : byName(args[0]);
+    if (!setting) {
+        if (error)
+            *error = args.isEmpty() ? QString()
+                                    : QStringLiteral("there is no setting named ") + args[0];
+        return std::nullopt;
+    }
+    std::optional<QVariant> value = parse(*setting, args.mid(1), error);
+    if (!value)
+        return std::nullopt;
+    return Assignment { setting, std::move(*value) };
+}
+
 QString shown(const Setting &setting, const QVariant &value, bool raw)
 {
     switch (setting.kind) {

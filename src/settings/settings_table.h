@@ -144,6 +144,14 @@ QVariant read(const box::Box &box, const Setting &setting, std::string *error = 
 // text (empty: none) and "before" or "after"; a grouping is its sign.
 std::optional<QVariant> parse(const Setting &setting, const QStringList &values, QString *error);
 
+// `set NAME VALUE...` as typed: the setting NAME names and the value the rest gives it, or
+// nothing with the reason in `error` (empty when no NAME was given).
+struct Assignment {
+    const Setting *setting = nullptr;
+    QVariant value;
+};
+std::optional<Assignment> parseAssignment(const QStringList &args, QString *error);
+
 // A value as `settings` shows it: the token masked, the PIN's hash as "set" or "not set", a
 // language by its name. raw: as stored, for scripts (the token and the hash still hidden).
 QString shown(const Setting &setting, const QVariant &value, bool raw = false);

@@ -55,19 +55,17 @@ int run(const QStringList &args)
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
-    const settings_table::Setting *setting
-        = args.isEmpty() ? nullptr : settings_table::byName(args[0]);
     QString why;
-    const std::optional<QVariant> value
-        = setting ? settings_table::parse(*setting, args.mid(1), &why) : std::nullopt;
-    if (!value) {
-        if (!setting && !args.isEmpty())
-            why = QStringLiteral("there is no setting named ") + args[0];
+    const std::optional<settings_table::Assignment> assignment
+        = settings_table::parseAssignment(args, &why);
+    if (!assignment) {
         if (!why.isEmpty())
             err << why << ".\n";
         err << "usage: price-checker-admin " << usage << "\n";
         return exitUsage;
     }
+    const settings_table::Setting *setting = assignment->setting;
+    const QVariant *value = &assignment->value;
     const bool isLanguage = setting->kind == settings_table::Kind::Language
         || setting->kind == settings_table::Kind::LanguageName;
     if (isLanguage && !knownLanguage(value->toString(), err)) {
