@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QTimer>
 #include <chrono>
 
 HomePageController::HomePageController(QObject *parent)
@@ -94,8 +95,6 @@ QCoro::Task<> HomePageController::lookUp(QString code)
     const ItemLookupResult &result = outcome.result;
     KioskMetrics::countLookup(result.outcome, std::chrono::nanoseconds(lookupTime.nsecsElapsed()));
     noteTokenState(result);
-    if (result.outcome == LookupOutcome::NotFound)
-        NotFoundReport::instance().note(outcome.code);
     // A failure without any link up is worded as such, not as a silent server.
     bool linkUp = true;
     if (needsLinkCheck(result))
@@ -110,6 +109,10 @@ QCoro::Task<> HomePageController::lookUp(QString code)
         CheckScreenState::instance()->setNoticeDetailWords(notice.detailWords);
         restartIdleTimer();
     }
+    // Off the outcome's frame, whose request is a zero-time timer started above: the report's
+    // first use reads its file.
+    if (result.outcome == LookupOutcome::NotFound)
+        QTimer::singleShot(0, [code = outcome.code] { NotFoundReport::instance().note(code); });
     if (self)
         emit self->lookupFinished();
 }
