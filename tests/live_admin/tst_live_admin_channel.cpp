@@ -6,6 +6,7 @@
 #include <QCoro/QCoroTimer>
 #include <QLocalSocket>
 #include <QTest>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtEndian>
 
@@ -129,16 +130,19 @@ private slots:
     void tooManyAtOnce()
     {
         m_hold = true;
+        // A pool of its own: the shared one has a thread a core, and CI may have two.
+        QThreadPool pool;
+        pool.setMaxThreadCount(live_admin::maxConnections + 1);
         QList<QFuture<live_admin::Answer>> held;
         for (int i = 0; i < live_admin::maxConnections; ++i) {
-            held << QtConcurrent::run([] {
+            held << QtConcurrent::run(&pool, [] {
                 return live_admin::ask({ QStringLiteral("lookup"), { QStringLiteral("1") }, {} },
                     LiveAdminServer::serverName());
             });
         }
         QTRY_COMPARE_WITH_TIMEOUT(m_handled.size(), live_admin::maxConnections, 10000);
         LogCapture log;
-        QFuture<live_admin::Answer> extra = QtConcurrent::run([] {
+        QFuture<live_admin::Answer> extra = QtConcurrent::run(&pool, [] {
             return live_admin::ask(
                 { QStringLiteral("settings"), {}, {} }, LiveAdminServer::serverName());
         });
